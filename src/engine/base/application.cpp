@@ -1,0 +1,62 @@
+#include "engine/base/application.h"
+
+#include <malloc.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/base/text.h"
+
+#ifdef __SANITIZE_ADDRESS__
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace tavrine {
+namespace {
+
+utsname DescribeSystem() {
+  utsname system{};
+  uname(&system);
+  return system;
+}
+
+}  // namespace
+
+Path Application::GetPackagedPath() {
+  static const Path path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "packaged";
+  return path;
+}
+
+std::string Device::GetModel() { return Format("PC {0}", std::string(DescribeSystem().machine)); }
+
+std::string Device::GetOperatingSystem() {
+  const utsname system = DescribeSystem();
+  return Format("{0} {1}", system.sysname, system.release);
+}
+
+std::string Device::GetProcessorType() {
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);) {
+    if (line.starts_with("model name")) return std::string(Trim(SplitOnce(line, ':').second));
+  }
+  return DescribeSystem().machine;
+}
+
+int Device::GetProcessorCount() { return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); }
+
+int Device::GetMemoryMegabytes() { return static_cast<int>(sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGESIZE) >> 20); }
+
+int64_t Memory::GetReserved() {
+  if (reservedReplacement) return reservedReplacement();
+#ifdef __SANITIZE_ADDRESS__
+  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  const auto info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
+#endif
+}
+
+void Memory::Trim() { malloc_trim(0); }
+
+}  // namespace tavrine

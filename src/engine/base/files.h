@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/base/bytes.h"
+
+namespace tavrine {
+
+using Path = std::filesystem::path;
+
+/// The one way to make a path from a name that came from outside. None when the name is empty or absolute, or holds a
+/// ".." segment or a NUL.
+std::optional<Path> PathInside(const Path& root, std::string_view name);
+
+/// None when there is no such regular file or it cannot be read.
+std::optional<Bytes> ReadFile(const Path& path);
+std::optional<std::string> ReadTextFile(const Path& path);
+
+/// Makes the folders, writes under a temporary name and renames, so the file is never seen half written. Throws Error.
+void WriteFile(const Path& path, ByteView bytes);
+inline void WriteFile(const Path& path, std::string_view text) { WriteFile(path, AsBytes(text)); }
+
+/// Every regular file below `folder`, relative to it and sorted.
+std::vector<Path> ListFiles(const Path& folder);
+
+}  // namespace tavrine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <exception>
+#include <string_view>
+
+#include "engine/base/callback.h"
+#include "engine/base/format.h"
+
+namespace tavrine {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+/// The engine log: one line an entry on standard error. Any thread may write.
+class Log {
+ public:
+  using Sink = Callback<void(LogLevel, std::string_view)>;
+
+  static void Write(LogLevel level, std::string_view text);
+  static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+  static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+  static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+  static void Exception(const std::exception& error) { Write(LogLevel::Exception, error.what()); }
+
+  static void SetEnabled(bool enabled);
+  /// Entries below `level` are dropped.
+  static void SetFilter(LogLevel level);
+  /// Sends entries to `sink` in place of standard error; none restores that. Returns the previous sink.
+  static Sink SetSink(Sink sink);
+};
+
+/// Runs `action`; an exception ends it and is logged.
+template <class Action>
+void Guarded(Action&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    Log::Exception(error);
+  }
+}
+
+}  // namespace tavrine
