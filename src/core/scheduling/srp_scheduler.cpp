@@ -1,0 +1,23 @@
+#include "core/scheduling/srp_scheduler.h"
+
+#include "core/srp_time.h"
+#include "core/webgl_logs.h"
+
+namespace tavrine {
+
+SRPScheduler::SRPScheduler()
+    : queues_([](const std::exception& error, ListHandle listener) {
+        // A broken listener fails again in every frame.
+        WebGLLogs::LogError(listener ? WebGLLogType::Error_More : WebGLLogType::Error, error.what());
+      }) {}
+
+void SRPScheduler::Dispose() {
+  if (!std::exchange(isInitialized_, false)) return;
+  queues_.Clear();
+}
+
+void SRPScheduler::Delay(Action action, float seconds) {
+  queues_.DelayUntil(std::move(action), SRPTime::GetFrameTime() + seconds);
+}
+
+}  // namespace tavrine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "core/utility/singleton.h"
+#include "engine/base/safe_list.h"
+
+namespace tavrine {
+
+class IWebGLJobParallelFor {
+ public:
+  virtual ~IWebGLJobParallelFor() = default;
+  virtual void Execute(int index) = 0;
+};
+
+struct WebGLJobHandle {
+  std::shared_ptr<IWebGLJobParallelFor> webGLJobParallelFor;
+  int curIndex = 0;
+  int length = 0;
+  int loopCountInFrame = 1;
+};
+
+/// Spreads loops over frames, a slice of each in every update of the engine scheduler.
+class WebGLJobs : public Singleton<WebGLJobs> {
+ public:
+  void Initialize();
+  void Dispose();
+
+  void Add(WebGLJobHandle job) { jobs_.Add(std::make_shared<WebGLJobHandle>(std::move(job))); }
+  void Clear() { jobs_.Clear(); }
+
+ private:
+  void Update();
+
+  ListHandle handle_;
+  SafeList<std::shared_ptr<WebGLJobHandle>> jobs_;
+};
+
+}  // namespace tavrine

@@ -1,0 +1,114 @@
+#include "core/webgl_memory.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/srp_time.h"
+#include "engine/base/application.h"
+
+namespace tavrine {
+namespace {
+
+using MemoryState = WebGLMemory::MemoryState;
+
+constexpr int64_t kMegabyte = 1 << 20;
+constexpr size_t kTagCount = static_cast<size_t>(WebGLMemory::MemoryTag::MaxCount);
+constexpr float kSampleSeconds = 1;
+constexpr float kUnloadWindowSeconds = 5;
+/// Above each threshold the kill percent climbs to the next state's over this many MiB.
+constexpr float kRampMegabytes = 30;
+constexpr float kKillLessHpPercents[] = {0, 0, 0.3f, 0.8f, 0.95f};
+
+/// In MiB: where each state begins, and each tag's warning size.
+struct Limits {
+  std::array<int, 4> memThresholds;
+  std::array<int, kTagCount> memoryTagWarmingSizeMbs;
+};
+
+constexpr Limits kLimitsByCapacity[] = {
+    {{0, 600, 800, 1200}, {999, 60, 80, 60, 40, 60, 100, 40}},
+    {{0, 300, 360, 450}, {999, 30, 40, 30, 30, 50, 60, 20}},
+    {{0, 240, 300, 350}, {999, 15, 20, 10, 10, 10, 25, 10}},
+};
+
+struct Monitor {
+  bool isInitialized = false;
+  float nextCheckMemTime = 0;
+  MemoryState memoryState = MemoryState::Safe;
+  int64_t reserveMem = 0;
+  int64_t managedMem = 0;
+  int curMemMb = 0;
+  float curKillLessHpPercent = 0;
+  bool isNeedUnloadAsset = false;
+  float unloadEndTime = 0;
+} monitor;
+
+Limits limits = kLimitsByCapacity[2];
+std::array<int64_t, kTagCount> memoryTagSizeBytes{};
+
+/// Each policy's value is the lowest state at which it acts; the last never does.
+template <class Policy>
+bool IsStateReached(Policy policy, Policy never) {
+  return policy != never && static_cast<int>(monitor.memoryState) >= static_cast<int>(policy);
+}
+
+}  // namespace
+
+void WebGLMemory::Initialize() {
+  monitor.isInitialized = true;
+  limits = kLimitsByCapacity[static_cast<int>(memoryCapacity)];
+  memoryTagSizeBytes = {};
+}
+
+void WebGLMemory::Update() {
+  const float now = SRPTime::GetFrameTime();
+  if (!monitor.isInitialized || now < monitor.nextCheckMemTime) return;
+  monitor.nextCheckMemTime = now + kSampleSeconds;
+  monitor.reserveMem = Memory::GetReserved();
+  monitor.managedMem = Memory::GetManagedHeap();
+  monitor.curMemMb = static_cast<int>((monitor.reserveMem + graphicMem) / kMegabyte);
+
+  int state = static_cast<int>(MemoryState::Crash);
+  while (state > 0 && monitor.curMemMb < limits.memThresholds[state]) --state;
+  monitor.memoryState = static_cast<MemoryState>(state);
+
+  const float ramp = std::min(1.f, (monitor.curMemMb - limits.memThresholds[state]) / kRampMegabytes);
+  const float base = kKillLessHpPercents[state];
+  monitor.curKillLessHpPercent = base + (kKillLessHpPercents[state + 1] - base) * ramp;
+
+  if (monitor.memoryState > MemoryState::Safe) monitor.unloadEndTime = now + kUnloadWindowSeconds;
+  monitor.isNeedUnloadAsset = now < monitor.unloadEndTime;
+}
+
+void WebGLMemory::OnGameStop() {
+  monitor = {};
+  graphicMem = 0;
+}
+
+MemoryState WebGLMemory::GetMemoryState() { return monitor.memoryState; }
+int64_t WebGLMemory::GetReserveMem() { return monitor.reserveMem; }
+int64_t WebGLMemory::GetManagedMem() { return monitor.managedMem; }
+int WebGLMemory::GetCurMemMb() { return monitor.curMemMb; }
+float WebGLMemory::GetCurKillLessHpPercent() { return monitor.curKillLessHpPercent; }
+
+bool WebGLMemory::IsNeedUnloadAsset(AssetUnloadPolicy unloadPolicy) {
+  return monitor.isNeedUnloadAsset && IsStateReached(unloadPolicy, AssetUnloadPolicy::NotUnload);
+}
+
+bool WebGLMemory::IsNeedDestroy(GoDestroyPolicy destroyPolicy) {
+  return IsStateReached(destroyPolicy, GoDestroyPolicy::NotDestroy);
+}
+
+void WebGLMemory::IncMemoryTagSize(MemoryTag memoryTag, int64_t size) {
+  if (memoryTag != MemoryTag::Defualt) memoryTagSizeBytes.at(static_cast<size_t>(memoryTag)) += size;
+}
+
+int64_t WebGLMemory::GetMemoryTagSize(MemoryTag memoryTag) {
+  return memoryTagSizeBytes.at(static_cast<size_t>(memoryTag));
+}
+
+bool WebGLMemory::IsMemoryTagWarming(MemoryTag memoryTag) {
+  return GetMemoryTagSize(memoryTag) >= limits.memoryTagWarmingSizeMbs.at(static_cast<size_t>(memoryTag)) * kMegabyte;
+}
+
+}  // namespace tavrine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "diagnostics/webgl_profiles.h"
+
+namespace tavrine {
+
+class Button;
+class SceneObject;
+class Text;
+
+/// One kind of profile. A kind overrides what it cares about.
+class WebGLBaseProfile {
+ public:
+  using Completion = WebGLProfiles::Completion;
+  enum class FPSModuleType { Lua };
+
+  virtual ~WebGLBaseProfile() = default;
+
+  virtual std::string_view GetClassName() const { return "SrpEngine.WebGL.WebGLBaseProfile"; }
+  virtual void OnGameStop() {}
+  /// For kinds with buttons of their own, which they clone from `buttonTemplate`.
+  virtual void SetView(SceneObject* /*buttonTemplate*/, Text* /*console*/, Button* /*parent*/) {}
+  virtual void Start() {}
+  /// A kind that collects stops, uploads its files and calls back once.
+  virtual void Stop(Completion) {}
+  virtual void Update() {}
+  virtual void AddEventName(std::string_view) {}
+  virtual void OnEnterGameScene() {}
+  /// Uploads the kind's files, appends its section to `report` and calls back once.
+  virtual void GenerateReport(std::string& /*report*/, Completion callback) { callback(true, ""); }
+
+  // The registry sends each of these only to the kinds that it concerns.
+  virtual void Begin(std::string_view /*section*/) {}
+  virtual void End() {}
+  virtual void BeginModuleCall(FPSModuleType) {}
+  virtual void EndModuleCall(FPSModuleType) {}
+  virtual void OnPipelineMonitorRenderBegin() {}
+  virtual void OnPipelineMonitorRenderEnd() {}
+  virtual void OnCameraRenderBegin(Camera*) {}
+  virtual void OnEffectEnable(SRPEffect*) {}
+  virtual void OnEffectDisable(SRPEffect*) {}
+  virtual void OnEffectDestroy(SRPEffect*) {}
+  virtual void OnActorRenderEnable(IActorRender*) {}
+  virtual void OnActorRenderDisable(IActorRender*) {}
+  virtual void OnActorRenderDestroy(IActorRender*) {}
+  virtual void SetSceneFocusTransform(Transform*) {}
+  virtual void OnLoadSceneBegin(std::string_view) {}
+  virtual void OnLoadSceneEnd(std::string_view) {}
+};
+
+}  // namespace tavrine

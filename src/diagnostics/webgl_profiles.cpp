@@ -1,0 +1,173 @@
+#include "diagnostics/webgl_profiles.h"
+
+#include <array>
+
+#include "core/report_service.h"
+#include "diagnostics/webgl_base_profile.h"
+#include "engine/base/format.h"
+
+namespace tavrine {
+namespace {
+
+using Type = WebGLProfileType;
+using Profile = WebGLBaseProfile;
+
+constexpr size_t kKindCount = static_cast<size_t>(Type::MaxCount);
+
+bool isOpen = false;
+std::string reportUrl;
+std::string gameId;
+std::string fileTitle;
+Callback<void(WebGLProfiles::BatteryAnswer)> getBatteryAsyncAction;
+WebGLProfiles::GetPixelRatioAction getPixelRatioAction;
+WebGLProfiles::LuaCollectgarbageAction luaCollectgarbageAction;
+Callback<void(float)> setPixelRatioAction;
+std::array<WebGLProfiles::Maker, kKindCount> makers;
+std::array<std::shared_ptr<Profile>, kKindCount> profileList;
+
+template <class... Args>
+void Tell(Type type, void (Profile::*notice)(Args...), std::type_identity_t<Args>... args) {
+  if (isOpen) ((*WebGLProfiles::GetProfile(type)).*notice)(args...);
+}
+
+template <class... Args>
+void TellAll(void (Profile::*notice)(Args...), std::type_identity_t<Args>... args) {
+  for (size_t i = 0; isOpen && i < kKindCount; ++i) Tell(static_cast<Type>(i), notice, args...);
+}
+
+void TellEffect(void (Profile::*notice)(SRPEffect*), SRPEffect* effect) {
+  for (Type type : {Type::WebGLParticleSystemProfile, Type::WebGLSkinProfile, Type::WebGLEffectProfile}) {
+    Tell(type, notice, effect);
+  }
+}
+
+void BeginLuaSection(std::string_view section) {
+  Tell(Type::WebGLFpsProfile, &Profile::BeginModuleCall, Profile::FPSModuleType::Lua);
+  Tell(Type::WebGLCpuProfile, &Profile::Begin, section);
+}
+
+void EndLuaSection() {
+  Tell(Type::WebGLFpsProfile, &Profile::EndModuleCall, Profile::FPSModuleType::Lua);
+  Tell(Type::WebGLCpuProfile, &Profile::End);
+}
+
+}  // namespace
+
+void WebGLProfiles::OnGameUpdateBegin() { Tell(Type::WebGLCpuProfile, &Profile::Begin, "GameRoot_Update"); }
+void WebGLProfiles::OnGameUpdateEnd() { Tell(Type::WebGLCpuProfile, &Profile::End); }
+void WebGLProfiles::OnLuaUpdateBegin() { BeginLuaSection("LuaLooper_Update"); }
+void WebGLProfiles::OnLuaUpdateEnd() { EndLuaSection(); }
+void WebGLProfiles::OnNetClientProcessReadBufferBegin() { BeginLuaSection("NetClient_Update"); }
+void WebGLProfiles::OnNetClientProcessReadBufferEnd() { EndLuaSection(); }
+
+void WebGLProfiles::OnPipelineMonitorRenderBegin() {
+  Tell(Type::WebGLCpuProfile, &Profile::Begin, "KelRenderPipeline_Render");
+  Tell(Type::WebGLFrameDebugProfile, &Profile::OnPipelineMonitorRenderBegin);
+}
+
+void WebGLProfiles::OnPipelineMonitorRenderEnd() {
+  Tell(Type::WebGLCpuProfile, &Profile::End);
+  Tell(Type::WebGLFrameDebugProfile, &Profile::OnPipelineMonitorRenderEnd);
+}
+
+void WebGLProfiles::OnCameraRenderBegin(Camera* camera) {
+  Tell(Type::WebGLFrameDebugProfile, &Profile::OnCameraRenderBegin, camera);
+}
+
+void WebGLProfiles::OnEffectEnable(SRPEffect* effect) { TellEffect(&Profile::OnEffectEnable, effect); }
+void WebGLProfiles::OnEffectDisable(SRPEffect* effect) { TellEffect(&Profile::OnEffectDisable, effect); }
+void WebGLProfiles::OnEffectDestroy(SRPEffect* effect) { TellEffect(&Profile::OnEffectDestroy, effect); }
+
+void WebGLProfiles::OnActorEnable(IActorRender* actorRender) {
+  Tell(Type::WebGLSkinProfile, &Profile::OnActorRenderEnable, actorRender);
+}
+
+void WebGLProfiles::OnActorDisable(IActorRender* actorRender) {
+  Tell(Type::WebGLSkinProfile, &Profile::OnActorRenderDisable, actorRender);
+}
+
+void WebGLProfiles::OnActorDestroy(IActorRender* actorRender) {
+  Tell(Type::WebGLSkinProfile, &Profile::OnActorRenderDestroy, actorRender);
+}
+
+void WebGLProfiles::OnSceneFocusTransformChange(Transform* transform) {
+  Tell(Type::WebGLVerifyProfiles, &Profile::SetSceneFocusTransform, transform);
+}
+
+void WebGLProfiles::OnLoadSceneBegin(std::string_view sceneName) {
+  if (isOpen) OnOtherEvent(Format("OnLoadScene {0}", sceneName));
+  Tell(Type::WebGLSceneProfile, &Profile::OnLoadSceneBegin, sceneName);
+}
+
+void WebGLProfiles::OnLoadSceneEnd(std::string_view sceneName) {
+  Tell(Type::WebGLSceneProfile, &Profile::OnLoadSceneEnd, sceneName);
+}
+
+void WebGLProfiles::OnEnterGameScene() { TellAll(&Profile::OnEnterGameScene); }
+
+void WebGLProfiles::OnRoleLevelUp(int level) {
+  if (isOpen) OnOtherEvent(Format("OnRoleLevelUp {0}", level));
+}
+
+void WebGLProfiles::OnOtherEvent(std::string_view eventName) { TellAll(&Profile::AddEventName, eventName); }
+
+void WebGLProfiles::RegisterKind(Type type, Maker make) { makers.at(static_cast<size_t>(type)) = std::move(make); }
+
+void WebGLProfiles::OpenProfile() {
+  isOpen = true;
+  for (size_t i = 0; i < kKindCount; ++i) CreateProfile(static_cast<Type>(i));
+}
+
+bool WebGLProfiles::IsOpen() { return isOpen; }
+
+void WebGLProfiles::CreateProfile(Type type) {
+  const auto i = static_cast<size_t>(type);
+  if (i < kKindCount) profileList[i] = makers[i] ? makers[i]() : std::make_shared<Profile>();
+}
+
+std::shared_ptr<WebGLBaseProfile> WebGLProfiles::GetProfile(Type type) {
+  const auto& slot = profileList.at(static_cast<size_t>(type));
+  if (!slot) CreateProfile(type);
+  return slot;
+}
+
+void WebGLProfiles::Update() { TellAll(&Profile::Update); }
+
+void WebGLProfiles::OnGameStop() {
+  isOpen = false;
+  for (const auto& profile : profileList) {
+    if (profile) profile->OnGameStop();
+  }
+  profileList = {};
+}
+
+void WebGLProfiles::SetPixelRatioAction(GetPixelRatioAction get, Callback<void(float)> set) {
+  getPixelRatioAction = std::move(get);
+  setPixelRatioAction = std::move(set);
+}
+
+void WebGLProfiles::SetLuaCollectgarbageAction(LuaCollectgarbageAction action) {
+  luaCollectgarbageAction = std::move(action);
+}
+
+void WebGLProfiles::SetSystemBatteryAsyncAction(Callback<void(BatteryAnswer)> action) {
+  getBatteryAsyncAction = std::move(action);
+}
+
+float WebGLProfiles::GetPixelRatio() { return getPixelRatioAction(); }
+void WebGLProfiles::SetPixelRatio(float pixelRatio) { setPixelRatioAction(pixelRatio); }
+double WebGLProfiles::GetLuaMem() { return luaCollectgarbageAction("count"); }
+void WebGLProfiles::SetLuaGCState(bool isLuaGC) { luaCollectgarbageAction(isLuaGC ? "restart" : "stop"); }
+void WebGLProfiles::GetSystemBatteryAsync(BatteryAnswer answer) { getBatteryAsyncAction(std::move(answer)); }
+
+void WebGLProfiles::SetReportUrl(std::string url, std::string id) {
+  reportUrl = std::move(url);
+  gameId = std::move(id);
+}
+
+std::string WebGLProfiles::GetTitle() {
+  if (fileTitle.empty() && IReportService::instance) fileTitle = IReportService::instance->GetReportTitle();
+  return fileTitle;
+}
+
+}  // namespace tavrine
