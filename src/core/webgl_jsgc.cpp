@@ -1,0 +1,31 @@
+#include "core/webgl_jsgc.h"
+
+#include "core/srp_time.h"
+#include "core/webgl_memory.h"
+#include "engine/math/math.h"
+
+namespace tavrine {
+namespace {
+
+constexpr float kMinGCTime = 5;
+constexpr int64_t kGCMemThreshold = 100 << 20;
+
+}  // namespace
+
+void WebGLJSGC::Initialize(Action startAction, Callback<void(int)> triggerGCAction) {
+  allocateMem_ = 0;
+  startAction_ = std::move(startAction);
+  triggerGCAction_ = std::move(triggerGCAction);
+}
+
+void WebGLJSGC::OnEnterGameScene() {
+  if (WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low) startAction_();
+}
+
+void WebGLJSGC::Update() {
+  if (allocateMem_ < kGCMemThreshold || SRPTime::GetFrameTime() - lastGCTime_ < kMinGCTime) return;
+  lastGCTime_ = SRPTime::GetFrameTime();
+  triggerGCAction_(RoundToInt(static_cast<float>(std::exchange(allocateMem_, 0)) / kGCMemThreshold * 1e6f));
+}
+
+}  // namespace tavrine
