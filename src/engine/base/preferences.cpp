@@ -1,0 +1,87 @@
+#include "engine/base/preferences.h"
+
+#include <map>
+
+#include "engine/base/application.h"
+#include "engine/base/log.h"
+#include "engine/base/value.h"
+
+namespace tavrine {
+namespace {
+
+struct Store {
+  Path path;
+  std::map<std::string, Value, std::less<>> values;
+  bool isChanged = false;
+};
+
+std::optional<Store> store;
+
+Store& Open() {
+  if (store) return *store;
+  store.emplace(Application::persistentDataPath / "preferences.bin");
+  if (const auto bytes = ReadFile(store->path)) {
+    try {
+      ByteReader reader(*bytes);
+      const Value saved = Value::Decode(reader);
+      store->values.insert(saved.AsRecord().begin(), saved.AsRecord().end());
+    } catch (const DataError& error) {
+      Log::Error(Format("[Preferences] {0} is damaged: {1}", store->path.string(), error.what()));
+    }
+  }
+  return *store;
+}
+
+template <class Stored>
+const Stored* Find(std::string_view key) {
+  const auto found = Open().values.find(key);
+  return found == store->values.end() ? nullptr : found->second.GetIf<Stored>();
+}
+
+void Set(std::string_view key, Value value) {
+  Open().values[std::string(key)] = std::move(value);
+  store->isChanged = true;
+}
+
+}  // namespace
+
+int Preferences::GetInt(std::string_view key, int fallback) {
+  const auto* value = Find<int64_t>(key);
+  return value ? static_cast<int>(*value) : fallback;
+}
+
+float Preferences::GetFloat(std::string_view key, float fallback) {
+  const auto* value = Find<double>(key);
+  return value ? static_cast<float>(*value) : fallback;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view fallback) {
+  const auto* value = Find<std::string>(key);
+  return value ? *value : std::string(fallback);
+}
+
+void Preferences::SetInt(std::string_view key, int value) { Set(key, value); }
+void Preferences::SetFloat(std::string_view key, float value) { Set(key, value); }
+void Preferences::SetString(std::string_view key, std::string_view value) { Set(key, value); }
+bool Preferences::HasKey(std::string_view key) { return Open().values.contains(key); }
+
+void Preferences::DeleteKey(std::string_view key) {
+  if (Open().values.erase(std::string(key))) store->isChanged = true;
+}
+
+void Preferences::Save() {
+  if (!store || !store->isChanged) return;
+  Guarded([] {
+    ByteWriter writer;
+    Value(Value::Record(store->values.begin(), store->values.end())).Encode(writer);
+    WriteFile(store->path, writer.GetBytes());
+    store->isChanged = false;
+  });
+}
+
+void Preferences::Close() {
+  Save();
+  store.reset();
+}
+
+}  // namespace tavrine
