@@ -16,6 +16,12 @@ struct GameState {
   static inline int roleLevel = -1, roleProf = -1, roleSex = -1;
   static inline bool isInFullScreenView = false;
   static inline LoginStepAction loginStepAction = LoginStepAction::None;
+
+  static void Reset() {
+    roleLevel = roleProf = roleSex = -1;
+    isInFullScreenView = false;
+    loginStepAction = LoginStepAction::None;
+  }
 };
 
 }  // namespace tavrine

@@ -2,6 +2,7 @@
 
 #include "core/scheduling/task_queues.h"
 #include "core/utility/singleton.h"
+#include "engine/scene/routine.h"
 
 namespace tavrine {
 
@@ -13,6 +14,8 @@ class SRPScheduler : public Singleton<SRPScheduler> {
   void Initialize() { isInitialized_ = true; }
   void Update() { queues_.Step(); }
   void Dispose();
+  /// Drops every listener, task and routine.
+  void Clear();
 
   ListHandle AddFrameListener(Action action) { return queues_.AddFrameListener(std::move(action)); }
   void RemoveFrameListener(ListHandle handle) { queues_.RemoveFrameListener(handle); }
@@ -22,6 +25,8 @@ class SRPScheduler : public Singleton<SRPScheduler> {
   void Delay(Action action, float seconds);
   /// From any thread; the action runs on the main thread.
   void PostTask(Action action) { queues_.PostTask(std::move(action)); }
+  /// On the engine layer's host object, so a soft restart ends it.
+  static RoutineHandle RunRoutine(Routine routine);
 
  private:
   bool isInitialized_ = true;

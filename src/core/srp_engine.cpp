@@ -1,0 +1,104 @@
+#include "core/srp_engine.h"
+
+#include "core/scheduling/srp_scheduler.h"
+#include "core/scheduling/webgl_jobs.h"
+#include "core/srp_time.h"
+#include "core/webgl_logs.h"
+#include "engine/scene/declaration.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/scenes.h"
+
+namespace tavrine {
+namespace {
+
+Ref<SRPEngine> impl;
+std::vector<Ref<Object>> assetsNeedUnloadWhenGameRestart;
+std::vector<Ref<Object>> assetsNeedUnloadWhenSceneChange;
+
+void Unload(std::vector<Ref<Object>>& assets) {
+  for (const Ref<Object>& asset : std::exchange(assets, {})) DestroyImmediate(asset);
+}
+
+const FrameHook shutdown(FramePhase::Shutdown, [] {
+  if (SRPEngine::isEngineRunning) SRPEngine::DisposeEngine();
+  SRPEngine::UnloadAllAssets();
+  SRPEngine::isAutoUpdate = true;
+});
+
+}  // namespace
+
+TAVRINE_DEFINE(SRPEngine, "SrpEngine.SRPEngine") {}
+
+void SRPEngine::OnFirstSceneLoaded() {
+  StartUpEngine();
+  CheckRuntimeInstance();
+}
+
+void SRPEngine::StartUpEngine() {
+  if (std::exchange(isEngineRunning, true)) return;
+  WebGLLogs::Log("[SRPEngine] StartUp");
+  SRPScheduler::Instance().Initialize();
+  WebGLJobs::Instance().Initialize();
+}
+
+void SRPEngine::CheckRuntimeInstance() {
+  if (impl) return;
+  Ref<SceneObject> host = SceneObject::Find("SRPEngine");
+  if (!host) host = SceneObject::Create("SRPEngine");
+  Scenes::KeepAcrossLoads(host);
+  impl = host->GetOrAddComponent<SRPEngine>();
+}
+
+void SRPEngine::ExecuteUpdate() {
+  if (!impl) return;
+  if (isAutoUpdate) WebGLLogs::LogError("[SRPEngine] ExecuteUpdateEngine, 必须关掉isAutoUpdate才能调用该方法!");
+  InternalUpdate();
+}
+
+void SRPEngine::DisposeEngine() {
+  isEngineRunning = false;
+  WebGLJobs::Instance().Dispose();
+  SRPScheduler::Instance().Dispose();
+}
+
+void SRPEngine::AddAsset(Ref<Object> asset, bool unloadWhenSceneChange) {
+  auto& assets = unloadWhenSceneChange ? assetsNeedUnloadWhenSceneChange : assetsNeedUnloadWhenGameRestart;
+  if (std::ranges::find(assets, asset) == assets.end()) assets.push_back(std::move(asset));
+}
+
+void SRPEngine::RemoveAsset(Ref<Object> asset) {
+  std::erase(assetsNeedUnloadWhenGameRestart, asset);
+  std::erase(assetsNeedUnloadWhenSceneChange, asset);
+}
+
+void SRPEngine::UnloadAllAssets() {
+  Unload(assetsNeedUnloadWhenGameRestart);
+  Unload(assetsNeedUnloadWhenSceneChange);
+}
+
+void SRPEngine::OnPrepareChangeScene() { Unload(assetsNeedUnloadWhenSceneChange); }
+
+RoutineHandle SRPEngine::ExecuteStartRoutine(Routine routine) {
+  return impl ? impl->StartRoutine(std::move(routine)) : RoutineHandle();
+}
+
+void SRPEngine::ExecuteStopRoutine(RoutineHandle handle) { StopRoutine(handle); }
+
+void SRPEngine::ExecuteStopAllRoutines() {
+  if (impl) impl->StopAllRoutines();
+}
+
+void SRPEngine::OnWake() { FrameCount = 0; }
+
+void SRPEngine::OnFrame() {
+  ++FrameCount;
+  if (isAutoUpdate) InternalUpdate();
+}
+
+void SRPEngine::InternalUpdate() {
+  if (!isEngineRunning) return;
+  SRPTime::Update();
+  SRPScheduler::Instance().Update();
+}
+
+}  // namespace tavrine

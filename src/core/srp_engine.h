@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace tavrine {
+
+class KelRenderPipelineAsset;
+
+/// The root of the engine layer: starts, steps and disposes its modules, and hosts its frame routines on a persistent
+/// scene object.
+class SRPEngine : public Behaviour {
+  TAVRINE_OBJECT(SRPEngine, Behaviour)
+
+ public:
+  /// Frames seen by the host object.
+  static inline int FrameCount = 0;
+  static inline bool isEngineRunning = false;
+  /// Whether the host object runs the frame step. Whoever calls ExecuteUpdate switches it off.
+  static inline bool isAutoUpdate = true;
+
+  /// To be called once, when the first scene's objects have woken and before any of them starts.
+  static void OnFirstSceneLoaded();
+  /// Does nothing while the engine layer runs.
+  static void StartUpEngine();
+  static void CheckRuntimeInstance();
+  static void ExecuteUpdate();
+  static void DisposeEngine();
+
+  /// None unless the active pipeline asset is the client's own kind.
+  static Ref<KelRenderPipelineAsset> GetPipelineAsset();
+  static void ClearColor();
+
+  /// Has the asset unloaded at the next scene change, or else at the next soft restart.
+  static void AddAsset(Ref<Object> asset, bool unloadWhenSceneChange);
+  static void RemoveAsset(Ref<Object> asset);
+  static void UnloadAllAssets();
+  static void OnPrepareChangeScene();
+
+  /// Without a host object these do nothing.
+  static RoutineHandle ExecuteStartRoutine(Routine routine);
+  static void ExecuteStopRoutine(RoutineHandle handle);
+  static void ExecuteStopAllRoutines();
+
+ protected:
+  void OnWake() override;
+  void OnFrame() override;
+
+ private:
+  static void InternalUpdate();
+};
+
+}  // namespace tavrine

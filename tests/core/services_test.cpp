@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+
+#include "core/srp_time.h"
+#include "core/utility/object_pool.h"
+#include "core/utility/scene_extensions.h"
+#include "core/utility/string_util.h"
+#include "core/webgl_jsgc.h"
+#include "core/webgl_logs.h"
+#include "core/webgl_memory.h"
+#include "engine/base/application.h"
+#include "support/engine_test.h"
+
+namespace tavrine {
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using CoreServices = EngineTest;
+
+TEST_F(CoreServices, ErrorLinesAreLimitedByTag) {
+  for (const char* line : {"a", "b"}) WebGLLogs::LogError(WebGLLogType::Error_One, line, "shared");
+  for (int i = 0; i < 2; ++i) WebGLLogs::LogError(WebGLLogType::Error_One, "c");
+  for (int i = 0; i < 2; ++i) WebGLLogs::LogError("d");
+  EXPECT_THAT(TakeErrors(), ElementsAre("a", "c", "d", "d"));
+}
+
+TEST_F(CoreServices, LuaErrorsAreLimitedUntilTheRestart) {
+  for (int i = 0; i < 600; ++i) WebGLLogs::LogLuaError("boom", "boom", true);
+  const auto full = EndsWith("】 [Lua报错] boom");
+  EXPECT_THAT(TakeErrors(), ElementsAre(full, full, full, EndsWith("数量达到32条 : boom"), EndsWith("64条 : boom"),
+                                        EndsWith("128条 : boom"), EndsWith("256条 : boom")));
+
+  for (int i = 1; i < 400; ++i) WebGLLogs::LogLuaError("line", ToText(i), false);
+  const auto lines = TakeErrors();
+  EXPECT_EQ(lines.size(), 300u);
+  EXPECT_THAT(lines.back(), testing::HasSubstr("超过300条"));
+
+  WebGLLogs::OnGameStop();
+  WebGLLogs::LogLuaError("boom", "boom", false);
+  EXPECT_THAT(TakeErrors(), ElementsAre(testing::MatchesRegex("【..:..:..\\.[0-9]+-[0-9]+】 boom")));
+}
+
+TEST_F(CoreServices, MemoryStateRampsAndTheUnloadWindowLingers) {
+  using State = WebGLMemory::MemoryState;
+  using Policy = WebGLMemory::AssetUnloadPolicy;
+  WebGLMemory::memoryCapacity = WebGLMemory::MemoryCapacity::Normal;
+  WebGLMemory::Initialize();
+  WebGLMemory::graphicMem = 100 << 20;
+  const auto sample = [&](int64_t megabytes) {
+    Memory::reservedReplacement = [=] { return (megabytes - 100) << 20; };
+    AdvanceClock(1);
+    SRPTime::Update();
+    WebGLMemory::Update();
+  };
+  for (const auto& [megabytes, state, percent] : {std::tuple{299, State::Safe, 0.f},
+                                                  {301, State::Warm, 0.01f},
+                                                  {359, State::Warm, 0.3f},
+                                                  {375, State::Dangerous, 0.55f},
+                                                  {5000, State::Crash, 0.95f}}) {
+    sample(megabytes);
+    EXPECT_EQ(WebGLMemory::GetMemoryState(), state) << megabytes;
+    EXPECT_FLOAT_EQ(WebGLMemory::GetCurKillLessHpPercent(), percent) << megabytes;
+    EXPECT_EQ(WebGLMemory::IsNeedUnloadAsset(Policy::UnloadInMemDangerous), state >= State::Dangerous) << megabytes;
+    EXPECT_FALSE(WebGLMemory::IsNeedUnloadAsset(Policy::NotUnload));
+  }
+  for (int second = 1; second <= 5; ++second) {
+    sample(200);
+    EXPECT_EQ(WebGLMemory::IsNeedUnloadAsset(Policy::Normal), second < 5);
+    EXPECT_FALSE(WebGLMemory::IsNeedUnloadAsset(Policy::UnloadInMemWarm));
+  }
+}
+
+TEST_F(CoreServices, ThePageCollectsAfterEnoughUploads) {
+  std::vector<int> calls;
+  WebGLJSGC::Initialize({}, [&](int amount) { calls.push_back(amount); });
+  AdvanceClock(5);
+  for (const int megabytes : {99, 51, 200}) {
+    WebGLJSGC::OnRecordGLBufferData(megabytes << 20);
+    WebGLJSGC::Update();
+  }
+  EXPECT_THAT(calls, ElementsAre(1'500'000));
+  WebGLJSGC::Initialize({}, {});
+}
+
+TEST_F(CoreServices, AListReleasedTwiceIsPooledOnceAndEmpty) {
+  const auto list = ListPool<int>::Get();
+  list->push_back(1);
+  ListPool<int>::Release(list);
+  ListPool<int>::Release(list);
+  EXPECT_EQ(TakeErrors().size(), 1u);
+  EXPECT_EQ(ListPool<int>::Get(), list);
+  EXPECT_NE(ListPool<int>::Get(), list);
+  EXPECT_TRUE(list->empty());
+}
+
+TEST_F(CoreServices, TransformsAreFoundByPathOrByName) {
+  const auto root = SceneObject::Create("root")->GetTransform();
+  const auto a = SceneObject::Create("a", root)->GetTransform();
+  const auto deep = SceneObject::Create("b", SceneObject::Create("x", a)->GetTransform())->GetTransform();
+  SceneObject::Create("c", root);
+  EXPECT_EQ(TransformExtensions::FindHard(*root, "a/x/b"), deep);
+  EXPECT_FALSE(TransformExtensions::FindHard(*root, "a/b"));
+  EXPECT_EQ(TransformExtensions::FindByName(*root, {"c", "b"}), deep);
+}
+
+TEST_F(CoreServices, ShortDigestsAreLittleEndian) {
+  EXPECT_EQ(MD5::GetMD5FromString(""), 0xd98c1dd4);
+  EXPECT_THROW(MD5::GetMD5FromFile((dataFolder / "missing").string()), Error);
+}
+
+}  // namespace
+}  // namespace tavrine
