@@ -18,6 +18,11 @@ struct AssetRequest : AsyncOperation {
 class Bundle final : public Object {
   TAVRINE_OBJECT(Bundle, Object)
  public:
+  enum class LoadingPriority { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
+
+  /// How urgent the game finds asynchronous loads. Each is done in the next frame whatever this says.
+  static inline LoadingPriority backgroundLoadingPriority = LoadingPriority::BelowNormal;
+
   /// None, after an error line, when the bytes are no bundle. The bytes are copied.
   static Ref<Bundle> LoadFromMemory(ByteView bytes);
   static Ref<Bundle> LoadFromFile(const Path& path);

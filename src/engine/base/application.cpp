@@ -25,7 +25,7 @@ utsname DescribeSystem() {
 
 Path Application::GetPackagedPath() {
   static const Path path = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "packaged";
-  return path;
+  return packagedPathReplacement.empty() ? path : packagedPathReplacement;
 }
 
 std::string Device::GetModel() { return Format("PC {0}", std::string(DescribeSystem().machine)); }

@@ -23,6 +23,8 @@ class Application {
 
   /// The files that ship with the program: "packaged" beside the executable.
   static Path GetPackagedPath();
+  /// When not empty, answers GetPackagedPath.
+  static inline Path packagedPathReplacement;
 
   /// Ends the program after this frame.
   static void Quit(int exitCode = 0) { exitCode_ = exitCode; }

@@ -1,0 +1,155 @@
+#include "content/download/download_queue.h"
+
+#include "content/cache/webgl_bundle_cache.h"
+#include "content/cache/webgl_load_cache.h"
+#include "content/download/webgl_load.h"
+#include "content/download/webgl_update_url.h"
+#include "content/packs/webgl_asset_bundle_manifest.h"
+#include "core/game_state.h"
+#include "engine/base/log.h"
+
+namespace tavrine {
+namespace {
+
+/// By LimitCountGroup.
+constexpr std::array kMaxGroupDownloadingCounts = {1, 4, 6, 8, 12};
+
+}  // namespace
+
+void DownloadQueue::Add(const Item& item) {
+  loadingDic_[item->bundleName] = item;
+  Enqueue(item);
+}
+
+DownloadQueue::Item DownloadQueue::Find(std::string_view bundleName) {
+  const Item* item = FindValue(loadingDic_, bundleName);
+  return item ? *item : nullptr;
+}
+
+void DownloadQueue::RaisePriority(const Item& item, LoadPriority priority) {
+  if (priority <= item->loadPriority) return;
+  const bool wasWaiting = Dequeue(item);
+  item->loadPriority = priority;
+  if (wasWaiting) Enqueue(item);
+}
+
+void DownloadQueue::Pump() {
+  syncLoadCountOnce_ = 0;
+  for (int priority = WebGLLoadUtility::kMaxPriorityCount - 1; priority >= 0; --priority) {
+    // Scripts may set two of these to anything.
+    const int64_t busy = int64_t{syncLoadCountOnce_} + WebGLLoadUtility::downloadingCount;
+    if (busy >= int64_t{WebGLLoadUtility::GetLimitMaxDownloadCount()} + maxSyncLoadingCountOnce) return;
+    Serve(static_cast<LoadPriority>(priority));
+  }
+}
+
+void DownloadQueue::Serve(LoadPriority priority) {
+  waitLoadPriorityQueues_[static_cast<int>(priority)].ForEach([](const Item& item) {
+    if (item->loadRequesterFlag == 0) return OnDownloadCancel(item);
+    Attempt(item);
+  });
+}
+
+void DownloadQueue::Clear() {
+  isInitialized = false;
+  delDiskCacheFileAction = nullptr;
+  for (auto& queue : waitLoadPriorityQueues_) queue.Clear();
+  loadingDic_.clear();
+  loadingLzmaDic_.clear();
+  groupDownloadingCounts_ = {};
+  downloadingByteSize_ = 0;
+  syncLoadCountOnce_ = 0;
+}
+
+void DownloadQueue::Enqueue(const Item& item) {
+  item->queuePlace = waitLoadPriorityQueues_[static_cast<int>(item->loadPriority)].Add(item);
+}
+
+bool DownloadQueue::Dequeue(const Item& item) {
+  return waitLoadPriorityQueues_[static_cast<int>(item->loadPriority)].Remove(item->queuePlace);
+}
+
+void DownloadQueue::Attempt(const Item& item) {
+  if (WebGLLoadCache::IsUseCache()) {
+    if (const auto bundle = WebGLLoadCache::TryReadCache(*item)) {
+      return OnDownloadComplete(item, bundle, LoadResult::Succ);
+    }
+  } else if (TryHostCache(item)) {
+    return;
+  }
+  if (!TryBeginFlight(*item)) return;
+
+  Dequeue(item);
+  if (!item->lzmaName.empty()) return FetchPack(item);
+  if (WebGLLoadCache::IsUseCache()) return FetchIntoFileCache(item);
+  FetchIntoMemory(item);
+}
+
+/// True when the host's cache has served the record, or will in a later pump.
+bool DownloadQueue::TryHostCache(const Item& item) {
+  IWebGLLoad* host = WebGLLoadUtility::iWebglLoad;
+  const bool isStarved = item->loadPriority == LoadPriority::UIRenderSync && GameState::isInFullScreenView &&
+                         WebGLLoadUtility::downloadingCount > busyQueueDownloadingCount;
+  if (!host || !isUseSyncLoadFromWxCache || !(item->loadPriority == LoadPriority::WxSync || isStarved)) return false;
+  if (syncLoadCountOnce_ >= maxSyncLoadingCountOnce) return host->IsExistABInWxCache(item->bundleName, item->md5);
+
+  const Ref<Bundle> bundle = host->TryLoadABInWxCache(item->bundleName, item->md5, "", false, item->size);
+  if (!bundle) return false;
+  ++syncLoadCountOnce_;
+  OnDownloadComplete(item, bundle, LoadResult::Succ);
+  return true;
+}
+
+bool DownloadQueue::TryBeginFlight(LoadItem& item) {
+  item.CalcLimitCountGroupIndex();
+  int& groupCount = groupDownloadingCounts_[item.limitCountGroupIndex];
+  if (WebGLLoadUtility::downloadingCount >= WebGLLoadUtility::GetLimitMaxDownloadCount() ||
+      groupCount >= kMaxGroupDownloadingCounts[item.limitCountGroupIndex] ||
+      downloadingByteSize_ >= WebGLLoadUtility::GetLimitMaxDownloadByteSize()) {
+    return false;
+  }
+  ++groupCount;
+  ++WebGLLoadUtility::downloadingCount;
+  ++WebGLLoadUtility::totaDownloadCount;
+  downloadingByteSize_ += item.size;
+  return true;
+}
+
+void DownloadQueue::EndFlight(const LoadItem& item) {
+  --groupDownloadingCounts_[item.limitCountGroupIndex];
+  WebGLLoadUtility::downloadingCount = std::max(WebGLLoadUtility::downloadingCount, 1) - 1;
+  downloadingByteSize_ -= item.size;
+}
+
+void DownloadQueue::OnDownloadComplete(const Item& item, Ref<Bundle> bundle, LoadResult result) {
+  WebGLLoadUtility::totalDownloadedAssetBundleSize += item->size;
+  // The bundles of a pack that was unpacked are there already.
+  if (bundle && WebGLBundleCache::PeekAssetBundle(item->bundleName) != bundle) {
+    const int size = WebGLAssetBundleManifest::TryGetABSize(item->bundleName);
+    WebGLBundleCache::CacheAssetBundle(item->bundleName, bundle, size);
+  }
+  Dequeue(item);
+  loadingDic_.erase(item->bundleName);
+
+  // Every reference is taken first, so that one receiver's release cannot unload the bundle under the next.
+  const auto completes = std::move(item->completes);
+  for (size_t count = completes.size(); count > 0; --count) bundle = WebGLBundleCache::GetAssetBundle(item->bundleName);
+  for (const auto& complete : completes) {
+    if (isInitialized) Guarded([&] { complete(bundle, result); });
+  }
+}
+
+void DownloadQueue::OnDownloadFail(const Item& item, const std::string& url) {
+  Enqueue(item);
+  if (++item->retryCount == kMaxRetryCount / 2) WebGLUpdateUrl::SwitchUpdateUrl(url);
+}
+
+void DownloadQueue::OnDownloadCancel(const Item& item) {
+  Dequeue(item);
+  loadingDic_.erase(item->bundleName);
+  for (const auto& complete : std::exchange(item->completes, {})) {
+    if (isInitialized) Guarded([&] { complete(nullptr, LoadResult::Cancel); });
+  }
+}
+
+}  // namespace tavrine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/download/load_item.h"
+#include "engine/base/containers.h"
+
+namespace tavrine {
+
+/// The inside of WebGLLoadUtility, shared by its requests, its pump and its fetches. Completions run scripts, which may
+/// change or clear the queue, so whoever comes back from one asks IsLive before touching a record.
+class DownloadQueue {
+ public:
+  using Item = std::shared_ptr<LoadItem>;
+  using LoadResult = WebGLLoadUtility::LoadResult;
+
+  static constexpr int kMaxRetryCount = 15;
+
+  static inline bool isInitialized = false;
+  static inline std::string ipAddress;
+  static inline bool isUseSyncLoadFromWxCache = true;
+  static inline int busyQueueDownloadingCount = 10;
+  static inline int maxSyncLoadingCountOnce = 10;
+  static inline Callback<void(const std::string&)> delDiskCacheFileAction;
+
+  static void Add(const Item& item);
+  /// The record of a bundle that is waiting or in flight, or null.
+  static Item Find(std::string_view bundleName);
+  static bool IsLive(const Item& item) { return Find(item->bundleName) == item; }
+  static void RaisePriority(const Item& item, LoadPriority priority);
+  static void Pump();
+  static void Serve(LoadPriority priority);
+  static void Clear();
+
+ private:
+  static void Enqueue(const Item& item);
+  static bool Dequeue(const Item& item);
+  static void Attempt(const Item& item);
+  static bool TryHostCache(const Item& item);
+  static bool TryBeginFlight(LoadItem& item);
+  static void EndFlight(const LoadItem& item);
+
+  static void OnDownloadComplete(const Item& item, Ref<Bundle> bundle, LoadResult result);
+  static void OnDownloadFail(const Item& item, const std::string& url);
+  static void OnDownloadCancel(const Item& item);
+
+  // Each fetch ends its record's flight exactly once.
+  static void FetchIntoFileCache(const Item& item);
+  static void FetchIntoMemory(const Item& item);
+  static void OnMemoryFetchFailed(const Item& item, const std::string& url, LoadResult result);
+  static void FetchPack(const Item& item);
+  static void RequestPack(const Item& item, bool lastTimeIsFail);
+  static void CompletePack(const Item& item, bool ok);
+
+  static inline std::array<SafeList<Item>, WebGLLoadUtility::kMaxPriorityCount> waitLoadPriorityQueues_;
+  static inline StringMap<Item> loadingDic_;
+  /// By pack, the records that wait for its one running fetch.
+  static inline StringMap<std::vector<Item>> loadingLzmaDic_;
+  static inline std::array<int, static_cast<int>(WebGLLoadUtility::LimitCountGroup::Max)> groupDownloadingCounts_{};
+  static inline int64_t downloadingByteSize_ = 0;
+  static inline int syncLoadCountOnce_ = 0;
+};
+
+}  // namespace tavrine
