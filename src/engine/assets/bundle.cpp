@@ -1,6 +1,7 @@
 #include "engine/assets/bundle.h"
 
 #include "engine/assets/bundle_format.h"
+#include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/scene/declaration.h"
@@ -25,6 +26,7 @@ class Bundle::LinkReader : public FieldReader {
     const Value::Link& link = reference.AsLink();
     if (link.asset.empty()) return Pick(own_, link.index);
 
+    if (link.bundle.starts_with(kPackagedPrefix)) Resources::MountPackaged();
     Bundle* home = link.bundle.empty() ? &bundle_ : FindLoaded(link.bundle);
     const TypeInfo* type = TypeInfo::Find(link.type);
     const Ref<Object> asset = home && type ? home->LoadAsset(link.asset, *type) : nullptr;

@@ -4,6 +4,9 @@
 
 namespace tavrine {
 
+/// The names of packaged bundles begin with this, so that downloaded ones can refer to them and never clash.
+inline constexpr std::string_view kPackagedPrefix = "packaged/";
+
 /// The assets that ship with the program, and the unloading of assets in general.
 class Resources {
  public:

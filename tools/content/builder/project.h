@@ -1,0 +1,89 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "content/builder/source_file.h"
+
+namespace tavrine {
+
+struct ProjectAsset {
+  std::string bundle, name;
+  Ref<Object> object;
+  /// The source file to name in an error.
+  std::string origin;
+};
+
+struct BuiltBundle {
+  std::string name;
+  Bytes bytes;
+  /// The other bundles that its assets refer to directly, sorted. Packaged bundles are always loaded and not listed.
+  std::vector<std::string> dependencies;
+  /// Sorted, without repeats.
+  std::vector<std::string> assetNames;
+};
+
+/// A folder of sources on its way to bundles. Sources are imported into real, inert objects, so that content is checked
+/// by the code that will load it. Each folder is a bundle; the files of the root itself, and scripts, are left to the
+/// caller. Every mistake throws Error, naming the file and the field.
+class ContentProject {
+ public:
+  /// Downloadable content. It may refer to the packaged sources, if there are any.
+  explicit ContentProject(const Path& folder, const Path& packagedFolder = {});
+  /// What ships with the program. The names of its bundles begin with kPackagedPrefix.
+  static std::unique_ptr<ContentProject> OpenPackaged(const Path& folder);
+  ContentProject(const ContentProject&) = delete;
+  ~ContentProject();
+
+  /// Imports every source and, for downloadable content, runs the passes.
+  void Import();
+  /// By name; the same bytes for the same sources.
+  std::vector<BuiltBundle> WriteBundles() const;
+
+  const Path& GetFolder() const { return folder_; }
+  /// In the order they were added. A pass may change an asset's bundle or name; references follow.
+  std::deque<ProjectAsset>& GetAssets() { return assets_; }
+  /// Takes the object over. Assets of different types may share a name.
+  void Add(ProjectAsset asset);
+  /// Imports its source if need be; none when there is no such asset.
+  Ref<Object> Find(std::string_view bundle, std::string_view name, const TypeInfo& type);
+  /// Null for an object that is no asset of this project or of the packaged one.
+  ProjectAsset* Locate(const Ref<Object>& object);
+  /// False while the asset's own source is still being read.
+  bool IsComplete(const Ref<Object>& object);
+
+  /// Files that a pass made beside the bundles, by their path in the output.
+  std::map<std::string, Bytes> extraFiles;
+
+ private:
+  class LinkWriter;
+  enum class State { Waiting, Reading, Done };
+  struct Source {
+    Path path;
+    std::string bundle, name;
+    const Importer* importer;
+    State state = State::Waiting;
+  };
+
+  ContentProject(const Path& folder, std::string_view bundlePrefix, std::unique_ptr<ContentProject> packaged);
+  void Import(Source& source);
+  Ref<Object> FindImported(std::string_view bundle, std::string_view name, const TypeInfo& type) const;
+
+  Path folder_;
+  bool isPackaged_;
+  std::unique_ptr<ContentProject> packaged_;
+  std::vector<Source> sources_;
+  std::deque<ProjectAsset> assets_;
+};
+
+/// A step that reworks the imported content before it is written; lower orders run first. Meant for a constant at
+/// namespace scope.
+struct BuildPass {
+  BuildPass(int order, void (*run)(ContentProject&));
+};
+
+/// Builds the packaged sources into `output` as Resources mounts them, and copies those below "files/" as they are.
+void BuildPackaged(const Path& folder, const Path& output);
+
+}  // namespace tavrine
