@@ -36,6 +36,19 @@ function(tavrine_folder folder)
   set_property(GLOBAL APPEND PROPERTY TAVRINE_FOLDERS ${name})
 endfunction()
 
+# tavrine_jar(USER NAME FOLDER): the Java sources below FOLDER as bin/java/NAME.jar, built along with the target USER.
+function(tavrine_jar user name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.java)
+  set(classes ${CMAKE_CURRENT_BINARY_DIR}/${name}.classes)
+  set(jar ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/java/${name}.jar)
+  add_custom_command(OUTPUT ${jar} DEPENDS ${sources}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${classes}
+    COMMAND ${TAVRINE_JAVA_HOME}/bin/javac -encoding UTF-8 -d ${classes} ${sources}
+    COMMAND ${TAVRINE_JAVA_HOME}/bin/jar --create --file ${jar} -C ${classes} .)
+  add_custom_target(${name}_jar DEPENDS ${jar})
+  add_dependencies(${user} ${name}_jar)
+endfunction()
+
 # tavrine_program(NAME OBJECT_LIBRARY...): an executable of the given objects and all of src/. Stored types register
 # themselves, so every object is linked whether or not anything names it.
 function(tavrine_program name)
