@@ -179,7 +179,7 @@ void SceneObject::SettleActive(std::vector<Component*>& changed) {
   const bool isActive =
       active_ && !isTemplate_ && !isDying_ && (!transform.parent_ || transform.parent_->owner_->isActiveInHierarchy_);
   if (std::exchange(isActiveInHierarchy_, isActive) == isActive) return;
-  for (size_t i = 1; i < components_.size(); ++i) changed.push_back(components_[i]);
+  for (Component* component : components_) changed.push_back(component);
   for (const Transform* child : transform.children_) child->owner_->SettleActive(changed);
 }
 

@@ -124,6 +124,8 @@ void Transform::SetSiblingIndex(int index) {
   if (siblings[place] == this) return;
   std::erase(siblings, this);
   siblings.insert(siblings.begin() + place, this);
+  // A canvas draws in hierarchy order, so to those who watch `moved` this is a move.
+  MarkStale();
   parent_->owner_->Notify(&Component::OnChildrenChanged);
 }
 
