@@ -3,8 +3,11 @@
 #include <array>
 
 #include "core/report_service.h"
+#include "core/scheduling/srp_scheduler.h"
 #include "diagnostics/webgl_base_profile.h"
 #include "engine/base/format.h"
+#include "engine/base/text.h"
+#include "engine/net/web_request.h"
 
 namespace tavrine {
 namespace {
@@ -13,6 +16,7 @@ using Type = WebGLProfileType;
 using Profile = WebGLBaseProfile;
 
 constexpr size_t kKindCount = static_cast<size_t>(Type::MaxCount);
+constexpr int kDownloadTimeout = 60;
 
 bool isOpen = false;
 std::string reportUrl;
@@ -49,6 +53,12 @@ void BeginLuaSection(std::string_view section) {
 void EndLuaSection() {
   Tell(Type::WebGLFpsProfile, &Profile::EndModuleCall, Profile::FPSModuleType::Lua);
   Tell(Type::WebGLCpuProfile, &Profile::End);
+}
+
+Routine RoutineDownloadFile(std::string url, WebGLProfiles::Completion callback) {
+  const auto request = WebRequest::Get(url, kDownloadTimeout);
+  co_await Until([&] { return request->IsDone(); });
+  callback(request->IsSuccess(), request->GetText());
 }
 
 }  // namespace
@@ -168,6 +178,11 @@ void WebGLProfiles::SetReportUrl(std::string url, std::string id) {
 std::string WebGLProfiles::GetTitle() {
   if (fileTitle.empty() && IReportService::instance) fileTitle = IReportService::instance->GetReportTitle();
   return fileTitle;
+}
+
+void WebGLProfiles::DownloadFile(std::string_view fileName, Completion callback) {
+  const std::string url = Format("{0}/{1}", Replace(reportUrl, "/profile/report", "/json"), fileName);
+  SRPScheduler::RunRoutine(RoutineDownloadFile(url, std::move(callback)));
 }
 
 }  // namespace tavrine

@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 
+#include "core/report_service.h"
 #include "core/srp_time.h"
+#include "core/utility/files_utility.h"
 #include "core/utility/object_pool.h"
 #include "core/utility/scene_extensions.h"
+#include "core/utility/scene_singleton.h"
 #include "core/utility/string_util.h"
 #include "core/webgl_jsgc.h"
+#include "core/webgl_login_log.h"
 #include "core/webgl_logs.h"
 #include "core/webgl_memory.h"
 #include "engine/base/application.h"
+#include "engine/scene/declaration.h"
 #include "support/engine_test.h"
 
 namespace tavrine {
@@ -16,6 +21,12 @@ namespace {
 using testing::ElementsAre;
 using testing::EndsWith;
 using CoreServices = EngineTest;
+
+class Overlay : public SceneSingleton<Overlay> {
+  TAVRINE_OBJECT(Overlay, Behaviour)
+};
+
+TAVRINE_DEFINE(Overlay, "Test.Overlay") {}
 
 TEST_F(CoreServices, ErrorLinesAreLimitedByTag) {
   for (const char* line : {"a", "b"}) WebGLLogs::LogError(WebGLLogType::Error_One, line, "shared");
@@ -80,6 +91,60 @@ TEST_F(CoreServices, ThePageCollectsAfterEnoughUploads) {
   }
   EXPECT_THAT(calls, ElementsAre(1'500'000));
   WebGLJSGC::Initialize({}, {});
+}
+
+TEST_F(CoreServices, TheTimelineRecordsBetweenOpeningAndCompletionAndUploadsItsSummary) {
+  struct : IReportService {
+    void UploadFile(const std::string& name, const std::string& content, const std::string&, Completion done) override {
+      uploaded = name + "\n" + content;
+      done(true, "");
+    }
+    void DownLoadFile(const std::string&, Completion) override {}
+    std::string GetReportTitle() override { return ""; }
+    std::string uploaded;
+  } service;
+
+  WebGLLoginLog::LogStep("too early");
+  WebGLLoginLog::TryCompleteLoginLog();
+  WebGLLoginLog::Open();
+  WebGLLoginLog::LogReqDownload("a", 0);
+  AdvanceClock(1.5);
+  WebGLLoginLog::LogDownloadComplete("a", (int64_t{4} << 30) - 1);
+  WebGLLoginLog::LogDownloadComplete("unasked", 0);
+  WebGLLoginLog::LogWWW("b", 2048);
+  WebGLLoginLog::TryCompleteLoginLog();
+  WebGLLoginLog::LogStep("too late");
+
+  std::string combined;
+  IReportService::instance = &service;
+  WebGLLoginLog::GenerateReport(combined, {});
+  IReportService::instance = nullptr;
+  EXPECT_EQ(service.uploaded,
+            "_login_alllog.txt\n下载总数:3, 总大小:4095M, 总时间:1.5\nWWW总数:1\nCPU耗时:0\n"
+            "【ReqDownload 0】a, size=0kb\n"
+            "【DownloadEnd 1.5】a, size=4194303kb, time=1.5\n"
+            "【DownloadEnd 1.5】unasked, size=0kb, time=0\n"
+            "【WWW 1.5】b, size=2kb\n");
+  EXPECT_EQ(combined, "\n【Login】\n待完善\n");
+}
+
+TEST_F(CoreServices, ASceneSingletonIsMadeOnDemandAndAgainAfterItsDestruction) {
+  EXPECT_FALSE(Overlay::InstanceExisted());
+  const Ref<Overlay> first = Overlay::Instance();
+  Scenes::Open("empty", SceneObject::CreateTemplate("empty"), LoadSceneMode::Single);
+  EXPECT_EQ(Overlay::Instance(), first);
+  DestroyImmediate(SceneObject::Find("Overlay"));
+  EXPECT_FALSE(Overlay::InstanceExisted());
+  EXPECT_NE(Overlay::Instance(), first);
+}
+
+TEST_F(CoreServices, FileSizesComeInWholeKilobytesOrFractionalMegabytes) {
+  const Path path = dataFolder / "new/folder/file";
+  EXPECT_EQ(FilesUtility::GetFileSize(path, "kb"), 0);
+  FilesUtility::WriteAllText(path, std::string(1536, 'x'));
+  EXPECT_EQ(FilesUtility::GetFileSize(path, "kb"), 1);
+  EXPECT_EQ(FilesUtility::GetFileSize(path, "mb"), 0.00146484375f);
+  EXPECT_EQ(FilesUtility::GetFileSize(path, ""), 1536);
 }
 
 TEST_F(CoreServices, AListReleasedTwiceIsPooledOnceAndEmpty) {

@@ -1,0 +1,111 @@
+#include "boot/loader/preload_queue.h"
+
+#include "content/cache/webgl_bundle_cache.h"
+#include "content/download/webgl_load_utility.h"
+#include "content/download/webgl_steal_download.h"
+#include "content/packs/webgl_lzma_bundles.h"
+#include "core/srp_time.h"
+#include "core/webgl_login_log.h"
+
+namespace tavrine {
+namespace {
+
+using Step = PreloadQueue::PreLoadStepType;
+
+constexpr float kPollInterval = 0.05f;
+constexpr int kCacheSeconds = 60;
+
+/// Asking for any bundle of a pack fetches and unpacks all of it.
+void LoadLzmaAndLoadAB(const std::string& lzmaName, Action done) {
+  const std::string first = WebGLLzmaBundles::IsValid(lzmaName) ? WebGLLzmaBundles::GetFirstABName(lzmaName) : "";
+  if (first.empty()) return done();
+  WebGLLoginLog::LogStep(Format("[WebGLLoader] LoadLzmaAndLoadAB start, lzmaname = {0}", lzmaName));
+  const auto loaded = [=](Ref<Bundle> bundle, WebGLLoadUtility::LoadResult) {
+    WebGLLoginLog::LogStep(Format("[WebGLLoader] LoadLzmaAndLoadAB complete,  lzmaname = {0}", lzmaName));
+    if (bundle) WebGLBundleCache::TryDecAssetBundleRef(first);
+    done();
+  };
+  WebGLLoadUtility::DownloadAssetBundle(first, loaded, LoadPriority::WxSync);
+}
+
+void DownloadWithDependencies(const std::string& bundleName, Action done) {
+  if (bundleName.empty()) return done();
+  WebGLLoadUtility::StealDownload(
+      bundleName, true, [done](const std::string&, bool) { done(); }, kCacheSeconds);
+}
+
+}  // namespace
+
+void PreloadQueue::AddPreloadStep(Step step) {
+  if (StateOf(step) == State::None) StateOf(step) = State::WaitLoad;
+}
+
+void PreloadQueue::StopPreloadStep(Step step) {
+  State& state = StateOf(step);
+  if (state == State::WaitLoad || state == State::Loading) state = State::LoadCancel;
+}
+
+void PreloadQueue::RegisterGameBaseLzmaLoadSuccCallback(Action callback) {
+  gameBaseLzmaLoadSuccCallback_ = std::move(callback);
+  TryCallGameBaseCallback();
+}
+
+void PreloadQueue::UpdatePreloadStep() {
+  const float now = SRPTime::GetFrameTime();
+  if (session_.IsStopped() || now < nextPreloadTime_) return;
+  const auto waiting = std::ranges::find(states_, State::WaitLoad);
+  if (waiting == states_.end() || std::ranges::count(states_, State::Loading) > 0) return;
+  nextPreloadTime_ = now + kPollInterval;
+  *waiting = State::Loading;
+  Run(static_cast<Step>(waiting - states_.begin()));
+}
+
+void PreloadQueue::Run(Step step) {
+  WebGLLoginLog::LogStep(step == Step::GameSceneAB
+                             ? Format("[WebGLLoader] UpdatePreloadStep: GameSceneAB, {0}", gameSceneBundleName)
+                             : Format("[WebGLLoader] UpdatePreloadStep: {0}",
+                                      step == Step::MainUIAliasSpriteAtlas ? "MainUIAliasSpriteAtals" : ToText(step)));
+  const Action done = session_.WhileRunning([this, step] { OnCompletePreloadStep(step); });
+  switch (step) {
+    case Step::LoginBaseLzma:
+      return LoadLzmaAndLoadAB(WebGLLzmaBundles::loginBaseresLzma, done);
+    case Step::XinshouLuaLzma:
+    case Step::GameLuaLzma:
+      return luaPacks_.Preload([done](bool) { done(); }, step == Step::XinshouLuaLzma);
+    case Step::GamebaseLzma:
+      return LoadLzmaAndLoadAB(WebGLLzmaBundles::gameBaseres_lzma, done);
+    case Step::FontDefaultTTF:
+      return DownloadWithDependencies("font_ttfs", done);
+    case Step::GameAttachLzma:
+      return LoadLzmaAndLoadAB(WebGLLzmaBundles::gameAttachres_lzma, done);
+    case Step::XinshouSceneLzma:
+      return LoadLzmaAndLoadAB(WebGLLzmaBundles::xinshouscene_lzma, done);
+    case Step::GameSceneAB:
+      return DownloadWithDependencies(gameSceneBundleName, done);
+    case Step::Xinshou0Lzma:
+      return LoadLzmaAndLoadAB(WebGLLzmaBundles::xinshou0_lzma, done);
+    case Step::Xinshou1Lzma:
+      return LoadLzmaAndLoadAB(WebGLLzmaBundles::xinshou1_lzma, done);
+    case Step::StealXinshou:
+      WebGLStealDownload::StartStealXinshou();
+      return done();
+    default:
+      return done();
+  }
+}
+
+void PreloadQueue::OnCompletePreloadStep(Step step) {
+  if (StateOf(step) != State::Loading) return;
+  StateOf(step) = State::LoadSucc;
+  TryCallGameBaseCallback();
+  WebGLLoginLog::LogStep(Format("[WebGLLoader] OnCompletePreloadStep: {0}", step));
+}
+
+void PreloadQueue::TryCallGameBaseCallback() {
+  for (const Step step : {Step::GamebaseLzma, Step::GameAttachLzma, Step::MainUIAliasSpriteAtlas}) {
+    if (StateOf(step) != State::LoadSucc) return;
+  }
+  std::exchange(gameBaseLzmaLoadSuccCallback_, {})();
+}
+
+}  // namespace tavrine

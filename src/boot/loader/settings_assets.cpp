@@ -1,0 +1,34 @@
+#include "boot/loader/settings_assets.h"
+
+#include "assets/webgl_base_res.h"
+#include "content/cache/webgl_bundle_cache.h"
+#include "core/webgl_logs.h"
+#include "engine/assets/bundle.h"
+
+namespace tavrine {
+namespace {
+
+/// One that the bundle lacks has its default values.
+template <class Setting>
+Ref<Setting> LoadSetting(Bundle& settings, std::string_view name) {
+  const Ref<Setting> setting = settings.LoadAsset<Setting>(name);
+  return setting ? setting : New<Setting>();
+}
+
+}  // namespace
+
+bool TryLoadAssets() {
+  // These references are never given back, which keeps the bundles loaded until the restart.
+  const Ref<Bundle> settings = WebGLBundleCache::GetAssetBundle("misc/bundle");
+  WebGLBundleCache::GetAssetBundle("misc/material");
+  const Ref<Bundle> shaders = WebGLBundleCache::GetAssetBundle("shaders");
+  if (!settings || !shaders) {
+    WebGLLogs::LogError(Format("[WebGLLoader] the init resources lack {0}", settings ? "shaders" : "misc/bundle"));
+    return false;
+  }
+
+  WebGLBaseRes::Initialize(*LoadSetting<WebGLBaseResSetting>(*settings, "baseressetting.asset"));
+  return true;
+}
+
+}  // namespace tavrine

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "boot/loader/preload_queue.h"
+#include "core/query_answer.h"
+
+namespace tavrine {
+
+/// Brings the client from an empty process to where the login scripts can run, in six steps, one after the other. It
+/// ends with one completion, and afterwards goes on fetching for the scripts. One is made for each boot.
+class WebGLLoader {
+ public:
+  enum class LoadStepType { QueryUrl, ApkUpdate, VersionTxt, InitCfgLzma, InitResLzma, LoginLuaLzma, Max };
+
+  struct LoadParams {
+    /// In the order to try them.
+    std::vector<std::string> queryUrls;
+    /// When set, the only address asked. Its answer is scrambled with `auditKey`.
+    std::string auditQueryUrl;
+    std::string auditKey;
+    /// When set, the content base, whatever the answer says.
+    std::string overrideUpdateUrl;
+    bool isOpenProfile = false;
+    bool useDxt = false;
+    bool isMobileWeb = false;
+  };
+
+  struct LoadResult {
+    bool isSucc = false;
+    bool isLoading = false;
+    /// For the user; empty when content could not be fetched or read.
+    std::string failedReason;
+  };
+
+  using Progress = Callback<void(LoadStepType, float)>;
+  using Completion = Callback<void(const LoadResult&)>;
+
+  static constexpr std::string_view kBuildVersion = "V2";
+
+  explicit WebGLLoader(LuaBundleLoader& luaBundleLoader) : luaBundleLoader_(luaBundleLoader) {}
+  WebGLLoader(const WebGLLoader&) = delete;
+
+  /// Hears the answer's spare query addresses, or null when it has none.
+  Callback<void(const JsonArray*)> saveFallbackUrlCallback;
+  Callback<void(const std::string&)> setDataCDNFunc;
+
+  void StartLoad(LoadParams params, Progress progress, Completion complete);
+  /// Ends all loading and empties the download layer. Nothing calls back after it. It may be called from a callback.
+  void StopLoad();
+  /// Also steps the download layer and the background loaders.
+  void Update();
+
+  const std::string& GetAssetVersion() const { return assetVersion_; }
+  /// The answer's text, the first time; empty after.
+  std::string GetQueryContent() { return std::exchange(queryContent_, {}); }
+  PreloadQueue& GetPreloads() { return preloads_; }
+  LuaPackPipeline& GetLuaPacks() { return luaPacks_; }
+
+ private:
+  enum class State { None, WaitLoad, Loading, LoadSucc, LoadFail };
+  enum class AppUpdate { Refused, NotNeeded, TakenOver };
+
+  /// What sets the three steps that fetch a pack apart.
+  struct PackStep {
+    LoadStepType step;
+    std::string name;
+    /// The preference by which a host page that preloads says that it has finished this pack.
+    const char* pageEndFlagKey;
+    const char *startLine, *successLine, *failLine;
+    bool (WebGLLoader::*read)(WebGLSharedBuffers::Buffer buffer, const std::string& fileName);
+  };
+
+  State& StateOf(LoadStepType step) { return states_.at(static_cast<size_t>(step)); }
+  void UpdateLoadStep();
+  void OnLoadStepStart(LoadStepType step);
+  void OnLoadStepSuccess(LoadStepType step);
+  void OnLoadFail(LoadStepType step, std::string reason);
+  void Dispose();
+
+  void RequestQueryUrl();
+  void OnQueryRequestCallback(const std::string& url, bool ok, const std::string& text);
+  AppUpdate CheckPkgVertion(const QueryAnswer& answer) const;
+  void UseContentBases(const QueryAnswer& answer);
+  std::string UpdateUrlFormat(std::string base) const;
+  void SettleVersion(const std::string& url, const std::string& version);
+  void LoadVersionTxt();
+  void OnVersionTxt(const std::string& url, const std::string& text);
+  void UseVersion(std::string_view versionText);
+
+  PackStep GetPackStep(LoadStepType step) const;
+  void LoadPack(const PackStep& pack);
+  bool ReadInitCfg(WebGLSharedBuffers::Buffer buffer, const std::string& fileName);
+  bool ReadInitRes(WebGLSharedBuffers::Buffer buffer, const std::string& fileName);
+  bool ReadLoginLua(WebGLSharedBuffers::Buffer buffer, const std::string& fileName);
+
+  LuaBundleLoader& luaBundleLoader_;
+  LoadSession session_;
+  LuaPackPipeline luaPacks_{session_, luaBundleLoader_};
+  PreloadQueue preloads_{session_, luaPacks_};
+
+  LoadParams loadParams_;
+  Progress loadProgressCallback_;
+  Completion loadCompeteCallback_;
+  LoadResult loadResult_;
+  std::array<State, static_cast<size_t>(LoadStepType::Max)> states_{};
+  float nextLoadTime_ = 0;
+  size_t curQueryUrlIndex_ = 0;
+  std::string queryContent_;
+  std::string assetVersion_;
+};
+
+}  // namespace tavrine

@@ -1,0 +1,93 @@
+#include "boot/webgl_game_engine_event.h"
+
+#include "content/cache/webgl_disk_cache.h"
+#include "content/cache/webgl_shared_buffers.h"
+#include "content/download/sub_package_steal_download.h"
+#include "content/download/webgl_load_utility.h"
+#include "content/download/webgl_steal_download.h"
+#include "core/game_state.h"
+#include "core/webgl_jsgc.h"
+#include "core/webgl_login_log.h"
+#include "core/webgl_logs.h"
+#include "diagnostics/webgl_profiles.h"
+
+namespace tavrine {
+
+void WebGLGameEngineEvent::OnExcute(const std::string& action) {
+  using enum GameState::LoginStepAction;
+  WebGLLogs::Log(Format("[WebGLGameEngineEvent] OnExcute : {0}", action));
+  for (const auto step :
+       {LoginStep_OpenLoginView, LoginStep_StartGame, LoginStep_CloseLoginView, LoginStep_EnterGameScene}) {
+    if (action != ToText(step)) continue;
+    GameState::loginStepAction = step;
+    if (step == LoginStep_EnterGameScene) OnEnterGameScene();
+  }
+}
+
+void WebGLGameEngineEvent::OnEnterGameScene() {
+  WebGLDiskCache::OnEnterGameScene();
+  WebGLJSGC::OnEnterGameScene();
+  WebGLLoadUtility::CalcBackgroundLoadingPriority();
+  WebGLSharedBuffers::DestroyAllUnused();
+  WebGLLoginLog::TryCompleteLoginLog();
+  WebGLSharedBuffers::TryCompleteLoginLog();
+  WebGLProfiles::OnEnterGameScene();
+}
+
+void WebGLGameEngineEvent::OnSetNowRole(int level, int prof, int sex) {
+  GameState::roleLevel = level;
+  GameState::roleProf = prof;
+  GameState::roleSex = sex;
+}
+
+void WebGLGameEngineEvent::OnReqRoleLogin(int level, int prof, int sex) {
+  OnSetNowRole(level, prof, sex);
+  WebGLLogs::Log(Format("[WebGLGameEngineEvent], OnReqRoleLogin: level={0}, prof={1}, sex={2}", level, prof, sex));
+}
+
+void WebGLGameEngineEvent::OnRoleInfoAck(int level) { GameState::roleLevel = level; }
+
+void WebGLGameEngineEvent::OnRoleLevelUp(int level) {
+  GameState::roleLevel = level;
+  WebGLStealDownload::OnRoleLevelChange();
+  WebGLDiskCache::OnRoleLevelChange();
+  WebGLLoadUtility::CalcBackgroundLoadingPriority();
+  WebGLProfiles::OnRoleLevelUp(level);
+  SubPackageStealDownload::OnRoleLevelChange(level);
+}
+
+void WebGLGameEngineEvent::OnRequireGameLuaBegin() {}
+
+void WebGLGameEngineEvent::OnOpenLoadingSceneView() {
+  SetUseBudgetLimits(false);
+  SubPackageStealDownload::Stop();
+}
+
+void WebGLGameEngineEvent::OnCloseLoadingSceneView() {
+  SetUseBudgetLimits(true);
+  SubPackageStealDownload::Start();
+}
+
+void WebGLGameEngineEvent::SetUseBudgetLimits([[maybe_unused]] bool isUse) {}
+
+void WebGLGameEngineEvent::SetIsInFullScreenView(bool isInFullScreenView) {
+  GameState::isInFullScreenView = isInFullScreenView;
+  WebGLLoadUtility::CalcBackgroundLoadingPriority();
+}
+
+void WebGLGameEngineEvent::OnOtherEvent(const std::string& eventName) {
+  WebGLProfiles::OnOtherEvent(eventName);
+  if (eventName == "MultiPlayerBattleField") SubPackageStealDownload::Stop();
+}
+
+void WebGLGameEngineEvent::LogStep(const std::string& step) {
+  if (WebGLLoginLog::IsRecording()) WebGLLoginLog::LogStep(Format("[LuaLogStep] {0}", step));
+}
+
+void WebGLGameEngineEvent::OnGameStop() {
+  GameState::Reset();
+  // The restart may come from behind a loading view, which then never closes.
+  SetUseBudgetLimits(true);
+}
+
+}  // namespace tavrine

@@ -1,0 +1,93 @@
+#include "scripting/lua_bundle_loader.h"
+
+#include "core/srp_time.h"
+#include "core/webgl_logs.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+
+namespace tavrine {
+namespace {
+
+using DestroyType = WebGLSharedBuffers::DestroyType;
+
+constexpr int kLoginUnloadCheckSeconds = 30;
+
+}  // namespace
+
+void LuaBundleLoader::Dispose() {
+  runChunk_ = {};
+  for (Slot& slot : slots_) {
+    if (slot.pack) std::exchange(slot.pack, {})->Dispose(DestroyType::Immediate);
+  }
+}
+
+void LuaBundleLoader::Update() {
+  if (nextCheckLoginLuaAbUnloadStateTime_ > 0 && SRPTime::GetFrameTime() >= nextCheckLoginLuaAbUnloadStateTime_) {
+    nextCheckLoginLuaAbUnloadStateTime_ = 0;
+    if (GetLoginSlot().pack) {
+      WebGLLogs::LogError(Format("[LuaBundleLoader] 优化失效, 没有释放掉loginLuaAb，将占用额外内存, 请重新收集, {0}",
+                                 kLoginLuaLzmaName));
+    }
+  }
+  for (const Slot& slot : slots_) {
+    if (slot.pack) slot.pack->TryCompactionBuffer();
+  }
+}
+
+void LuaBundleLoader::TryAddLuaBundle(std::string_view bundleName, Pack pack) {
+  Slot* slot = FindSlot(bundleName);
+  if (!runChunk_ || !slot || slot->pack) return;
+  slot->pack = std::move(pack);
+  if (slot->luaNames) return;
+  const std::vector<std::string>& names = slot->pack->GetAllAssetNames();
+  slot->luaNames.emplace(names.begin(), names.end());
+  if (!slot->stringModule.empty()) RequireLuaFile(slot->stringModule);
+}
+
+void LuaBundleLoader::RequireLuaFile(std::string_view luaName) {
+  try {
+    runChunk_(Format("require({0})", Format("\"{0}\"", luaName)), std::string(luaName));
+  } catch (const std::exception& error) {
+    WebGLLogs::LogError(error.what());
+  }
+}
+
+std::optional<ByteView> LuaBundleLoader::ReadFile(std::string_view fileName) {
+  if (!GetLoginSlot().luaNames) {
+    WebGLLogs::LogError(Format("[LuaBundleLoader] BigBug,  loginAB还没有初始完毕？不符合预期， {0}", fileName));
+    return std::nullopt;
+  }
+  const std::string luaName = ToLower(SplitOnce(fileName.substr(fileName.rfind('/') + 1), '.').first);
+  const Slot* slot = TakeName(luaName);
+  if (slot && slot->pack) return slot->pack->LoadLuaBytes(luaName);
+  const std::string abName = slot ? std::string(slot->name) : "lua/" + EncodeUtf8(DecodeUtf8(luaName).substr(0, 1));
+  WebGLLogs::LogError(Format("[LuaBundleLoader] ReadFile, 不存在luaAbItem {0} , {1}, {2}", fileName, abName, luaName));
+  return std::nullopt;
+}
+
+void LuaBundleLoader::ReleaseLuaAbBuffer(std::string_view abName, DestroyType destroyType) {
+  const Slot* slot = FindSlot(abName);
+  if (slot && slot->pack) return slot->pack->ReleaseLoadedBuffer(destroyType);
+  WebGLLogs::LogError(Format("[LuaBundleLoader] ClearLoadBuffer, 不存在luaAbItem {0}", abName));
+}
+
+void LuaBundleLoader::OnEnterGameScene() {
+  if (const Pack login = std::exchange(GetLoginSlot().pack, {})) login->Dispose(DestroyType::Immediate);
+  nextCheckLoginLuaAbUnloadStateTime_ = static_cast<int>(SRPTime::GetFrameTime()) + kLoginUnloadCheckSeconds;
+}
+
+void LuaBundleLoader::OnExtendedListCreateSucc() { ReleaseLuaAbBuffer(kGameLuaLzmaName, DestroyType::Immediate); }
+
+LuaBundleLoader::Slot* LuaBundleLoader::FindSlot(std::string_view abName) {
+  const auto slot = std::ranges::find(slots_, abName, &Slot::name);
+  return slot == slots_.end() ? nullptr : &*slot;
+}
+
+LuaBundleLoader::Slot* LuaBundleLoader::TakeName(const std::string& luaName) {
+  for (Slot& slot : slots_) {
+    if (slot.luaNames && slot.luaNames->erase(luaName)) return &slot;
+  }
+  return nullptr;
+}
+
+}  // namespace tavrine
