@@ -2,6 +2,7 @@
 
 #include "engine/scene/declaration.h"
 #include "engine/scene/frame_loop.h"
+#include "ui/toolkit/layout/layout_mgr.h"
 
 namespace tavrine {
 namespace {
@@ -77,6 +78,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
 void CanvasUpdateRegistry::PerformLayout() {
   const Sample sample("CanvasUpdateRegistry_PerformLayout");
   isRebuildingLayout = true;
+  LayoutMgr::Layout();
   m_LayoutRebuildQueue.Drain(Enlist);
   std::ranges::stable_sort(running, {}, CountParents);
   RunSteps({CanvasUpdate::Prelayout, CanvasUpdate::Layout, CanvasUpdate::PostLayout}, &UIBehaviour::LayoutComplete);
