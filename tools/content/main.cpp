@@ -2,17 +2,12 @@
 #include <cstdio>
 
 #include "content/builder/project.h"
+#include "content/served/content_server.h"
 #include "engine/scene/frame_loop.h"
 
 using namespace tavrine;
 
 namespace {
-
-void Build(const Path& sources, const Path& packaged, const Path& output) {
-  ContentProject project(sources, packaged);
-  project.Import();
-  for (const BuiltBundle& bundle : project.WriteBundles()) WriteFile(output / (bundle.name + ".bundle"), bundle.bytes);
-}
 
 /// The folder "packaged" beside the sources, if there is one.
 Path FindPackaged(const Path& sources) {
@@ -33,12 +28,17 @@ int main(int argc, char** argv) {
   };
 
   addFolders(app.add_subcommand("build", "Build the tree that a content network serves"))
-      ->callback([&] { Build(sources, packaged.empty() ? FindPackaged(sources) : Path(packaged), output); })
+      ->callback([&] { BuildContent(sources, packaged.empty() ? FindPackaged(sources) : Path(packaged), output); })
       ->add_option("--packaged", packaged, "The packaged sources; by default SOURCE_DIR/../packaged")
       ->check(CLI::ExistingDirectory);
   addFolders(app.add_subcommand("package", "Build what ships with the program"))->callback([&] {
     BuildPackaged(sources, output);
   });
+  int port = 8000;
+  CLI::App* serve = app.add_subcommand("serve", "Serve a built tree on loopback, with a query and a report service");
+  serve->add_option("OUT_DIR", output)->required()->check(CLI::ExistingDirectory);
+  serve->add_option("--port", port, "0 takes a free one")->capture_default_str()->check(CLI::Range(0, 65535));
+  serve->callback([&] { ServeContent(output, port); });
 
   int exitCode = 0;
   try {

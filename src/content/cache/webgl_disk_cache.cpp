@@ -23,4 +23,9 @@ WebGLDiskCache::CacheMode WebGLDiskCache::CaclCacheMode() {
   return CacheMode::AllSave;
 }
 
+void WebGLDiskCache::Reset() {
+  setDiskCacheMode = nullptr;
+  curCacheMode_ = CacheMode::AllSave;
+}
+
 }  // namespace tavrine

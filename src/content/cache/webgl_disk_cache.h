@@ -22,6 +22,8 @@ class WebGLDiskCache {
   static void OnEnterGameScene() { UpdateCacheMode(); }
   static void UpdateCacheMode();
   static CacheMode CaclCacheMode();
+  /// Back to the state at launch.
+  static void Reset();
 
  private:
   static constexpr int kCacheInterval = 0;

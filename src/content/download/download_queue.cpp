@@ -38,7 +38,7 @@ void DownloadQueue::Pump() {
   for (int priority = WebGLLoadUtility::kMaxPriorityCount - 1; priority >= 0; --priority) {
     // Scripts may set two of these to anything.
     const int64_t busy = int64_t{syncLoadCountOnce_} + WebGLLoadUtility::downloadingCount;
-    if (busy >= int64_t{WebGLLoadUtility::GetLimitMaxDownloadCount()} + maxSyncLoadingCountOnce) return;
+    if (busy >= int64_t{WebGLLoadUtility::GetLimitMaxDownloadCount()} + settings.maxSyncLoadingCountOnce) return;
     Serve(static_cast<LoadPriority>(priority));
   }
 }
@@ -89,9 +89,11 @@ void DownloadQueue::Attempt(const Item& item) {
 bool DownloadQueue::TryHostCache(const Item& item) {
   IWebGLLoad* host = WebGLLoadUtility::iWebglLoad;
   const bool isStarved = item->loadPriority == LoadPriority::UIRenderSync && GameState::isInFullScreenView &&
-                         WebGLLoadUtility::downloadingCount > busyQueueDownloadingCount;
-  if (!host || !isUseSyncLoadFromWxCache || !(item->loadPriority == LoadPriority::WxSync || isStarved)) return false;
-  if (syncLoadCountOnce_ >= maxSyncLoadingCountOnce) return host->IsExistABInWxCache(item->bundleName, item->md5);
+                         WebGLLoadUtility::downloadingCount > settings.busyQueueDownloadingCount;
+  if (!host || !settings.isUseSyncLoadFromWxCache || !(item->loadPriority == LoadPriority::WxSync || isStarved))
+    return false;
+  if (syncLoadCountOnce_ >= settings.maxSyncLoadingCountOnce)
+    return host->IsExistABInWxCache(item->bundleName, item->md5);
 
   const Ref<Bundle> bundle = host->TryLoadABInWxCache(item->bundleName, item->md5, "", false, item->size);
   if (!bundle) return false;

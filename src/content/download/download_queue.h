@@ -10,6 +10,13 @@
 
 namespace tavrine {
 
+/// When the queue reads from the host's own cache. Scripts set these, and they outlast a soft restart.
+struct HostCacheSettings {
+  bool isUseSyncLoadFromWxCache = true;
+  int busyQueueDownloadingCount = 10;
+  int maxSyncLoadingCountOnce = 10;
+};
+
 /// The inside of WebGLLoadUtility, shared by its requests, its pump and its fetches. Completions run scripts, which may
 /// change or clear the queue, so whoever comes back from one asks IsLive before touching a record.
 class DownloadQueue {
@@ -21,9 +28,7 @@ class DownloadQueue {
 
   static inline bool isInitialized = false;
   static inline std::string ipAddress;
-  static inline bool isUseSyncLoadFromWxCache = true;
-  static inline int busyQueueDownloadingCount = 10;
-  static inline int maxSyncLoadingCountOnce = 10;
+  static inline HostCacheSettings settings;
   static inline Callback<void(const std::string&)> delDiskCacheFileAction;
 
   static void Add(const Item& item);

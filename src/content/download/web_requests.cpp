@@ -63,7 +63,7 @@ bool PackRequest::TryHostCache() const {
   constexpr std::string_view kFolder = "/StreamingAssets/";
   IWebGLLoad* host = WebGLLoadUtility::iWebglLoad;
   const size_t at = url.find(kFolder);
-  if (!host || !DownloadQueue::isUseSyncLoadFromWxCache || at == url.npos) return false;
+  if (!host || !DownloadQueue::settings.isUseSyncLoadFromWxCache || at == url.npos) return false;
   const std::string name = url.substr(at + kFolder.size());
   if (name.empty() || Contains(name, kFolder)) return false;
 

@@ -164,11 +164,15 @@ bool WebGLLoadUtility::IsDownloaded(std::string_view bundleName) { return downlo
 
 void WebGLLoadUtility::SetDoloadSpeedRatio(float ratio) { downloadSpeedRatio = ratio; }
 
-void WebGLLoadUtility::SetBusyQueueDownloadingCount(int count) { DownloadQueue::busyQueueDownloadingCount = count; }
+void WebGLLoadUtility::SetBusyQueueDownloadingCount(int count) {
+  DownloadQueue::settings.busyQueueDownloadingCount = count;
+}
 
-void WebGLLoadUtility::SetMaxSynLoadCountOnce(int count) { DownloadQueue::maxSyncLoadingCountOnce = count; }
+void WebGLLoadUtility::SetMaxSynLoadCountOnce(int count) { DownloadQueue::settings.maxSyncLoadingCountOnce = count; }
 
-void WebGLLoadUtility::SetIsUseSyncLoadFromWxCache(bool isUse) { DownloadQueue::isUseSyncLoadFromWxCache = isUse; }
+void WebGLLoadUtility::SetIsUseSyncLoadFromWxCache(bool isUse) {
+  DownloadQueue::settings.isUseSyncLoadFromWxCache = isUse;
+}
 
 void WebGLLoadUtility::SetDelDiskCacheFileAction(Callback<void(const std::string&)> action) {
   DownloadQueue::delDiskCacheFileAction = std::move(action);

@@ -39,6 +39,12 @@ void WebGLUpdateUrl::OnGameStop() {
   isInit_ = false;
 }
 
+void WebGLUpdateUrl::Reset() {
+  OnGameStop();
+  assetVersion_.clear();
+  lastUpadateTime_ = 0;
+}
+
 void WebGLUpdateUrl::SetCurUpdateUrl(const std::string& base) {
   if (base == curUpdateUrl_) return;
   curUpdateUrl_ = base;

@@ -16,6 +16,8 @@ class WebGLUpdateUrl {
   static void Init(std::string primary, std::string backup, Callback<void(const std::string&)> setDataCDN);
   static void Update();
   static void OnGameStop();
+  /// Back to the state at launch.
+  static void Reset();
 
   static void SetCurUpdateUrl(const std::string& base);
   /// Moves to the other base if the address that failed lies on the current one.

@@ -28,6 +28,12 @@ void StringPool::Initialize() {
   luaStrCount = 0;
 }
 
+void StringPool::Reset() {
+  Initialize();
+  strings.clear();
+  WebGLSharedBuffers::Release(std::move(stringBuffer), WebGLSharedBuffers::DestroyType::Immediate);
+}
+
 void StringPool::ReadDataInBuffer(ByteView section) {
   ByteReader reader(section);
   const int count = reader.ReadCount(sizeof(int32_t));
@@ -35,9 +41,8 @@ void StringPool::ReadDataInBuffer(ByteView section) {
   // Checked now, so that no later lookup can fail.
   for (int index = 0; index < count; ++index) FindText(table, index, count);
 
-  Initialize();
-  strings.assign(count, {});
-  WebGLSharedBuffers::Release(stringBuffer, WebGLSharedBuffers::DestroyType::Immediate);
+  Reset();
+  strings.resize(count);
   stringBuffer = WebGLSharedBuffers::Allocate(static_cast<int>(table.size()), "StringPoolBuffer");
   std::ranges::copy(table, stringBuffer->bytes.begin());
 }

@@ -14,6 +14,8 @@ class StringPool {
 
   /// Empties the ring.
   static void Initialize();
+  /// Drops the table too.
+  static void Reset();
   /// Replaces the table and empties the ring. Throws DataError.
   static void ReadDataInBuffer(ByteView section);
   /// Empty for an id outside the table. The reference lasts until the table is replaced.

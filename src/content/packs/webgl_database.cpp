@@ -45,4 +45,9 @@ bool WebGLDatabase::GuidToPath(int guidStrId, std::string& abName, std::string& 
   return false;
 }
 
+void WebGLDatabase::Reset() {
+  assetDic.clear();
+  errorGuidCache.clear();
+}
+
 }  // namespace tavrine

@@ -13,6 +13,8 @@ class WebGLDatabase {
   static void ReadDataInBuffer(ByteView section);
   /// False, with empty names, for an id that the table lacks; each such id is logged once per process.
   static bool GuidToPath(int guidStrId, std::string& abName, std::string& assetName);
+  /// Back to the state at launch.
+  static void Reset();
 };
 
 }  // namespace tavrine

@@ -179,6 +179,19 @@ std::vector<BuiltBundle> ContentProject::WriteBundles() const {
   return bundles;
 }
 
+std::string BuildContent(const Path& folder, const Path& packagedFolder, const Path& output) {
+  ContentProject project(folder, packagedFolder);
+  ServedTree& tree = project.served;
+  for (const Path& file : ListFiles(folder)) {
+    const bool isScript = file.extension() == ".lua" && !file.filename().native().starts_with('.');
+    if (isScript || file == DeliveryPlan::kFileName) tree.AddSource(file, ReadSource(folder / file));
+  }
+  project.Import();
+  for (BuiltBundle& bundle : project.WriteBundles()) tree.AddBundle(std::move(bundle.bytes), bundle.dependencies);
+  for (auto& [name, bytes] : project.extraFiles) tree.AddFile(name, std::move(bytes));
+  return tree.Write(output);
+}
+
 void BuildPackaged(const Path& folder, const Path& output) {
   const auto project = ContentProject::OpenPackaged(folder);
   project->Import();

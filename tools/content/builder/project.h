@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content/builder/source_file.h"
+#include "content/served/served_tree.h"
 
 namespace tavrine {
 
@@ -55,6 +56,8 @@ class ContentProject {
 
   /// Files that a pass made beside the bundles, by their path in the output.
   std::map<std::string, Bytes> extraFiles;
+  /// Where passes get string and guid ids, and leave their tables.
+  ServedTree served;
 
  private:
   class LinkWriter;
@@ -82,6 +85,9 @@ class ContentProject {
 struct BuildPass {
   BuildPass(int order, void (*run)(ContentProject&));
 };
+
+/// Builds the tree that a content network serves into `output`, and returns its asset version.
+std::string BuildContent(const Path& folder, const Path& packagedFolder, const Path& output);
 
 /// Builds the packaged sources into `output` as Resources mounts them, and copies those below "files/" as they are.
 void BuildPackaged(const Path& folder, const Path& output);
