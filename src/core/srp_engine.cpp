@@ -7,6 +7,7 @@
 #include "engine/scene/declaration.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
+#include "render/executers.h"
 
 namespace tavrine {
 namespace {
@@ -37,6 +38,7 @@ void SRPEngine::OnFirstSceneLoaded() {
 void SRPEngine::StartUpEngine() {
   if (std::exchange(isEngineRunning, true)) return;
   WebGLLogs::Log("[SRPEngine] StartUp");
+  Executers::Instance().Initialize();
   SRPScheduler::Instance().Initialize();
   WebGLJobs::Instance().Initialize();
 }
@@ -59,6 +61,7 @@ void SRPEngine::DisposeEngine() {
   isEngineRunning = false;
   WebGLJobs::Instance().Dispose();
   SRPScheduler::Instance().Dispose();
+  Executers::Instance().Dispose();
 }
 
 void SRPEngine::AddAsset(Ref<Object> asset, bool unloadWhenSceneChange) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "render/plug_in.h"
+
+namespace tavrine {
+
+class PipelineContext;
+
+/// The steps of a rendered frame. The three camera steps repeat for each camera.
+enum class ProcessStep {
+  MonitorRenderBegin,
+  CameraRenderBegin,
+  CamerRender,
+  CamerRenderEnd,
+  MonitorRenderEnd,
+  PipelineDispose,
+};
+
+/// A pass of the pipeline, or a listener to it.
+class IExecute : public PlugIn {
+ public:
+  virtual void Execute(ProcessStep processStep, PipelineContext& context) = 0;
+};
+
+}  // namespace tavrine

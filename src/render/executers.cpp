@@ -1,0 +1,33 @@
+#include "render/executers.h"
+
+#include "engine/base/log.h"
+
+namespace tavrine {
+
+void Executers::Initialize() {
+  if (!std::exchange(isInitialized_, true)) list_.Clear();
+}
+
+void Executers::AddExecuter(IExecute* executer, bool isExecuteInEditMode) {
+  if (Find(executer)) return Log::Error("[Executers] AddExecuter，不允许重复添加Executer");
+  list_.Add({executer, isExecuteInEditMode});
+}
+
+void Executers::RemoveExectuter(IExecute* executer) { list_.Remove(Find(executer)); }
+
+void Executers::Execute(ProcessStep processStep, PipelineContext& context) {
+  list_.ForEach([&](const ExecuterItem& item) {
+    IExecute* executer = item.executer.Get();
+    if (executer) executer->Execute(processStep, context);
+  });
+}
+
+ListHandle Executers::Find(const IExecute* executer) const {
+  ListHandle found;
+  list_.ForEach([&](const ExecuterItem& item, ListHandle handle) {
+    if (item.executer.Is(executer)) found = handle;
+  });
+  return found;
+}
+
+}  // namespace tavrine
