@@ -70,19 +70,21 @@ bool DownloadQueue::Dequeue(const Item& item) {
 }
 
 void DownloadQueue::Attempt(const Item& item) {
-  if (WebGLLoadCache::IsUseCache()) {
-    if (const auto bundle = WebGLLoadCache::TryReadCache(*item)) {
-      return OnDownloadComplete(item, bundle, LoadResult::Succ);
-    }
-  } else if (TryHostCache(item)) {
-    return;
-  }
+  if (WebGLLoadCache::IsUseCache() ? TryFileCache(item) : TryHostCache(item)) return;
   if (!TryBeginFlight(*item)) return;
 
   Dequeue(item);
   if (!item->lzmaName.empty()) return FetchPack(item);
   if (WebGLLoadCache::IsUseCache()) return FetchIntoFileCache(item);
   FetchIntoMemory(item);
+}
+
+bool DownloadQueue::TryFileCache(const Item& item) {
+  if (item->hasMissedFileCache) return false;
+  const Ref<Bundle> bundle = WebGLLoadCache::TryReadCache(*item);
+  item->hasMissedFileCache = !bundle;
+  if (bundle) OnDownloadComplete(item, bundle, LoadResult::Succ);
+  return !item->hasMissedFileCache;
 }
 
 /// True when the host's cache has served the record, or will in a later pump.
@@ -142,6 +144,7 @@ void DownloadQueue::OnDownloadComplete(const Item& item, Ref<Bundle> bundle, Loa
 }
 
 void DownloadQueue::OnDownloadFail(const Item& item, const std::string& url) {
+  item->hasMissedFileCache = false;
   Enqueue(item);
   if (++item->retryCount == kMaxRetryCount / 2) WebGLUpdateUrl::SwitchUpdateUrl(url);
 }

@@ -44,6 +44,7 @@ class DownloadQueue {
   static void Enqueue(const Item& item);
   static bool Dequeue(const Item& item);
   static void Attempt(const Item& item);
+  static bool TryFileCache(const Item& item);
   static bool TryHostCache(const Item& item);
   static bool TryBeginFlight(LoadItem& item);
   static void EndFlight(const LoadItem& item);

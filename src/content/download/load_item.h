@@ -19,6 +19,8 @@ struct LoadItem {
   int timeout = 0;
 
   int retryCount = 0;
+  /// Only its own attempt can bring the file into the cache, so a waiting record need not look again in every frame.
+  bool hasMissedFileCache = false;
   /// What the previous attempt without the file cache received, and whether the next bypasses the HTTP cache.
   int64_t lastDownloadedBytes = 0;
   bool skipDiskCache = false;

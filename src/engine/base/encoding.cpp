@@ -1,6 +1,6 @@
 #include "engine/base/encoding.h"
 
-#include <lzma.h>
+#include <libdeflate.h>
 #include <openssl/evp.h>
 
 #include "engine/base/text.h"
@@ -19,7 +19,7 @@ std::string Md5Hex(ByteView bytes) {
   return text;
 }
 
-uint32_t Crc32(ByteView bytes) { return lzma_crc32(bytes.data(), bytes.size(), 0); }
+uint32_t Crc32(ByteView bytes) { return libdeflate_crc32(0, bytes.data(), bytes.size()); }
 
 std::string ToBase64(ByteView bytes) {
   Bytes text((bytes.size() + 2) / 3 * 4 + 1);
