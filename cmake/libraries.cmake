@@ -8,7 +8,7 @@ endfunction()
 
 import_library(benchmark benchmark)
 import_library(brotli libbrotlidec libbrotlienc)
-import_library(bullet bullet)
+import_library(bullet bullet-float64)
 import_library(curl libcurl)
 import_library(deflate libdeflate)
 import_library(epoxy epoxy)

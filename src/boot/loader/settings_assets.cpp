@@ -1,6 +1,7 @@
 #include "boot/loader/settings_assets.h"
 
 #include "assets/webgl_base_res.h"
+#include "audio/backends/host_audio.h"
 #include "content/cache/webgl_bundle_cache.h"
 #include "core/webgl_logs.h"
 #include "engine/assets/bundle.h"
@@ -28,6 +29,7 @@ bool TryLoadAssets() {
   }
 
   WebGLBaseRes::Initialize(*LoadSetting<WebGLBaseResSetting>(*settings, "baseressetting.asset"));
+  HostAudio::SetAudioSetting(*LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset"));
   return true;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+namespace tavrine {
+
+template <class T>
+class Declaration;
+
+/// A value over time: cubic Hermite segments between keys.
+struct Curve {
+  struct Key {
+    /// An infinite slope makes its segment hold the earlier value.
+    float time = 0, value = 0, inSlope = 0, outSlope = 0;
+
+    static void Declare(Declaration<Key>& type);
+    bool operator==(const Key&) const = default;
+  };
+
+  /// In order of time.
+  std::vector<Key> keys;
+
+  static Curve Linear(float startTime, float startValue, float endTime, float endValue);
+  static Curve Constant(float startTime, float endTime, float value);
+  static void Declare(Declaration<Curve>& type);
+
+  int GetKeyCount() const { return static_cast<int>(keys.size()); }
+  /// Holds the end values outside the keys, and the first value at NaN. Zero without keys.
+  float Evaluate(float time) const;
+  bool operator==(const Curve&) const = default;
+};
+
+}  // namespace tavrine

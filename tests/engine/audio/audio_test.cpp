@@ -1,0 +1,147 @@
+#include "engine/audio/audio_output.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/transform.h"
+#include "support/engine_test.h"
+#include "support/sounds.h"
+#include "support/sources.h"
+
+namespace tavrine {
+namespace {
+
+class AudioTest : public EngineTest {
+ protected:
+  static Ref<AudioSource> AddSource(const std::string& file) {
+    const auto source = SceneObject::Create("Source")->AddComponent<AudioSource>();
+    source->SetClip(AudioClip::FromFile(ToBytes(file)));
+    return source;
+  }
+  MixRecorder::Heard Listen(double seconds) {
+    RunFrames(RoundToInt(seconds / 0.02), 0.02);
+    return recorder.Take();
+  }
+
+  MixRecorder recorder;
+};
+
+TEST_F(AudioTest, MixHasTheClipsPitchVolumeAndLength) {
+  const auto group = New<AudioMixerGroup>();
+  group->volume = 0.8f;
+  (group->parent = New<AudioMixerGroup>())->volume = 0.5f;
+  const struct {
+    std::string file;
+    float volume, pitch;
+    Ref<AudioMixerGroup> group;
+    float hertz, amplitude, seconds;
+  } cases[] = {
+      {MakeWav({440, 1, 0.5f}), 1, 1, {}, 440, 0.5f, 1},
+      {MakeMp3({1000, 1, 0.5f}), 0.5f, 1, {}, 1000, 0.25f, 1},
+      {MakeWav({440, 1, 0.25f}), 2, 2, {}, 880, 0.5f, 0.5f},
+      {MakeWav({440, 1, 0.5f}), 1, 1, group, 440, 0.2f, 1},
+  };
+  for (const auto& test : cases) {
+    const auto source = AddSource(test.file);
+    source->volume = test.volume;
+    source->pitch = test.pitch;
+    source->outputGroup = test.group;
+    source->Play();
+    const auto heard = Listen(1.2);
+    EXPECT_NEAR(heard.hertz, test.hertz, test.hertz / 100);
+    EXPECT_NEAR(heard.amplitude.x, test.amplitude, 0.01);
+    EXPECT_NEAR(heard.amplitude.y, test.amplitude, 0.01);
+    EXPECT_NEAR(heard.seconds, test.seconds, 0.02);
+    EXPECT_FALSE(source->IsPlaying());
+  }
+}
+
+TEST_F(AudioTest, PlaysThroughADelayFromTheTimeThatWasSet) {
+  const auto source = AddSource(MakeWav());
+  source->SetTime(0.6f);
+  source->PlayDelayed(0.5f);
+  EXPECT_EQ(Listen(0.48).seconds, 0);
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_FLOAT_EQ(source->GetTime(), 0.6f);
+  EXPECT_NEAR(Listen(1).seconds, 0.4, 0.01);
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(source->GetTime(), 0);
+
+  source->loop = true;
+  source->Play();
+  source->SetTime(2.25f);
+  Listen(1.5);
+  EXPECT_NEAR(source->GetTime(), 0.75, 0.01);
+  source->loop = false;
+  source->SetTime(2.25f);
+  EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(AudioTest, FallsSilentWithItsObjectOrItsClip) {
+  const Callback<void(AudioSource&)> ends[] = {
+      [](AudioSource& source) { source.GetSceneObject()->SetActive(false); },
+      [](AudioSource& source) { DestroyImmediate(source.GetSceneObject()); },
+      [](AudioSource& source) { source.GetClip()->UnloadData(); },
+      [](AudioSource& source) { DestroyImmediate(source.GetClip()); },
+  };
+  for (const auto& end : ends) {
+    const auto source = AddSource(MakeWav());
+    source->Play();
+    EXPECT_GT(Listen(0.1).seconds, 0);
+    end(*source);
+    EXPECT_EQ(Listen(0.1).seconds, 0);
+    EXPECT_FALSE(source && source->IsPlaying());
+  }
+}
+
+TEST_F(AudioTest, SpatialSoundsComeFromTheirSideAndFallOff) {
+  const auto ears = SceneObject::Create("Ears")->AddComponent<AudioListener>()->GetTransform();
+  ears->SetPositionAndRotation({10, 0, 0}, FromEuler({0, 180, 0}));
+  const auto source = AddSource(MakeWav({.channels = 1}));
+  const auto hear = [&](const Vector3& position, float blend) {
+    source->GetTransform()->SetPosition(position);
+    source->spatialBlend = blend;
+    source->Play();
+    return Listen(0.2).amplitude;
+  };
+
+  const Vector2 flat = hear({500, 0, 0}, 0), right = hear({9, 0, 0}, 1), far = hear({6, 0, 0}, 1);
+  EXPECT_GT(flat.x, 0.25f);
+  EXPECT_NEAR(flat.x, flat.y, 0.001);
+  EXPECT_GT(right.y, 4 * right.x);
+  EXPECT_NEAR(far.y, right.y / 4, 0.005);
+}
+
+TEST_F(AudioTest, TimePassesWhereThereIsNoDevice) {
+  // No driver has this name, so no device opens even on a machine that has one.
+  setenv("ALSOFT_DRIVERS", "none", 1);
+  AudioOutput::useDevice = true;
+  const auto source = AddSource(MakeWav());
+  source->Play();
+  AudioOutput::useDevice = false;
+  if (TakeLog(LogLevel::Warning).empty()) GTEST_SKIP() << "an earlier test has chosen the drivers";
+  RunFrames(1, 0.5);
+  EXPECT_NEAR(source->GetTime(), 0.5, 0.01);
+}
+
+TEST_F(AudioTest, RefusesWhatIsNoSound) {
+  const std::string wav = MakeWav();
+  for (const std::string& file :
+       {std::string(), std::string(5000, 'x'), wav.substr(0, 30), wav.substr(0, 44), MakeWav({.channels = 3})}) {
+    EXPECT_THROW(SoundSamples::Decode(AsBytes(file)), DataError) << file.size();
+  }
+  EXPECT_THROW(SoundSamples::Decode(AsBytes(MakeMp3()), SoundFormat::Wav), DataError);
+}
+
+TEST_F(AudioTest, ATemplatePlaysItsBundlesClipAlsoAfterAnUnload) {
+  const auto object = Instantiate(LoadSource<SceneObject>(
+      "fx/bell.template",
+      {{"fx/bell.mp3", MakeMp3({600, 0.5f})},
+       {"fx/bell.template", R"({"components": [{"type": "Engine.AudioSource", "clip": "bell.mp3"}]})"}}));
+  EXPECT_NEAR(Listen(0.6).hertz, 600, 10);
+  const auto source = object->GetComponent<AudioSource>();
+  EXPECT_NEAR(source->GetClip()->GetLength(), 0.5, 0.01);
+  source->GetClip()->UnloadData();
+  source->Play();
+  EXPECT_NEAR(Listen(0.6).hertz, 600, 10);
+}
+
+}  // namespace
+}  // namespace tavrine
