@@ -1,0 +1,50 @@
+#include "net/message_dispatcher.h"
+
+#include "engine/base/containers.h"
+
+namespace tavrine {
+namespace {
+
+constexpr int kBacklogShare = 5;
+/// A subscriber that resumes dispatch for every message would otherwise nest as deep as the peer likes.
+constexpr int kMaxDepth = 16;
+
+}  // namespace
+
+void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(ByteView)>& inspect) {
+  if (depth_ == kMaxDepth) return;
+  int64_t count = queue.GetMessageCount();
+  if (BaseNetClient::isUseProcessBudgetLimit) {
+    count = std::min(count, std::clamp<int64_t>(count / kBacklogShare, kMinReadMsgCountPerFrame, kMaxReadMsgCountPerFrame));
+  }
+
+  // The buffer is out on loan meanwhile, so a nested dispatch makes its own and leaves this message intact.
+  struct Loan {
+    ~Loan() {
+      owner.messageBuffer_ = std::move(buffer);
+      --owner.depth_;
+    }
+    MessageDispatcher& owner;
+    Bytes buffer;
+  } loan{*this, std::move(messageBuffer_)};
+  ++depth_;
+
+  for (; count > 0 && queue.GetMessageCount() > 0 && !client.IsStopProcess(); --count) {
+    const ByteView message = queue.PopBuffer(loan.buffer);
+    const bool hasReachedLimit = CountAgainstLimit(message);
+    inspect(message);
+    client.ReceiveEvent(message, static_cast<int>(message.size()));
+    if (hasReachedLimit && BaseNetClient::isUseProcessBudgetLimit) return;
+  }
+}
+
+bool MessageDispatcher::CountAgainstLimit(ByteView message) {
+  const auto id = limits_.empty() ? std::nullopt : GetMessageId(message);
+  Limit* limit = id ? FindValue(limits_, static_cast<int16_t>(*id)) : nullptr;
+  if (!limit) return false;
+  if (limit->count > 0 && limit->count + 1 >= limit->maxCount) return true;
+  ++limit->count;
+  return false;
+}
+
+}  // namespace tavrine

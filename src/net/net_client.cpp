@@ -1,0 +1,197 @@
+#include "net/net_client.h"
+
+#include "core/scheduling/srp_scheduler.h"
+#include "core/webgl_logs.h"
+#include "engine/math/math.h"
+
+namespace tavrine {
+namespace {
+
+using Status = TcpSocket::Status;
+
+constexpr size_t kReadLength = 1024 * 1024, kMessageBufferSize = 16 * 1024;
+constexpr int kFramesPerBatch = 10;
+constexpr size_t kMaxSpareBatches = 2, kWriteWarningBatches = 10;
+constexpr int kReadWarningCount = 10 * MessageDispatcher::kMaxReadMsgCountPerFrame;
+
+/// A socket completion that runs `handler` in the engine scheduler. The one copy of the handler moves there whatever the
+/// result, so what it holds is let go of on the main thread.
+template <class Handler>
+TcpSocket::Completion OnMainThread(Handler handler) {
+  return [slot = std::make_shared<Handler>(std::move(handler))](TcpSocket::Result result) {
+    SRPScheduler::Instance().PostTask(std::bind_front(std::move(*slot), std::move(result)));
+  };
+}
+
+void Warn(const Callback<void(int)>& hook, int64_t count) {
+  try {
+    hook(Saturate(count));
+  } catch (const std::exception& error) {
+    WebGLLogs::LogError(error.what());
+  }
+}
+
+std::string DescribeConnectFailure(const TcpSocket::Result& result) {
+  switch (result.status) {
+    case Status::NotResolved:
+      return Format("[NetClient]EndGetHostAddresses failed: {0}", result.error);
+    case Status::NoAddress:
+      return "[NetClient]Connect failed: can not resolve DNS.";
+    case Status::NotStarted:
+      return Format("[NetClient]Connect failed: {0}", result.error);
+    default:
+      return result.error;
+  }
+}
+
+}  // namespace
+
+NetClient::NetClient() : readBuffer_(std::make_shared<NetBuffer>(2 * kReadLength)), dispatcher_(kMessageBufferSize) {}
+
+std::shared_ptr<NetClient> NetClient::Create() {
+  const std::shared_ptr<NetClient> client(new NetClient);
+  client->handle_ = SRPScheduler::Instance().AddFrameListener([client] { client->Update(); });
+  return client;
+}
+
+void NetClient::SetStopProcess(bool isStop) {
+  BaseNetClient::SetStopProcess(isStop);
+  Update();
+}
+
+void NetClient::Connect(const std::string& host, int port, bool isWss, ConnectDelegate completeDelegate) {
+  WebGLLogs::LogError(Format("[Socket] Connect: {0} {1}, {2}", host, port, isWss));
+  if (state_ != State::Idle) return completeDelegate(false);
+  BaseNetClient::Connect(host, port, isWss, std::move(completeDelegate));
+  state_ = State::Connecting;
+  socket_.Connect(host, port, kReadLength, OnMainThread(std::bind_front(&NetClient::OnConnected, shared_from_this())));
+}
+
+void NetClient::OnConnected(const Result& result) {
+  if (state_ == State::Closed) return;
+  const bool isConnected = result.status == Status::Done;
+  state_ = isConnected ? State::Connected : State::Closed;
+  if (!isConnected) {
+    WebGLLogs::LogError(DescribeConnectFailure(result));
+    socket_.Close();
+  }
+  ExecuteConnectEvent(isConnected);
+}
+
+void NetClient::Disconnect() {
+  if (state_ != State::Connected) return;
+  for (const Batch& batch : writeQueue_) socket_.Send(batch->stream, [batch](const Result&) {});
+  if (writing_) {
+    const Result sent = socket_.WaitUntilSent(disconnectWait);
+    if (sent.status != Status::Done) WebGLLogs::LogError(Format("[NetClient]Socket disconnect: {0}", sent.error));
+  }
+  CloseAndNotify();
+}
+
+void NetClient::Clear() {
+  const auto self = shared_from_this();
+  BaseNetClient::Clear();
+  dispatcher_.ClearLimits();
+  OnWriteCountWarningEvent = OnReadCountWarningEvent = {};
+  SRPScheduler::Instance().RemoveFrameListener(handle_);
+}
+
+void NetClient::SendMsg(ByteView data) {
+  if (state_ != State::Connected) return CloseAndNotify();
+  const bool isLastFull = !writeQueue_.empty() && writeQueue_.back()->totalMessageCount >= kFramesPerBatch;
+  const bool isBackedUp = isLastFull && writeQueue_.size() >= kWriteWarningBatches;
+  if (writeQueue_.empty() || isLastFull) writeQueue_.push_back(TakeSpareBatch());
+  WriteMessage(writeQueue_.back()->stream, data);
+  ++writeQueue_.back()->totalMessageCount;
+  if (!writing_) Flush();
+  // Last, since the hook may use the client. It hears of the frames that were waiting before this one.
+  if (isBackedUp && OnWriteCountWarningEvent) Warn(OnWriteCountWarningEvent, GetWriteMessageCount() - 1);
+}
+
+int NetClient::GetWriteMessageCount() const {
+  int count = 0;
+  for (const Batch& batch : writeQueue_) count += batch->totalMessageCount;
+  return count;
+}
+
+NetClient::Batch NetClient::TakeSpareBatch() {
+  if (spareBatches_.empty()) return std::make_shared<WriteMessageGroup>();
+  const Batch batch = std::move(spareBatches_.back());
+  spareBatches_.pop_back();
+  batch->stream.clear();
+  batch->totalMessageCount = 0;
+  return batch;
+}
+
+void NetClient::Flush() {
+  writing_ = !writeQueue_.empty();
+  if (!writing_) return;
+  const Batch batch = std::move(writeQueue_.front());
+  writeQueue_.pop_front();
+  socket_.Send(batch->stream, OnMainThread(std::bind_front(&NetClient::OnSent, shared_from_this(), batch)));
+}
+
+void NetClient::OnSent(Batch batch, const Result& result) {
+  if (state_ == State::Closed) return;
+  if (result.status != Status::Done) {
+    WebGLLogs::LogError(Format("[NetClient]SendCallback, Socket send: {0}", result.error));
+    return CloseAndNotify();
+  }
+  if (spareBatches_.size() < kMaxSpareBatches) spareBatches_.push_back(std::move(batch));
+  Flush();
+}
+
+void NetClient::StartReceive() {
+  try {
+    if (state_ != State::Connected) throw Error("Socket Is Not Connect");
+    if (isReceiving_) return;
+    const auto onReceived = [client = weak_from_this(), keptAlive = readBuffer_](const Result& result) {
+      if (const auto held = client.lock()) held->OnReceived(result);
+    };
+    socket_.Receive(readBuffer_->Prepare(kReadLength), OnMainThread(onReceived));
+    isReceiving_ = true;
+  } catch (const std::exception& error) {
+    WebGLLogs::LogError(Format("[NetClient]Socket receive: {0}", error.what()));
+    CloseAndNotify();
+  }
+}
+
+void NetClient::OnReceived(const Result& result) {
+  isReceiving_ = false;
+  if (result.size > 0) return ProcessReadBuffer(result.size);
+  if (state_ == State::Closed) return;
+  if (result.status != Status::Done) WebGLLogs::LogError(Format("Socket receive: {0}", result.error));
+  CloseAndNotify();
+}
+
+void NetClient::ProcessReadBuffer(size_t size) {
+  try {
+    readBuffer_->Submit(size);
+    dispatcher_.queue.CutFrames(*readBuffer_);
+  } catch (const std::exception& error) {
+    WebGLLogs::LogError(Format("[NetClient]ProcessReadBuffer, {0}", error.what()));
+    if (state_ == State::Connected) CloseAndNotify();
+  }
+  if (state_ == State::Connected) StartReceive();
+}
+
+void NetClient::Update() {
+  const int64_t queued = GetReadMessageCount();
+  if (IsStopProcess() || queued == 0) return;
+  // A subscriber may clear the client and drop it.
+  const auto self = shared_from_this();
+  dispatcher_.Dispatch(*this);
+  if (queued > kReadWarningCount) Warn(OnReadCountWarningEvent, GetReadMessageCount());
+}
+
+void NetClient::CloseAndNotify() {
+  // Before Connect there is nothing to close, and the one attempt is still to be had.
+  if (state_ != State::Idle) {
+    state_ = State::Closed;
+    writeQueue_.clear();
+    socket_.Close();
+  }
+  ExecuteDisconnectEvent();
+}
+
+}  // namespace tavrine

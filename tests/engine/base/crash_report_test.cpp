@@ -1,0 +1,43 @@
+#include "engine/base/crash_report.h"
+
+#include <csignal>
+
+#include "support/engine_test.h"
+
+namespace tavrine {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using CrashReportDeathTest = EngineTest;
+
+void Crash(void (*fault)()) {
+  CrashReport::Configure("1001", "2.0", "");
+  CrashReport::Initialize("0123456789");
+  CrashReport::EnableExceptionHandler();
+  CrashReport::SetUserId("u7");
+  fault();
+}
+
+void ThrowThroughEverything() {
+  try {
+    throw Error("nobody caught this");
+  } catch (...) {
+    std::terminate();
+  }
+}
+
+TEST_F(CrashReportDeathTest, LeavesTheFactsAndTheCauseAndStillDies) {
+  const std::tuple<void (*)(), int, std::string> cases[] = {{[] { std::raise(SIGILL); }, SIGILL, "SIGILL"},
+                                                            {&ThrowThroughEverything, SIGABRT, "nobody caught this"}};
+  const Path folder = dataFolder / "crashes";
+  for (const auto& [fault, number, cause] : cases) {
+    EXPECT_EXIT(Crash(fault), testing::KilledBySignal(number), "");
+    EXPECT_THAT(ReadTextFile(folder / ListFiles(folder).at(0)).value(),
+                AllOf(HasSubstr("channel: 1001\nversion: 2.0\n"), HasSubstr("user: u7\ncause: " + cause + "\n")));
+    std::filesystem::remove_all(folder);
+  }
+}
+
+}  // namespace
+}  // namespace tavrine

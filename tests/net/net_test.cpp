@@ -1,0 +1,212 @@
+#include "net/net_test.h"
+
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/srp_engine.h"
+#include "engine/base/application.h"
+#include "engine/base/encoding.h"
+#include "engine/base/text.h"
+#include "engine/net/web_request.h"
+#include "net/net_client.h"
+#include "net/web_socket.h"
+#include "net/web_socket_net_client.h"
+#include "support/http_server.h"
+
+namespace tavrine {
+
+Peer::Peer() {
+  int ends[2];
+  socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+  channel_ = ends[0];
+  const timeval patience{.tv_sec = 60};
+  setsockopt(channel_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
+  // The system's own interpreter is the one that sees the system's packages.
+  std::string words[] = {"/usr/bin/python3", Application::GetPackagedPath().parent_path() / "net_peer.py", folder_.GetPath()};
+  char* arguments[] = {words[0].data(), words[1].data(), words[2].data(), nullptr};
+  const int failure = posix_spawn(&process_, arguments[0], &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (failure || sscanf(ReadLine().c_str(), "%d %d %d", ports_, ports_ + 1, ports_ + 2) != 3) throw Error("no peer");
+  WebRequest::trustedCertificates = ReadTextFile(folder_ / "cert.pem").value();
+}
+
+Peer::~Peer() {
+  WebRequest::trustedCertificates.clear();
+  kill(process_, SIGKILL);
+  waitpid(process_, nullptr, 0);
+  close(channel_);
+}
+
+int Peer::GetDeadPort() { return std::stoi(std::string(Split(HttpServer::GetDeadUrl(), ':').back())); }
+
+std::string Peer::ReadLine() {
+  std::string line;
+  for (char next; read(channel_, &next, 1) == 1 && next != '\n';) line += next;
+  return line;
+}
+
+std::shared_ptr<BaseNetClient> MakeClient(Transport transport) {
+  if (transport == Transport::Tcp) return WebGLSocketNetClient::CreateNetClient();
+  return std::make_shared<WebSocketNetClient>();
+}
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+TEST(NetBuffer, MovesUnreadBytesToTheFrontBeforeItGrows) {
+  NetBuffer buffer(8);
+  buffer.Append(AsBytes("abcdef"));
+  buffer.Consume(4);
+  buffer.Append(AsBytes("ghijkl"));
+  EXPECT_EQ(buffer.GetCapacity(), 8);
+  buffer.Consume(1);
+  buffer.Append(AsBytes("mn"));
+  EXPECT_EQ(buffer.GetCapacity(), 16);
+  EXPECT_EQ(AsText(buffer.GetPayload()), "fghijklmn");
+}
+
+TEST(ReadMessage, CutsFramesWhereverTheStreamIsSplit) {
+  const Bytes wire = {3, 0, 0, 0, 5, 0, 0xAA, 0, 0, 0, 0, 1, 0, 0, 0, 7, 0xFB, 0xFF, 0xFF, 0x7F};
+  for (size_t split = 0; split <= wire.size(); ++split) {
+    NetBuffer stream(32);
+    ReadMessage messages;
+    for (const ByteView part : {ByteView(wire).first(split), ByteView(wire).subspan(split)}) {
+      stream.Append(part);
+      messages.CutFrames(stream);
+    }
+    std::vector<Bytes> payloads;
+    for (Bytes buffer; messages.GetMessageCount() > 0;) payloads.push_back(ToBytes(messages.PopBuffer(buffer)));
+    EXPECT_THAT(payloads, ElementsAre(Bytes{5, 0, 0xAA}, Bytes{}, Bytes{7})) << split;
+    // The longest frame there can be is waited for, without making room for it.
+    EXPECT_EQ(stream.GetCapacity(), 32);
+  }
+}
+
+/// What scripts cannot reach or see; scripted_client_test.cpp has the rest.
+class NetTest : public EngineTest {
+ protected:
+  NetTest() { SRPEngine::StartUpEngine(); }
+  ~NetTest() override { SRPEngine::DisposeEngine(); }
+
+  template <class Client>
+  void Connect(Client& client, Transport transport) {
+    client.DisconnectEvent += [this] { ++disconnects; };
+    bool isConnected = false;
+    client.Connect(Peer::GetHost(transport), peer.GetPort(transport), transport == Transport::Wss,
+                   [&](bool isCompleted) { isConnected = isCompleted; });
+    ASSERT_TRUE(RunUntil([&] { return isConnected; }));
+    client.StartReceive();
+  }
+
+  /// Opens a WebSocket, hands it to `onOpen`, and gives every event up to the close.
+  std::vector<std::string> Converse(std::string address, Callback<void(WebSocket&)> onOpen = {}) {
+    std::vector<std::string> events;
+    bool isClosed = false;
+    const auto socket = std::make_shared<WebSocket>(std::move(address), messages);
+    socket->OnOpen = [&] { onOpen(*socket); };
+    socket->OnError = [&](const std::string& message) { events.push_back("error " + message); };
+    socket->OnClose = [&](const CloseEventArgs& args) {
+      events.push_back(Format("close {0} {1} {2}", args.Code, static_cast<int>(args.GetStatusCode()), args.Reason));
+      isClosed = true;
+    };
+    socket->ConnectAsync();
+    socket->SendAsync(AsBytes("before it is open"));
+    EXPECT_TRUE(RunUntil([&] { return isClosed; }));
+    return events;
+  }
+
+  Peer peer;
+  ReadMessage messages;
+  int disconnects = 0;
+};
+
+TEST_F(NetTest, DisconnectSendsTheBatchInFlightAndThenTheQueuedOnes) {
+  for (const Transport transport : {Transport::Tcp, Transport::Ws, Transport::Wss}) {
+    SCOPED_TRACE(ToText(transport));
+    auto client = MakeClient(transport);
+    Connect(*client, transport);
+    std::string all;
+    for (int i = 0; i < 25; ++i) {
+      const std::string payload(i == 0 ? 8'000'000 : 1000, 'a' + i);
+      client->SendMsg(AsBytes(payload));
+      all += payload;
+    }
+    NetClient::disconnectWait = 60;
+    client->Disconnect();
+    client->Clear();
+    client = nullptr;
+    EXPECT_EQ(peer.ReadLine(),
+              Format("25 {0}{1}", Crc32(AsBytes(all)), transport == Transport::Tcp ? "" : " 1000 Normal Closure"));
+  }
+}
+
+TEST_F(NetTest, DisconnectGivesUpOnAPeerThatDoesNotRead) {
+  const auto client = NetClient::Create();
+  Connect(*client, Transport::Tcp);
+  client->SetStopProcess(true);
+  client->SendMsg(AsBytes("!stall"));
+  ASSERT_TRUE(RunUntil([&] { return client->GetReadMessageCount() == 1; }));
+  client->SendMsg(Bytes(64'000'000));
+
+  NetClient::disconnectWait = 0.05;
+  client->Disconnect();
+  EXPECT_EQ(disconnects, 1);
+  EXPECT_THAT(TakeErrors(), Contains(StartsWith("[NetClient]Socket disconnect: ")));
+}
+
+TEST_F(NetTest, WarningHooksHearOfBacklogsAndMayThrow) {
+  const auto client = NetClient::Create();
+  std::vector<int> warnings;
+  client->OnWriteCountWarningEvent = client->OnReadCountWarningEvent = [&](int count) {
+    warnings.push_back(count);
+    throw Error("a faulty hook");
+  };
+  Connect(*client, Transport::Tcp);
+  client->SetStopProcess(true);
+  // The first is in flight, ten full batches wait, and the last begins another.
+  for (int i = 0; i < 102; ++i) client->SendMsg(AsBytes("m"));
+  EXPECT_EQ(client->GetWriteMessageCount(), 101);
+  client->SendMsg(AsBytes("!raw " + std::string(4 * 1899, '\0')));
+  ASSERT_TRUE(RunUntil([&] { return client->GetReadMessageCount() == 2001; }));
+  client->SetStopProcess(false);
+  RunFrames();
+  EXPECT_THAT(warnings, ElementsAre(100, 1801));
+  EXPECT_THAT(TakeErrors(), Contains("a faulty hook").Times(2));
+}
+
+TEST_F(NetTest, AWebSocketEndsWithTheServersStatusAndIgnoresText) {
+  const auto events = Converse(Format("ws://127.0.0.1:{0}/path?query", peer.GetPort(Transport::Ws)), [](WebSocket& socket) {
+    for (const char* payload : {"!text", "echo", "!close"}) socket.SendAsync(AsBytes(payload));
+  });
+  EXPECT_THAT(events, ElementsAre("close 4000 65534 bye"));
+  EXPECT_EQ(messages.GetMessageCount(), 1);
+}
+
+TEST_F(NetTest, AWebSocketRefusesBadCertificatesAndAddresses) {
+  const auto expectRefusal = [&](const std::string& address, const char* reason) {
+    EXPECT_THAT(Converse(address, [](WebSocket& socket) { socket.CloseAsync(); }),
+                ElementsAre(HasSubstr(reason), StartsWith("close 1006 1006 ")))
+        << address;
+  };
+  const int port = peer.GetPort(Transport::Wss);
+  expectRefusal(Format("wss://127.0.0.1:{0}", port), "certificate verify failed");
+  WebRequest::trustedCertificates.clear();
+  expectRefusal(Format("wss://localhost:{0}", port), "certificate verify failed");
+  for (const char* address : {"http://127.0.0.1:1", "ws://127.0.0.1:70000", "ws://a\r\nb:1", "ws://:1"}) {
+    expectRefusal(address, "no WebSocket address");
+  }
+}
+
+}  // namespace
+}  // namespace tavrine
