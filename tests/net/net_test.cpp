@@ -96,8 +96,7 @@ TEST(ReadMessage, CutsFramesWhereverTheStreamIsSplit) {
 /// What scripts cannot reach or see; scripted_client_test.cpp has the rest.
 class NetTest : public EngineTest {
  protected:
-  NetTest() { SRPEngine::StartUpEngine(); }
-  ~NetTest() override { SRPEngine::DisposeEngine(); }
+  NetTest() { SRPEngine::OnFirstSceneLoaded(); }
 
   template <class Client>
   void Connect(Client& client, Transport transport) {
