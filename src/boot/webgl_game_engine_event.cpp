@@ -10,6 +10,7 @@
 #include "core/webgl_login_log.h"
 #include "core/webgl_logs.h"
 #include "diagnostics/webgl_profiles.h"
+#include "net/base_net_client.h"
 
 namespace tavrine {
 
@@ -68,7 +69,7 @@ void WebGLGameEngineEvent::OnCloseLoadingSceneView() {
   SubPackageStealDownload::Start();
 }
 
-void WebGLGameEngineEvent::SetUseBudgetLimits([[maybe_unused]] bool isUse) {}
+void WebGLGameEngineEvent::SetUseBudgetLimits(bool isUse) { BaseNetClient::SetUseProcessBudgetLimit(isUse); }
 
 void WebGLGameEngineEvent::SetIsInFullScreenView(bool isInFullScreenView) {
   GameState::isInFullScreenView = isInFullScreenView;

@@ -22,7 +22,8 @@ void WriteMessage(Bytes& stream, ByteView payload) {
   stream.insert(stream.end(), payload.begin(), payload.end());
 }
 
-NetBuffer::NetBuffer(size_t capacity) : buffer_(std::make_unique_for_overwrite<uint8_t[]>(capacity)), capacity_(capacity) {}
+NetBuffer::NetBuffer(size_t capacity)
+    : buffer_(std::make_unique_for_overwrite<uint8_t[]>(capacity)), capacity_(capacity) {}
 
 std::span<uint8_t> NetBuffer::Prepare(size_t length) {
   if (capacity_ - writePos_ < length) Reserve(GetPayload().size() + length);

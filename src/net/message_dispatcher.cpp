@@ -15,7 +15,8 @@ void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(Byte
   if (depth_ == kMaxDepth) return;
   int64_t count = queue.GetMessageCount();
   if (BaseNetClient::isUseProcessBudgetLimit) {
-    count = std::min(count, std::clamp<int64_t>(count / kBacklogShare, kMinReadMsgCountPerFrame, kMaxReadMsgCountPerFrame));
+    count =
+        std::min(count, std::clamp<int64_t>(count / kBacklogShare, kMinReadMsgCountPerFrame, kMaxReadMsgCountPerFrame));
   }
 
   // The buffer is out on loan meanwhile, so a nested dispatch makes its own and leaves this message intact.

@@ -14,8 +14,8 @@ constexpr int kFramesPerBatch = 10;
 constexpr size_t kMaxSpareBatches = 2, kWriteWarningBatches = 10;
 constexpr int kReadWarningCount = 10 * MessageDispatcher::kMaxReadMsgCountPerFrame;
 
-/// A socket completion that runs `handler` in the engine scheduler. The one copy of the handler moves there whatever the
-/// result, so what it holds is let go of on the main thread.
+/// A socket completion that runs `handler` in the engine scheduler. The one copy of the handler moves there whatever
+/// the result, so what it holds is let go of on the main thread.
 template <class Handler>
 TcpSocket::Completion OnMainThread(Handler handler) {
   return [slot = std::make_shared<Handler>(std::move(handler))](TcpSocket::Result result) {

@@ -79,7 +79,8 @@ struct WebGLSocketNetClient {
     client.ReceiveEvent += receiveDelegate;
     return receiveDelegate;
   }
-  static BaseNetClient::DisconnectDelegate ListenDisconnect(BaseNetClient& client, BaseNetClient::DisconnectDelegate handler) {
+  static BaseNetClient::DisconnectDelegate ListenDisconnect(BaseNetClient& client,
+                                                            BaseNetClient::DisconnectDelegate handler) {
     client.DisconnectEvent += handler;
     return handler;
   }

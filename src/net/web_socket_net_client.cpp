@@ -108,8 +108,9 @@ void WebSocketNetClient::Inspect(ByteView message) {
   }
   totalTransportSize += std::ssize(message);
   if (message.size() > kLargeMessageSize) {
-    WebGLLogs::LogError(Format("[WebSocketNetClient] ProcessReadBuffer, 单条协议数据超过100K, 需要处理！ msgId={0}, size={1}kb",
-                               *GetMessageId(message), message.size() / 1024));
+    WebGLLogs::LogError(
+        Format("[WebSocketNetClient] ProcessReadBuffer, 单条协议数据超过100K, 需要处理！ msgId={0}, size={1}kb",
+               *GetMessageId(message), message.size() / 1024));
   }
 }
 

@@ -41,10 +41,11 @@ class JavaBridgeTest : public HostTest {
 TEST_F(JavaBridgeTest, ChannelCallsCarryTheRecordAndNumbersAtTheirWidth) {
   const ChannelUserInfo user{.ZoneID = -3, .RoleName = "\"龙\"\n😀", .CreateTime = 5'000'000'000, .Ratio = "1:10"};
   ChannelAgent::Login(user);
-  EXPECT_EQ(TakeCalls(),
-            R"(login|{"ZoneID": -3, "ZoneName": "", "RoleID": 0, "RoleName": "\"龙\"\n😀", "RoleLevel": 0, "Currency": 0, )"
-            R"("Diamond": 0, "VIP": 0, "GuildName": "", "UserID": "", "CreateTime": "5000000000","ProductName": "", )"
-            R"("ProductDesc": "", "Ratio": "1:10", "paramStr": "", "roleCapability": ""})");
+  EXPECT_EQ(
+      TakeCalls(),
+      R"(login|{"ZoneID": -3, "ZoneName": "", "RoleID": 0, "RoleName": "\"龙\"\n😀", "RoleLevel": 0, "Currency": 0, )"
+      R"("Diamond": 0, "VIP": 0, "GuildName": "", "UserID": "", "CreateTime": "5000000000","ProductName": "", )"
+      R"("ProductDesc": "", "Ratio": "1:10", "paramStr": "", "roleCapability": ""})");
   ChannelAgent::Pay(user, "o1", std::nullopt, 6);
   EXPECT_EQ(TakeCalls(), "pay|o1|null|6.0");
 
@@ -105,7 +106,8 @@ TEST_F(JavaBridgeTest, SetsBrightnessAndNotifications) {
 
   using Unit = LocalNotification::CalendarUnit;
   LocalNotification::SendNotification(1, 9, "t", "m");
-  for (const Unit unit : {Unit::Era, Unit::Quarter, Unit{-1}}) LocalNotification::SendRepeatingNotification(2, 9, unit, "t", "m");
+  for (const Unit unit : {Unit::Era, Unit::Quarter, Unit{-1}})
+    LocalNotification::SendRepeatingNotification(2, 9, unit, "t", "m");
   EXPECT_EQ(TakeCalls(), "1|9|t|m|m\n2|9|3153600000000|t|m|m\n2|9|900000|t|m|m\n2|9|0|t|m|m");
 }
 
@@ -167,8 +169,9 @@ TEST_F(HostTest, TheDesktopHostTakesEveryCallAndLeavesNoRequestWaiting) {
                          &ChannelAgent::GetInitData, &AudioRecorder::Stop}) {
     EXPECT_EQ(get(), "");
   }
-  for (const auto report : {&ChannelAgent::ReportEnterZone, &ChannelAgent::ReportCreateRole, &ChannelAgent::ReportLoginRole,
-                            &ChannelAgent::ReportLogoutRole, &ChannelAgent::ReportLevelUp}) {
+  for (const auto report :
+       {&ChannelAgent::ReportEnterZone, &ChannelAgent::ReportCreateRole, &ChannelAgent::ReportLoginRole,
+        &ChannelAgent::ReportLogoutRole, &ChannelAgent::ReportLevelUp}) {
     report({});
   }
   for (const auto call : {&AudioGVoice::StartRecorder, &AudioGVoice::StopPlay, &AudioPlayer::Stop,
@@ -211,4 +214,6 @@ TEST_F(HostTest, TheDesktopHostTakesEveryCallAndLeavesNoRequestWaiting) {
 
 // The virtual machine raises segmentation faults on purpose, and never frees what it starts with.
 extern "C" const char* __asan_default_options() { return "handle_segv=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\nleak:libjimage.so\nleak:libzip.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libjava.so\nleak:libjimage.so\nleak:libzip.so\n";
+}

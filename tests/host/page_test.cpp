@@ -100,11 +100,12 @@ TEST_F(PageTest, NavigationMessagesPickTheirEventAndKeepSecretsOutOfTheLog) {
 TEST_F(PageTest, TouchTextsAreReadInWholeTriplesOrNotAtAll) {
   OpenMobilePage();
   WebGLTouch::On_TouchUp = NoteTouch("up");
-  const std::pair<const char*, std::vector<std::string>> cases[] = {{"1,10,20,2, +30 ,-40", {"up 1 10 20", "up 2 30 -40"}},
-                                                                    {"1,10,20,", {"up 1 10 20"}},
-                                                                    {"1,10,20,x", {"up 1 10 20"}},
-                                                                    {"1,10,", {}},
-                                                                    {"", {}}};
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"1,10,20,2, +30 ,-40", {"up 1 10 20", "up 2 30 -40"}},
+      {"1,10,20,", {"up 1 10 20"}},
+      {"1,10,20,x", {"up 1 10 20"}},
+      {"1,10,", {}},
+      {"", {}}};
   for (const auto& [text, expected] : cases) {
     SendTouch("OnTouchEnd", text);
     EXPECT_THAT(TakeNotes(), ElementsAreArray(expected)) << text;
@@ -121,7 +122,8 @@ TEST_F(PageTest, TouchTextsAreReadInWholeTriplesOrNotAtAll) {
 TEST_F(PageTest, ATouchKeepsItsPhaseUntilTheLateStep) {
   OpenMobilePage();
   const auto phases = [] {
-    return Format("{0}: {1} {2}", WebGLTouch::GetTouchCount(), WebGLTouch::GetTouchPhase(0), WebGLTouch::GetTouchPhase(1));
+    return Format("{0}: {1} {2}", WebGLTouch::GetTouchCount(), WebGLTouch::GetTouchPhase(0),
+                  WebGLTouch::GetTouchPhase(1));
   };
   SendTouch("OnTouchStart", "3,10,20");
   SendTouch("OnTouchMove", "4,1,1");

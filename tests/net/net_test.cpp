@@ -28,7 +28,8 @@ Peer::Peer() {
   posix_spawn_file_actions_init(&actions);
   for (const int stream : {STDIN_FILENO, STDOUT_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
   // The system's own interpreter is the one that sees the system's packages.
-  std::string words[] = {"/usr/bin/python3", Application::GetPackagedPath().parent_path() / "net_peer.py", folder_.GetPath()};
+  std::string words[] = {"/usr/bin/python3", Application::GetPackagedPath().parent_path() / "net_peer.py",
+                         folder_.GetPath()};
   char* arguments[] = {words[0].data(), words[1].data(), words[2].data(), nullptr};
   const int failure = posix_spawn(&process_, arguments[0], &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -185,9 +186,10 @@ TEST_F(NetTest, WarningHooksHearOfBacklogsAndMayThrow) {
 }
 
 TEST_F(NetTest, AWebSocketEndsWithTheServersStatusAndIgnoresText) {
-  const auto events = Converse(Format("ws://127.0.0.1:{0}/path?query", peer.GetPort(Transport::Ws)), [](WebSocket& socket) {
-    for (const char* payload : {"!text", "echo", "!close"}) socket.SendAsync(AsBytes(payload));
-  });
+  const auto events =
+      Converse(Format("ws://127.0.0.1:{0}/path?query", peer.GetPort(Transport::Ws)), [](WebSocket& socket) {
+        for (const char* payload : {"!text", "echo", "!close"}) socket.SendAsync(AsBytes(payload));
+      });
   EXPECT_THAT(events, ElementsAre("close 4000 65534 bye"));
   EXPECT_EQ(messages.GetMessageCount(), 1);
 }

@@ -101,7 +101,8 @@ class Transport {
   }
   template <class Handler>
   static Done Erase(Handler handler) {
-    return [held = std::make_shared<Handler>(std::move(handler))](error_code error, size_t size) { (*held)(error, size); };
+    return
+        [held = std::make_shared<Handler>(std::move(handler))](error_code error, size_t size) { (*held)(error, size); };
   }
 
   void Read(const std::vector<asio::mutable_buffer>& buffers, Done done) {
@@ -192,7 +193,8 @@ class WebSocketConnection::Connection : public std::enable_shared_from_this<Conn
 
   /// In segments, so that memory follows the bytes that came and not a length that was announced.
   void Receive() {
-    stream_.async_read_some(asio::buffer(segment_), beast::bind_front_handler(&Connection::OnReceived, shared_from_this()));
+    stream_.async_read_some(asio::buffer(segment_),
+                            beast::bind_front_handler(&Connection::OnReceived, shared_from_this()));
   }
 
   void OnReceived(error_code error, size_t size) {
@@ -214,7 +216,8 @@ class WebSocketConnection::Connection : public std::enable_shared_from_this<Conn
     if (!isOpen || isSending_ || isClosing_) return;
     if (!sendQueue_.empty()) {
       isSending_ = true;
-      stream_.async_write(asio::buffer(sendQueue_.front()), beast::bind_front_handler(&Connection::OnSent, shared_from_this()));
+      stream_.async_write(asio::buffer(sendQueue_.front()),
+                          beast::bind_front_handler(&Connection::OnSent, shared_from_this()));
     } else if (farewell_) {
       isClosing_ = true;
       FailAfter(kHandshakeTime);
