@@ -1,0 +1,136 @@
+#include "engine/gfx/components/renderer.h"
+
+#include "engine/gfx/components/camera.h"
+#include "engine/gfx/components/lod_group.h"
+#include "engine/gfx/components/mesh_renderer.h"
+#include "engine/gfx/drawing/graphics.h"
+#include "engine/gfx/drawing/settings.h"
+#include "engine/scene/declaration.h"
+
+namespace tavrine {
+namespace {
+
+/// A disabled renderer leaves a hole, so that leaving costs nothing and the others keep their order.
+std::vector<Renderer*> enabledRenderers;
+size_t holeCount = 0;
+
+}  // namespace
+
+TAVRINE_DEFINE(Renderer, "Engine.Renderer") {
+  type.Field("materials", &Renderer::materials_)
+      .Field("renderingLayerMask", &Renderer::renderingLayerMask)
+      .Field("sortingLayer", &Renderer::sortingLayer)
+      .Field("sortingOrder", &Renderer::sortingOrder)
+      .Field("shadowMode", &Renderer::shadowMode)
+      .Field("receiveShadows", &Renderer::receiveShadows)
+      .Field("useLightProbes", &Renderer::useLightProbes)
+      .Field("useReflectionProbes", &Renderer::useReflectionProbes)
+      .Field("lightmapIndex", &Renderer::lightmapIndex)
+      .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset);
+}
+
+std::span<Renderer* const> Renderer::GetEnabled() {
+  if (std::exchange(holeCount, 0) > 0) {
+    std::erase(enabledRenderers, nullptr);
+    for (int slot = 0; Renderer * renderer : enabledRenderers) renderer->slot_ = slot++;
+  }
+  return enabledRenderers;
+}
+
+void Renderer::OnEnable() {
+  if (holeCount > enabledRenderers.size() / 2) GetEnabled();
+  slot_ = static_cast<int>(enabledRenderers.size());
+  enabledRenderers.push_back(this);
+}
+
+void Renderer::OnDisable() {
+  if (slot_ < 0) return;
+  enabledRenderers[std::exchange(slot_, -1)] = nullptr;
+  ++holeCount;
+}
+
+void Renderer::OnDestroy() {
+  for (const Ref<Material>& material : std::exchange(ownMaterials_, {})) DestroyImmediate(material);
+}
+
+void Renderer::SetSharedMaterial(Ref<Material> material) {
+  if (materials_.empty()) materials_.emplace_back();
+  materials_.front() = std::move(material);
+}
+
+Ref<Material> Renderer::OwnMaterial(Ref<Material>& slot) {
+  if (!slot || std::ranges::count(ownMaterials_, slot)) return slot;
+  slot = Material::Copy(*slot);
+  slot->SetName(slot->GetName() + " (Instance)");
+  return ownMaterials_.emplace_back(slot);
+}
+
+Ref<Material> Renderer::GetMaterial() { return materials_.empty() ? nullptr : OwnMaterial(materials_.front()); }
+
+const std::vector<Ref<Material>>& Renderer::GetMaterials() {
+  for (Ref<Material>& slot : materials_) OwnMaterial(slot);
+  return materials_;
+}
+
+Bounds Renderer::GetBounds() { return ComputeBounds(); }
+bool Renderer::IsVisible() const { return slot_ >= 0 && seenInFrame_ >= Graphics::GetFinishedFrameCount(); }
+Matrix4 Renderer::GetDrawMatrix() { return GetTransform()->GetLocalToWorld(); }
+
+Bounds Renderer::ComputeBounds() {
+  const Mesh* mesh = GetMesh();
+  return (mesh ? mesh->GetBounds() : Bounds()).Transformed(GetDrawMatrix());
+}
+
+void Renderer::CollectPieces(const Camera&, std::vector<Piece>& pieces) {
+  Mesh* mesh = GetMesh();
+  if (!mesh) return;
+  for (int index = 0; const Ref<Material>& material : materials_) {
+    pieces.push_back({mesh, std::min(index++, mesh->GetSubMeshCount() - 1), material.Get()});
+  }
+}
+
+TAVRINE_DEFINE(MeshFilter, "Engine.MeshFilter") { type.Field("mesh", &MeshFilter::mesh); }
+TAVRINE_DEFINE(MeshRenderer, "Engine.MeshRenderer") {}
+
+Mesh* MeshRenderer::GetMesh() {
+  if (!filter_) filter_ = GetComponent<MeshFilter>();
+  return filter_ ? filter_->mesh.Get() : nullptr;
+}
+
+void LodGroup::Level::Declare(Declaration<Level>& type) {
+  type.Field("screenHeight", &Level::screenHeight).Field("renderers", &Level::renderers);
+}
+
+TAVRINE_DEFINE(LodGroup, "Engine.LodGroup") { type.Field("levels", &LodGroup::levels_).Field("size", &LodGroup::size); }
+
+void LodGroup::SetLevels(std::vector<Level> levels) {
+  Claim(false);
+  levels_ = std::move(levels);
+  Claim(IsActiveAndEnabled());
+}
+
+void LodGroup::Claim(bool claimed) {
+  for (int index = 0; index < std::min<int>(levels_.size(), kMaxLevels); ++index) {
+    for (const Ref<Renderer>& renderer : levels_[index].renderers) {
+      if (!renderer) continue;
+      renderer->lodGroup_ = claimed ? this : nullptr;
+      renderer->lodLevels_ = claimed ? renderer->lodLevels_ | 1u << index : 0;
+    }
+  }
+}
+
+int LodGroup::SelectLevel(const Camera& camera) const {
+  const Vector3 scale = glm::abs(GetTransform()->GetLossyScale());
+  const float distance = glm::distance(GetTransform()->GetPosition(), camera.GetTransform()->GetPosition());
+  const float viewHeight =
+      2 * (camera.orthographic ? camera.orthographicSize : distance * std::tan(camera.fieldOfView * kDegToRad / 2));
+  const float height = size * std::max({scale.x, scale.y, scale.z}) * QualitySettings::lodBias;
+  const int count = std::min<int>(levels_.size(), kMaxLevels);
+  for (int index = 0; index < count; ++index) {
+    if (height >= levels_[index].screenHeight * viewHeight)
+      return Clamp(QualitySettings::maximumLodLevel, index, count - 1);
+  }
+  return -1;
+}
+
+}  // namespace tavrine

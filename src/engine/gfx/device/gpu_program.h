@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/gfx/shading/compute.h"
+#include "engine/gfx/shading/property_block.h"
+
+namespace tavrine {
+
+/// The places where a draw's values are searched, in this order and before the globals. Any may be null.
+struct ValueSources {
+  const PropertyBlock* block = nullptr;
+  const PropertyBlock* piece = nullptr;
+  const PropertyBlock* material = nullptr;
+  /// What the engine worked out for this renderer; searched for the per-object names only.
+  const PropertyBlock* object = nullptr;
+  ConstantBuffer* bones = nullptr;
+
+  /// Empty when neither the blocks, the shader's default (null if undeclared) nor the globals have it.
+  std::span<const float> FindNumbers(PropertyId id, const ShaderSource::Property* declared) const;
+};
+
+/// One compiled variant of a pass. It remembers the values that it holds and uploads only those that differ.
+class GpuProgram {
+ public:
+  struct Image {
+    PropertyId id;
+    int unit;
+  };
+
+  /// Null, after an error line, when it does not compile. `source` must outlive the program.
+  static std::unique_ptr<GpuProgram> Compile(const ShaderSource& source, const ShaderSource::Pass& pass,
+                                             uint64_t keywordMask, ShaderAsset::Geometry geometry, bool isKernel);
+  GpuProgram(const GpuProgram&) = delete;
+  ~GpuProgram();
+
+  /// Makes it current, with these values.
+  void Bind(const ValueSources& sources, const Matrix4& objectToWorld);
+  /// What a kernel writes to; the caller binds them.
+  std::span<const Image> GetImages() const { return images_; }
+
+ private:
+  struct Uniform {
+    PropertyId id;
+    int location;
+    unsigned type;
+    int components, count;
+    /// Into `held_`.
+    size_t offset;
+    const ShaderSource::Property* declared;
+    bool isScaleOffset;
+  };
+  struct Sampler {
+    PropertyId id;
+    unsigned type;
+    const ShaderSource::Property* declared;
+    std::optional<Uniform> texelSize, mipBias;
+  };
+
+  GpuProgram(unsigned program, const ShaderSource& source);
+
+  void AddUniform(unsigned index, const ShaderSource& source);
+  std::optional<Uniform> TakeUniform(PropertyId id);
+  void Upload(const Uniform& uniform, std::span<const float> values);
+  void BindSampler(int unit, const ValueSources& sources);
+
+  unsigned program_;
+  int objectToWorld_, worldToObject_;
+  std::vector<Uniform> uniforms_, objectUniforms_;
+  /// By texture unit, and by binding point.
+  std::vector<Sampler> samplers_;
+  std::vector<PropertyId> blocks_;
+  std::vector<Image> images_;
+  std::vector<float> held_;
+  /// Of the blocks that `uniforms_` were last filled from.
+  std::optional<std::array<uint64_t, 4>> versions_;
+};
+
+}  // namespace tavrine

@@ -1,0 +1,286 @@
+#include "engine/gfx/drawing/culling.h"
+
+#include "engine/gfx/components/lod_group.h"
+#include "engine/gfx/drawing/graphics.h"
+
+namespace tavrine {
+namespace {
+
+using Item = CullingResults::Item;
+
+/// Entries stay for the next frame and never move, since items point to them.
+std::deque<SubmittedMesh> submitted;
+size_t submittedCount = 0;
+
+// A sort key holds, from the top: layer and order, queue, then either distance or coarse distance and material.
+constexpr int kLayerBits = 6, kOrderBits = 21, kQueueBits = 13, kDistanceBits = 24, kMaterialBits = 16;
+
+uint32_t PackOrder(int layer, int order) {
+  const auto shift = [](int value, int bits) {
+    return Clamp(value, -(1 << (bits - 1)), (1 << (bits - 1)) - 1) + (1 << (bits - 1));
+  };
+  return shift(layer, kLayerBits) << kOrderBits | shift(order, kOrderBits);
+}
+
+int16_t QueueOf(const Material& material) { return Clamp(material.GetRenderQueue(), 0, RenderQueue::kLast); }
+
+/// Integers in the order of the floats.
+uint32_t ToOrdered(float value) {
+  const auto bits = std::bit_cast<uint32_t>(value);
+  return bits >> 31 ? ~bits : bits | 1u << 31;
+}
+
+uint64_t KeyOf(const Item& item, SortFlags sorting) {
+  uint64_t key = HasAny(sorting, SortFlags::SortingOrder | SortFlags::CanvasOrder) ? item.order : 0;
+  key = (key << kQueueBits | (HasAny(sorting, SortFlags::Queue) ? item.sortingQueue : 0)) << kDistanceBits;
+  if (HasAny(sorting, SortFlags::BackToFront)) return key | ~ToOrdered(item.distance) >> (32 - kDistanceBits);
+
+  // The float's exponent: each step doubles the distance.
+  if (HasAny(sorting, SortFlags::FrontToBack))
+    key |= (ToOrdered(std::max(item.distance, 1.f)) >> 23 & 255) << kMaterialBits;
+  return HasAny(sorting, SortFlags::Material) ? key | (item.materialId & ((1 << kMaterialBits) - 1)) : key;
+}
+
+struct Keyed {
+  uint64_t key;
+  const Item* item;
+};
+
+/// A stable radix sort that skips the bytes in which all keys agree, which is most of them.
+void SortByKey(std::vector<Keyed>& entries) {
+  static std::vector<Keyed> spare;
+  spare.resize(entries.size());
+  uint64_t varying = 0;
+  for (const Keyed& entry : entries) varying |= entry.key ^ entries.front().key;
+  for (int shift = 0; shift < 64; shift += 8) {
+    if ((varying >> shift & 255) == 0) continue;
+    std::array<uint32_t, 256> places{};
+    for (const Keyed& entry : entries) ++places[entry.key >> shift & 255];
+    for (uint32_t start = 0; uint32_t & place : places) start += std::exchange(place, start);
+    for (const Keyed& entry : entries) spare[places[entry.key >> shift & 255]++] = entry;
+    entries.swap(spare);
+  }
+}
+
+Vector3 DirectionOf(const VisibleLight& light) { return Normalized(Vector3(light.localToWorld[2])); }
+
+bool CastsShadows(const VisibleLight& visible) {
+  return visible.kind == Light::Kind::Directional && visible.light && visible.light->shadows != Light::Shadows::None;
+}
+
+}  // namespace
+
+SubmittedMesh& SubmittedMesh::Add() {
+  if (submittedCount == submitted.size()) submitted.emplace_back();
+  return submitted[submittedCount++];
+}
+
+void SubmittedMesh::ClearAll() {
+  while (submittedCount > 0) {
+    SubmittedMesh& entry = submitted[--submittedCount];
+    entry.mesh = nullptr;
+    entry.material = nullptr;
+    entry.block.Clear();
+  }
+}
+
+CullingParameters::CullingParameters(Camera& from)
+    : camera(&from),
+      planes(FrustumOf(from.GetCullingMatrix())),
+      cullingMask(from.cullingMask),
+      orthographic(from.orthographic) {
+  const Matrix4 viewToWorld = glm::inverse(from.GetViewMatrix());
+  origin = viewToWorld[3];
+  forward = -Normalized(Vector3(viewToWorld[2]));
+}
+
+void CullingResults::Cull(const CullingParameters& parameters) {
+  parameters_ = parameters;
+  items_.clear();
+  casters_.clear();
+  lights_.clear();
+  lightIndexMap_.clear();
+  if (!parameters.camera) return;
+  if (parameters.needsLights) CullLights();
+  CullRenderers(parameters.needsShadowCasters && parameters.shadowDistance > 0 &&
+                std::ranges::any_of(lights_, CastsShadows));
+  CullSubmittedMeshes();
+}
+
+float CullingResults::GetDistanceTo(const Vector3& point) const {
+  const Vector3 offset = point - parameters_->origin;
+  return parameters_->orthographic ? glm::dot(offset, parameters_->forward) : glm::length(offset);
+}
+
+void CullingResults::CullRenderers(bool withCasters) {
+  const CullingParameters& parameters = *parameters_;
+  const int frame = Graphics::GetRenderedFrameCount();
+  for (Renderer* renderer : Renderer::GetEnabled()) {
+    if (renderer->forceRenderingOff || !(parameters.cullingMask & Layers::Bit(renderer->GetSceneObject()->GetLayer())))
+      continue;
+    if (const LodGroup* group = renderer->lodGroup_.Get()) {
+      const int level = group->SelectLevel(*parameters.camera);
+      if (level < 0 || !(renderer->lodLevels_ >> level & 1)) continue;
+    }
+    const Bounds bounds = renderer->ComputeBounds();
+    if (withCasters && renderer->shadowMode != Renderer::ShadowMode::Off) casters_.push_back({renderer, bounds});
+    if (renderer->shadowMode == Renderer::ShadowMode::ShadowsOnly || !Intersects(parameters.planes, bounds)) continue;
+    renderer->seenInFrame_ = frame;
+    AddItems(*renderer, bounds, items_);
+  }
+}
+
+void CullingResults::AddItems(Renderer& renderer, const Bounds& bounds, std::vector<Item>& items) const {
+  static std::vector<Renderer::Piece> pieces;
+  pieces.clear();
+  renderer.CollectPieces(*parameters_->camera, pieces);
+
+  const size_t first = items.size();
+  const auto layer = static_cast<uint8_t>(renderer.GetSceneObject()->GetLayer());
+  for (const Renderer::Piece& piece : pieces) {
+    if (!piece.mesh || !piece.material) continue;
+    const int16_t queue = QueueOf(*piece.material);
+    Item& item = items.emplace_back(Item{
+        piece, &renderer, nullptr, bounds, GetDistanceTo(bounds.center), renderer.renderingLayerMask,
+        PackOrder(renderer.sortingLayer, renderer.sortingOrder), piece.material->GetInstanceId(), queue, queue, layer});
+    if (!renderer.keepsPieceOrder_) continue;
+    item.materialId = 0;
+    item.sortingQueue = items[first].queue;
+  }
+}
+
+void CullingResults::CullSubmittedMeshes() {
+  for (size_t i = 0; i < submittedCount; ++i) {
+    const SubmittedMesh& entry = submitted[i];
+    if (!entry.mesh || !entry.material || !(parameters_->cullingMask & Layers::Bit(entry.layer))) continue;
+    const Bounds bounds = entry.mesh->GetBounds().Transformed(entry.matrix);
+    if (!Intersects(parameters_->planes, bounds)) continue;
+    const int16_t queue = QueueOf(*entry.material);
+    items_.push_back({{entry.mesh.Get(), entry.subMesh, entry.material.Get(), &entry.block},
+                      nullptr,
+                      &entry.matrix,
+                      bounds,
+                      GetDistanceTo(bounds.center),
+                      1,
+                      PackOrder(0, 0),
+                      entry.material.GetId(),
+                      queue,
+                      queue,
+                      static_cast<uint8_t>(entry.layer)});
+  }
+}
+
+void CullingResults::CullLights() {
+  const auto rankOf = [&](const VisibleLight& light) {
+    return light.kind == Light::Kind::Directional ? -kInfinity : GetDistanceTo(light.localToWorld[3]);
+  };
+  for (const Ref<Light>& light : Light::GetAll()) {
+    if (light->baking == Light::Baking::Baked || !(light->intensity > 0)) continue;
+    if (!(parameters_->cullingMask & Layers::Bit(light->GetSceneObject()->GetLayer()))) continue;
+    const Transform& transform = *light->GetTransform();
+    const auto isOutside = [&](const Plane& plane) {
+      return plane.GetDistanceTo(transform.GetPosition()) < -light->range;
+    };
+    if (light->kind != Light::Kind::Directional && std::ranges::any_of(parameters_->planes, isOutside)) continue;
+
+    const VisibleLight visible{light, light->kind, light->color * light->intensity, light->range,
+                               Compose(transform.GetPosition(), transform.GetRotation(), Vector3(1))};
+    lights_.insert(std::ranges::upper_bound(lights_, rankOf(visible), {}, rankOf), visible);
+    lightIndexMap_.push_back(static_cast<int>(lightIndexMap_.size()));
+  }
+}
+
+void CullingResults::Select(const DrawFilter& filter, SortFlags sorting, std::vector<const Item*>& sorted) const {
+  static std::vector<Keyed> entries;
+  entries.clear();
+  for (const Item& item : items_) {
+    if (item.queue >= filter.queues.first && item.queue <= filter.queues.last && (filter.layerMask >> item.layer & 1) &&
+        (filter.renderingLayerMask & item.renderingLayerMask)) {
+      entries.push_back({KeyOf(item, sorting), &item});
+    }
+  }
+  SortByKey(entries);
+  sorted.resize(entries.size());
+  std::ranges::transform(entries, sorted.begin(), &Keyed::item);
+}
+
+Vector4 CullingResults::GetSliceSphere(float from, float to) const {
+  // It depends on the lens alone, so its size stays the same as the camera turns.
+  const Matrix4 projection = parameters_->camera->GetProjectionMatrix();
+  const float spread = glm::length(Vector2(1 / projection[0][0], 1 / projection[1][1]));
+  const float nearRadius = parameters_->orthographic ? spread : spread * from;
+  const float farRadius = parameters_->orthographic ? spread : spread * to;
+  const float middle = (from + to) / 2 + (farRadius * farRadius - nearRadius * nearRadius) / (2 * (to - from));
+  const float depth = std::min(middle, to);
+  return {parameters_->origin + parameters_->forward * depth, glm::length(Vector2(to - depth, farRadius))};
+}
+
+bool CullingResults::Shades(const Caster& caster, const VisibleLight& light, const Vector4& sphere) const {
+  if (caster.renderer->IsDying() || !light.light->cullingMask.Contains(caster.renderer->GetSceneObject()->GetLayer())) {
+    return false;
+  }
+  // The shadow is swept from the caster away from the light, without end.
+  const Vector3 direction = DirectionOf(light), toSphere = Vector3(sphere) - caster.bounds.center;
+  const Vector3 miss = toSphere - direction * std::max(glm::dot(toSphere, direction), 0.f);
+  return glm::length(miss) <= sphere.w + glm::length(caster.bounds.extents);
+}
+
+const VisibleLight* CullingResults::FindShadowLight(int index) const {
+  const bool isUsable =
+      index >= 0 && index < std::ssize(lights_) && CastsShadows(lights_[index]) && parameters_->camera;
+  return isUsable ? &lights_[index] : nullptr;
+}
+
+std::optional<Bounds> CullingResults::GetShadowCasterBounds(int lightIndex) const {
+  const VisibleLight* light = FindShadowLight(lightIndex);
+  if (!light || casters_.empty()) return {};
+  const Vector4 sphere = GetSliceSphere(0, parameters_->shadowDistance);
+  std::optional<Bounds> all;
+  for (const Caster& caster : casters_) {
+    if (Shades(caster, *light, sphere)) (all ? *all : all.emplace(caster.bounds)).Encapsulate(caster.bounds);
+  }
+  return all;
+}
+
+std::optional<ShadowCascade> CullingResults::ComputeShadowCascade(int lightIndex, int index, int count,
+                                                                  const Vector3& splits, int resolution,
+                                                                  float nearPlaneOffset) const {
+  constexpr int kMaxCascades = 4;
+  const VisibleLight* light = FindShadowLight(lightIndex);
+  if (!light || index < 0 || index >= count || count > kMaxCascades || resolution <= 2) return {};
+  const float distance = std::min(parameters_->shadowDistance, parameters_->camera->farClip);
+  const float from = index == 0 ? 0 : splits[index - 1] * distance;
+  const float to = index == count - 1 ? distance : splits[index] * distance;
+  if (!(to > from)) return {};
+
+  // The map moves in whole texels and has one to spare on each side.
+  const Vector4 sphere = GetSliceSphere(from, to);
+  const float texel = 2 * sphere.w / (resolution - 2), halfSide = sphere.w + texel;
+  const glm::mat3 toLight = glm::transpose(glm::mat3(light->localToWorld));
+  const Vector3 center = toLight * Vector3(sphere);
+  float nearest = center.z - sphere.w;
+  for (const Caster& caster : casters_) {
+    if (!Shades(caster, *light, sphere)) continue;
+    const float front = caster.bounds.Transformed(Matrix4(toLight)).GetMin().z;
+    // Some bounds are made huge in order never to be culled, and would leave the map no precision.
+    nearest = std::min(nearest, std::max(front, center.z - sphere.w - parameters_->camera->farClip));
+  }
+  const Vector3 eye(glm::round(Vector2(center) / texel) * texel, nearest - std::max(nearPlaneOffset, 0.f));
+  return ShadowCascade{Compose({-eye.x, -eye.y, eye.z}, {}, {1, 1, -1}) * Matrix4(toLight),
+                       OrthographicMatrix(-halfSide, halfSide, -halfSide, halfSide, 0, center.z + sphere.w - eye.z),
+                       sphere};
+}
+
+void CullingResults::SelectShadowCasters(int lightIndex, const Vector4& sphere, uint32_t renderingLayerMask,
+                                         std::vector<Item>& items) const {
+  items.clear();
+  const VisibleLight* light = FindShadowLight(lightIndex);
+  if (!light) return;
+  for (const Caster& caster : casters_) {
+    if ((caster.renderer->renderingLayerMask & renderingLayerMask) && Shades(caster, *light, sphere)) {
+      AddItems(*caster.renderer, caster.bounds, items);
+    }
+  }
+}
+
+}  // namespace tavrine

@@ -1,0 +1,270 @@
+#include "engine/gfx/drawing/render_context.h"
+
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/gfx/drawing/graphics.h"
+#include "engine/gfx/drawing/painter.h"
+#include "engine/gfx/drawing/settings.h"
+#include "engine/gfx/shading/engine_properties.h"
+
+namespace tavrine {
+namespace {
+
+using Item = CullingResults::Item;
+
+constexpr size_t kMaxLightsPerObject = 8;
+
+/// Visits the enabled behaviours on the camera's object that are a T. A visit may add and destroy components.
+template <class T, class Visit>
+void ForEachOnCamera(const Camera& camera, Visit visit) {
+  const Ref<SceneObject> object = camera.GetSceneObject();
+  for (size_t i = 0; object && i < object->GetComponentList().size(); ++i) {
+    auto* behaviour = Cast<Behaviour>(object->GetComponentList()[i]);
+    T* match = behaviour && behaviour->IsActiveAndEnabled() ? Cast<T>(behaviour) : nullptr;
+    if (match) Guarded([&] { visit(*match); });
+  }
+}
+
+void SetHarmonics(PropertyBlock& block, const SphericalHarmonics& harmonics) {
+  const auto packed = harmonics.Pack();
+  for (size_t i = 0; i < packed.size(); ++i) block.SetVector(SphericalHarmonics::GetPropertyIds()[i], packed[i]);
+}
+
+float GetSceneReflectionIntensity() {
+  const RenderSettings& settings = RenderSettings::Current();
+  return settings.reflection ? settings.reflectionIntensity : 0;
+}
+
+void PublishEnvironment() {
+  const EngineProperties& ids = EngineProperties::Get();
+  const RenderSettings& settings = RenderSettings::Current();
+  PropertyBlock& globals = ShaderGlobals::GetValues();
+  const float time = Time::GetTime();
+  globals.SetVector(ids.time, {time, Time::GetDeltaTime(), std::sin(time), std::cos(time)});
+  globals.SetColor(ids.fogColor, settings.fogColor);
+  globals.SetVector(ids.fogParams, {settings.fogStart, settings.fogEnd, settings.fogDensity,
+                                    settings.fog ? static_cast<int>(settings.fogMode) : 0});
+  globals.SetTexture(ids.reflectionCube, settings.reflection);
+  globals.SetVector(ids.objectParams, {0, 0, 1, GetSceneReflectionIntensity()});
+  SetHarmonics(globals, settings.GetAmbientProbe());
+}
+
+bool Reaches(const VisibleLight& visible, const Item& item) {
+  const Light* light = visible.light.Get();
+  if (!light || !light->cullingMask.Contains(item.layer)) return false;
+  const Vector3 gap =
+      glm::max(glm::abs(Vector3(visible.localToWorld[3]) - item.bounds.center) - item.bounds.extents, 0.f);
+  return visible.kind == Light::Kind::Directional || SqrLength(gap) <= visible.range * visible.range;
+}
+
+/// Returns how many lights there are.
+int SetLightIndices(PropertyBlock& block, const CullingResults& results, const Item& item) {
+  std::array<float, kMaxLightsPerObject> indices{};
+  size_t count = 0;
+  const auto lights = results.GetVisibleLights();
+  for (size_t i = 0; i < lights.size() && count < indices.size(); ++i) {
+    const int index = results.GetLightIndexMap()[i];
+    if (index >= 0 && Reaches(lights[i], item)) indices[count++] = index;
+  }
+  block.SetNumbers(EngineProperties::Get().lightIndices, indices);
+  return static_cast<int>(count);
+}
+
+bool SetLightmap(PropertyBlock& block, const Renderer& renderer) {
+  const std::vector<Lightmap>& lightmaps = RenderSettings::Current().lightmaps;
+  const int index = renderer.lightmapIndex;
+  if (index < 0 || index >= std::ssize(lightmaps) || !lightmaps[index].color) return false;
+  const EngineProperties& ids = EngineProperties::Get();
+  block.SetTexture(ids.lightmap, lightmaps[index].color);
+  block.SetTexture(ids.shadowMask, lightmaps[index].shadowMask ? lightmaps[index].shadowMask : Texture2D::GetWhite());
+  block.SetVector(ids.lightmapScaleOffset, renderer.lightmapScaleOffset);
+  return true;
+}
+
+}  // namespace
+
+void RenderContext::BeginCamera(Camera& camera) {
+  cameras_.emplace_back(&camera);
+  Painter::Get().SetCamera(&camera, cameras_.size());
+  Guarded([&] { Graphics::onBeginCamera(&camera); });
+  ForEachOnCamera<CameraListener>(camera, [](CameraListener& listener) { listener.OnBeforeRender(); });
+  SetupCamera(camera);
+}
+
+void RenderContext::SetupCamera(Camera& camera) {
+  Painter& painter = Painter::Get();
+  painter.SetCamera(&camera, cameras_.size());
+  painter.SetTarget(TargetId::CameraTarget());
+  painter.SetViewProjection(camera.GetViewMatrix(), camera.GetProjectionMatrix());
+
+  const EngineProperties& ids = EngineProperties::Get();
+  PropertyBlock& globals = ShaderGlobals::GetValues();
+  const Vector2 size = glm::max(camera.GetPixelRect().GetSize(), 1.f);
+  globals.SetVector(ids.cameraPosition, globals.GetMatrix(ids.inverseView)[3]);
+  globals.SetVector(ids.screenParams, {size, 1.f / size});
+  globals.SetVector(ids.projectionParams, {camera.nearClip, camera.farClip, camera.orthographic, camera.GetAspect()});
+  PublishEnvironment();
+}
+
+void RenderContext::EndCamera(const TargetId& image) {
+  if (cameras_.empty()) return;
+  if (const Ref<Camera> camera = cameras_.back()) {
+    ForEachOnCamera<CameraListener>(*camera, [](CameraListener& listener) { listener.OnAfterRender(); });
+    if (camera) RunImageEffects(*camera, image);
+    if (camera) Guarded([&] { Graphics::onEndCamera(camera); });
+  }
+  LeaveCamera();
+}
+
+void RenderContext::RunImageEffects(Camera& camera, const TargetId& image) {
+  Painter& painter = Painter::Get();
+  Ref<RenderTexture> target, source, destination;
+  ForEachOnCamera<ImageEffect>(camera, [&](ImageEffect& effect) {
+    if (!source) {
+      target = Cast<RenderTexture>(painter.Resolve(image));
+      if (!target) return;
+      const TargetDescription description{target->GetWidth(), target->GetHeight(), target->GetFormat()};
+      source = RenderTexture::GetTemporary(description);
+      destination = RenderTexture::GetTemporary(description);
+      painter.Blit(target, source, nullptr, 0, 0);
+    }
+    const uint32_t writes = destination->writeCount;
+    effect.OnImage(source, destination);
+    if (destination->writeCount != writes) std::swap(source, destination);
+  });
+  if (source) painter.Blit(source, target, nullptr, 0, 0);
+  RenderTexture::ReleaseTemporary(source);
+  RenderTexture::ReleaseTemporary(destination);
+}
+
+void RenderContext::LeaveCamera() {
+  Painter& painter = Painter::Get();
+  painter.ReleaseTemporaries(cameras_.size());
+  cameras_.pop_back();
+  painter.SetCamera(nullptr, cameras_.size());
+  if (const Ref<Camera> outer = GetCamera()) SetupCamera(*outer);
+}
+
+Ref<Camera> RenderContext::GetCamera() const { return cameras_.empty() ? nullptr : cameras_.back(); }
+
+void RenderContext::Execute(const CommandBuffer& commands) { Graphics::Execute(commands); }
+
+CullingResults& RenderContext::Cull(const CullingParameters& parameters) {
+  if (resultsInUse_ == results_.size()) results_.emplace_back();
+  CullingResults& results = results_[resultsInUse_++];
+  results.Cull(parameters);
+  return results;
+}
+
+const PropertyBlock* RenderContext::DescribeObject(const CullingResults& results, const Item& item,
+                                                   PerObjectData wanted) {
+  if (wanted == PerObjectData::None) return nullptr;
+  const Renderer* renderer = item.renderer;
+  PropertyBlock& block = objectValues_;
+  block.Clear();
+  const int lightCount = HasAny(wanted, PerObjectData::LightIndices) ? SetLightIndices(block, results, item) : 0;
+  const bool hasLightmap = HasAny(wanted, PerObjectData::Lightmaps) && renderer && SetLightmap(block, *renderer);
+  if (HasAny(wanted, PerObjectData::LightProbe) && RenderSettings::Current().lightProbes && !hasLightmap &&
+      (!renderer || renderer->useLightProbes)) {
+    SetHarmonics(block, LightProbes::Sample(item.bounds.center));
+  }
+  const bool reflects = HasAny(wanted, PerObjectData::ReflectionProbe) && (!renderer || renderer->useReflectionProbes);
+  const ReflectionProbe* probe = reflects ? ReflectionProbe::FindAt(item.bounds.center) : nullptr;
+  if (probe) block.SetTexture(EngineProperties::Get().reflectionCube, probe->customBakedTexture);
+  block.SetVector(EngineProperties::Get().objectParams, {lightCount, hasLightmap, !renderer || renderer->receiveShadows,
+                                                         probe ? probe->intensity : GetSceneReflectionIntensity()});
+  return &block;
+}
+
+void RenderContext::DrawItem(const CullingResults& results, const Item& item, const DrawSettings& settings,
+                             bool isTwoSided) {
+  Renderer* renderer = item.renderer;
+  Shader& ownShader = ShaderOf(*item.piece.material);
+  const auto isWanted = [&](const ShaderSource::Pass& pass) { return std::ranges::count(settings.tags, pass.tag) > 0; };
+  const auto passes = ownShader.GetPasses();
+  if (std::ranges::none_of(passes, isWanted) || (renderer && renderer->IsDying())) return;
+
+  const Material* replacement = settings.overrideMaterial.Get();
+  Shader* replacementShader = replacement ? &ShaderOf(*replacement) : settings.overrideShader.Get();
+  const Matrix4 matrix = renderer ? renderer->GetDrawMatrix() : *item.matrix;
+  const ValueSources values{.block = renderer ? &renderer->GetPropertyBlock() : nullptr,
+                            .piece = item.piece.values,
+                            .object = DescribeObject(results, item, settings.perObjectData),
+                            .bones = renderer ? renderer->GetBoneBuffer() : nullptr};
+  const DrawCall call{*item.piece.mesh,
+                      item.piece.subMesh,
+                      matrix,
+                      replacement ? *replacement : *item.piece.material,
+                      replacementShader ? *replacementShader : ownShader,
+                      values,
+                      settings.state,
+                      isTwoSided};
+  if (replacementShader) return Painter::Get().Draw(call, settings.overridePass);
+  for (const ShaderSource::Pass& pass : passes) {
+    if (isWanted(pass)) Painter::Get().Draw(call, pass);
+  }
+}
+
+void RenderContext::DrawRenderers(const CullingResults& results, const DrawSettings& settings,
+                                  const DrawFilter& filter) {
+  results.Select(filter, settings.sorting, sorted_);
+  for (const Item* item : sorted_) DrawItem(results, *item, settings, false);
+}
+
+void RenderContext::DrawShadows(const CullingResults& results, int lightIndex, const Vector4& cullingSphere,
+                                uint32_t renderingLayerMask) {
+  static const PassTag kTag = "ShadowCaster";
+  const DrawSettings settings{.tags = {&kTag, 1}};
+  const int drawsBefore = gl::counters.drawCalls;
+  results.SelectShadowCasters(lightIndex, cullingSphere, renderingLayerMask, casters_);
+  for (const Item& item : casters_) {
+    DrawItem(results, item, settings, item.renderer->shadowMode == Renderer::ShadowMode::TwoSided);
+  }
+  gl::counters.shadowCasters += gl::counters.drawCalls - drawsBefore;
+}
+
+void RenderContext::DrawSkybox(const Camera& camera) {
+  const Material* sky = RenderSettings::Current().skybox.Get();
+  if (!sky) return;
+  const EngineProperties& ids = EngineProperties::Get();
+  const PropertyBlock& globals = ShaderGlobals::GetValues();
+  const Matrix4 projection = camera.orthographic ? PerspectiveMatrix(camera.fieldOfView, camera.GetAspect(), 1, 2)
+                                                 : globals.GetMatrix(ids.projection);
+  // With clip z just short of w, the whole cube lands at the far plane whatever its size.
+  constexpr float kAlmostFar = 0.999999f;
+  Matrix4 rows = glm::transpose(projection * globals.GetMatrix(ids.view));
+  rows[2] = rows[3] * kAlmostFar;
+  objectValues_.Clear();
+  objectValues_.SetMatrix(ids.viewProjection, glm::transpose(rows));
+
+  const Matrix4 matrix = Compose(globals.GetMatrix(ids.inverseView)[3], {}, Vector3(camera.farClip));
+  Painter::Get().Draw({*Mesh::GetCube(),
+                       0,
+                       matrix,
+                       *sky,
+                       ShaderOf(*sky),
+                       {.piece = &objectValues_},
+                       {Comparison::LessEqual, false},
+                       true},
+                      CommandBuffer::kAllPasses);
+}
+
+void RenderContext::DrawPlainly(Camera& camera, Ref<Shader> replacement) {
+  static const PassTag kTags[] = {"Forward", "SRPDefaultUnlit"};
+  constexpr auto kEverything = PerObjectData::LightProbe | PerObjectData::ReflectionProbe | PerObjectData::Lightmaps;
+  BeginCamera(camera);
+  const ClearFlags cleared = camera.clearMode == Camera::ClearMode::Nothing ? ClearFlags::None
+                             : camera.clearMode == Camera::ClearMode::Depth ? ClearFlags::Depth
+                                                                            : ClearFlags::All;
+  Painter::Get().Clear(cleared, camera.backgroundColor, 1);
+
+  const CullingResults& results = Cull(CullingParameters(camera));
+  DrawSettings settings{.tags = kTags, .perObjectData = kEverything, .overrideShader = replacement};
+  DrawRenderers(results, settings, {kOpaqueQueues});
+  if (camera.clearMode == Camera::ClearMode::Skybox && !replacement) DrawSkybox(camera);
+  settings.sorting = SortFlags::CommonTransparent;
+  DrawRenderers(results, settings, {kTransparentQueues});
+  EndCamera();
+}
+
+}  // namespace tavrine

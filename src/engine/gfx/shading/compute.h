@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/base/bytes.h"
+#include "engine/gfx/shading/shader.h"
+
+namespace tavrine {
+
+/// Kernels that CommandBuffer::Dispatch runs, where the device can.
+class ComputeShader : public ShaderAsset {
+  TAVRINE_OBJECT(ComputeShader, ShaderAsset)
+
+ public:
+  /// -1 when absent.
+  int FindKernel(std::string_view name) const { return FindPass(name); }
+};
+
+/// The contents of a shader's uniform block. The block may be declared larger, up to 16 KiB: the rest reads as zero.
+class ConstantBuffer : public Asset {
+  TAVRINE_OBJECT(ConstantBuffer, Asset)
+
+ public:
+  static constexpr size_t kGuaranteedSize = 16384;
+
+  template <class T>
+  void SetData(std::span<const T> values) {
+    SetBytes({reinterpret_cast<const uint8_t*>(values.data()), values.size_bytes()});
+  }
+  void SetBytes(ByteView bytes);
+  size_t GetSize() const { return bytes_.size(); }
+  /// For the device layer: uploads what changed.
+  unsigned GetDeviceBuffer();
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  Bytes bytes_;
+  bool stale_ = true, resized_ = true;
+  unsigned buffer_ = 0;
+};
+
+}  // namespace tavrine
