@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/animation/clips/animation_clip.h"
+
+namespace tavrine {
+
+/// One row of a timeline. It is an asset, so that templates can refer to it; its name is that of its output.
+class TimelineTrack : public Asset {
+  TAVRINE_OBJECT(TimelineTrack, Asset)
+
+ public:
+  enum class Kind {
+    /// Poses the transforms below its object, after their animator. Clips that overlap cross-fade.
+    Animation,
+    /// Keeps its object active during its clips and inactive between them.
+    Activation,
+    /// Only holds other tracks.
+    Group,
+  };
+
+  struct Clip {
+    double start = 0, duration = 1;
+    Ref<AnimationClip> animation;
+    float speed = 1;
+
+    static void Declare(Declaration<Clip>& type);
+    double GetEnd() const { return start + duration; }
+  };
+
+  Kind kind = Kind::Animation;
+  /// Silences its children too.
+  bool muted = false;
+  /// In order of start.
+  std::vector<Clip> clips;
+  /// One without a binding of its own acts on this track's object.
+  std::vector<Ref<TimelineTrack>> children;
+
+  void OnFieldsRead() override;
+};
+
+/// Tracks that a TimelineDirector plays side by side.
+class Timeline : public Asset {
+  TAVRINE_OBJECT(Timeline, Asset)
+
+ public:
+  std::vector<Ref<TimelineTrack>> tracks;
+
+  /// Where the last clip ends, muted or not.
+  double GetDuration() const;
+  /// The tracks that take a binding, in order: all that have nothing but groups above them and are no groups.
+  std::vector<Ref<TimelineTrack>> GetOutputs() const;
+  /// Every track, depth first.
+  std::vector<Ref<TimelineTrack>> GetAllTracks() const;
+};
+
+}  // namespace tavrine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/physics/collider.h"
+
+namespace tavrine {
+
+/// Queries against the enabled colliders, triggers included, where they are now. A ray hits each collider once, from
+/// outside: neither a shape that it starts in nor the back of a triangle. Its direction need not have unit length.
+class Physics {
+ public:
+  static constexpr int kAllLayers = -1;
+
+  static std::optional<RayHit> Raycast(const Ray& ray, float maxDistance = kInfinity, int layerMask = kAllLayers);
+  /// Nearest first.
+  static std::vector<RayHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity, int layerMask = kAllLayers);
+  /// Fills `hits` with the nearest that fit, nearest first, and returns how many. Allocates nothing.
+  static int RaycastInto(const Ray& ray, std::span<RayHit> hits, float maxDistance = kInfinity,
+                         int layerMask = kAllLayers);
+
+  /// Brings the colliders that moved or changed up to date now; the next query would do it otherwise.
+  static void SyncTransforms();
+};
+
+}  // namespace tavrine
