@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace tavrine {
 
 /// The process-wide run-mode flags and what the device can do.
@@ -24,6 +26,15 @@ class SystemInfos {
   static void SetIsInsideNetWork(bool value) { isInsideNetWork_ = value; }
   static void SetIsIosWeb(bool value) { isIosWeb_ = value; }
   static void SetIsOpenProfile(bool value) { isOpenProfile_ = value; }
+
+  static bool IsSupportComputeShader();
+  static bool IsSupportsAsyncCompute();
+  /// The largest work group along x, y and z, and in all.
+  static std::array<int, 4> GetMaxComputeGroup();
+  static bool IsSupportComputeGroupSize(int groupX, int groupY, int groupZ);
+  static bool IsUseLoadSoreActions();
+  static bool IsSupportsInstancing();
+  static bool IsSupportsDynamicScale() { return false; }
 
  private:
   static inline bool isAssetBundle_ = false;

@@ -5,6 +5,9 @@
 
 #include "core/srp_time.h"
 #include "engine/base/application.h"
+#include "engine/gfx/resources/mesh.h"
+#include "engine/gfx/resources/render_texture.h"
+#include "engine/gfx/resources/sprite.h"
 
 namespace tavrine {
 namespace {
@@ -50,6 +53,50 @@ std::array<int64_t, kTagCount> memoryTagSizeBytes{};
 template <class Policy>
 bool IsStateReached(Policy policy, Policy never) {
   return policy != never && static_cast<int>(monitor.memoryState) >= static_cast<int>(policy);
+}
+
+int GetBitsPerPixel(TargetFormat format) {
+  using enum TargetFormat;
+  if (format == R8) return 8;
+  if (format == Depth || format == RGB565 || format == RHalf) return 16;
+  return format == ARGBHalf || format == DefaultHDR ? 64 : 32;
+}
+
+int64_t CountBits(int64_t pixels, TextureFormat format) {
+  const auto inBlocksOf = [&](int side) { return pixels / (side * side) * 128; };
+  switch (format) {
+    case TextureFormat::RGBA32:
+      return pixels * 32;
+    case TextureFormat::RGFloat:
+      return pixels * 64;
+    case TextureFormat::Astc4x4:
+      return inBlocksOf(4);
+    case TextureFormat::Astc5x5:
+      return inBlocksOf(5);
+    case TextureFormat::Astc8x8:
+      return inBlocksOf(8);
+    case TextureFormat::Astc10x10:
+      return inBlocksOf(10);
+    case TextureFormat::Astc12x12:
+      return inBlocksOf(12);
+    default:
+      return inBlocksOf(6);
+  }
+}
+
+int64_t CountPixels(const Texture& texture) { return int64_t{texture.GetWidth()} * texture.GetHeight(); }
+
+int64_t ToNearestBytes(int64_t bits) { return std::llrint(bits / 8.0); }
+
+int64_t CalcTextureSize(const Texture2D& texture) {
+  constexpr double kMipFactor = 1.35;
+  const int64_t bits = CountBits(CountPixels(texture), texture.GetFormat());
+  return ToNearestBytes(texture.GetMipCount() > 1 ? static_cast<int64_t>(bits * kMipFactor) : bits);
+}
+
+int64_t CalcMeshSize(const Mesh& mesh) {
+  return ToNearestBytes(int64_t{mesh.GetSubMesh(0).count} * 16 +
+                        int64_t{mesh.GetAttributeCount()} * mesh.GetVertexCount() * 128);
 }
 
 }  // namespace
@@ -109,6 +156,16 @@ int64_t WebGLMemory::GetMemoryTagSize(MemoryTag memoryTag) {
 
 bool WebGLMemory::IsMemoryTagWarming(MemoryTag memoryTag) {
   return GetMemoryTagSize(memoryTag) >= limits.memoryTagWarmingSizeMbs.at(static_cast<size_t>(memoryTag)) * kMegabyte;
+}
+
+int64_t WebGLMemory::CalcAssetMemSize(const Object* asset) {
+  if (const auto* target = Cast<const RenderTexture>(asset)) {
+    return CountPixels(*target) * GetBitsPerPixel(target->GetFormat()) / 8;
+  }
+  if (const auto* texture = Cast<const Texture2D>(asset)) return CalcTextureSize(*texture);
+  if (const auto* sprite = Cast<const Sprite>(asset)) return CalcAssetMemSize(sprite->texture.Get());
+  if (const auto* mesh = Cast<const Mesh>(asset)) return CalcMeshSize(*mesh);
+  return 0;
 }
 
 }  // namespace tavrine

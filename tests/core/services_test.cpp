@@ -12,8 +12,10 @@
 #include "core/webgl_logs.h"
 #include "core/webgl_memory.h"
 #include "engine/base/application.h"
+#include "engine/gfx/resources/render_texture.h"
+#include "engine/gfx/resources/sprite.h"
 #include "engine/scene/declaration.h"
-#include "support/engine_test.h"
+#include "support/gpu_test.h"
 
 namespace tavrine {
 namespace {
@@ -79,6 +81,25 @@ TEST_F(CoreServices, MemoryStateRampsAndTheUnloadWindowLingers) {
     EXPECT_EQ(WebGLMemory::IsNeedUnloadAsset(Policy::Normal), second < 5);
     EXPECT_FALSE(WebGLMemory::IsNeedUnloadAsset(Policy::UnloadInMemWarm));
   }
+}
+
+using AssetSizes = GpuTest;
+
+TEST_F(AssetSizes, AreEstimatedByKindAndFormatWithoutOverflow) {
+  const auto mipmapped = Texture2D::Create(1024, 1024, TextureFormat::RGB24, true);
+  MeshData triangle{.positions = std::vector<Vector3>(3), .normals = std::vector<Vector3>(3), .indices = {0, 1, 2}};
+  const std::pair<Ref<Object>, int64_t> cases[] = {
+      {mipmapped, 629'143},
+      {Sprite::Create(mipmapped, {0, 0, 1, 1}), 629'143},
+      {Texture2D::Create(64, 64, TextureFormat::Astc8x8), 1024},
+      {Texture2D::Create(3, 3), 36},
+      {RenderTexture::Create({8192, 8192, TargetFormat::ARGBHalf}), 512 << 20},
+      {RenderTexture::Create({4, 4, TargetFormat::Depth}), 32},
+      {Mesh::Create(triangle), 6 + 2 * 3 * 16},
+      {New<TextAsset>(), 0},
+      {nullptr, 0},
+  };
+  for (const auto& [asset, size] : cases) EXPECT_EQ(WebGLMemory::CalcAssetMemSize(asset.Get()), size);
 }
 
 TEST_F(CoreServices, ThePageCollectsAfterEnoughUploads) {

@@ -31,7 +31,8 @@ App::App(ClientOptions options) : options_(std::move(options)) {
       options_.dataDir.empty() ? GetUserDataFolder() : std::filesystem::absolute(options_.dataDir);
   std::error_code failure;
   std::filesystem::create_directories(Application::persistentDataPath, failure);
-  if (failure) throw Error("cannot make {0}: {1}", Application::persistentDataPath.string(), failure.message());
+  // The client can run without keeping anything.
+  if (failure) Log::Error(Format("cannot make {0}: {1}", Application::persistentDataPath.string(), failure.message()));
   Time::forcedDeltaTime = options_.fixedStep;
   Window::Open({options_.width, options_.height, options_.headless, options_.verbose});
 }

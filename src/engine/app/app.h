@@ -6,8 +6,6 @@ namespace tavrine {
 
 /// The client's command line.
 struct ClientOptions {
-  /// Overrides of the host settings. The engine does not read it.
-  Path settings;
   /// Empty for the user's data folder.
   Path dataDir;
   bool headless = false;

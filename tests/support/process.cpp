@@ -1,0 +1,59 @@
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/base/format.h"
+#include "engine/base/text.h"
+
+namespace tavrine {
+
+std::string GetProgram(std::string_view name) {
+  return std::filesystem::read_symlink("/proc/self/exe").replace_filename(name);
+}
+
+Process::Process(const std::string& command) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw Error("no pipe for {0}", command);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int output : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], output);
+  const char* arguments[] = {"bash", "-c", command.c_str(), nullptr};
+  const int failure = posix_spawnp(&id_, "bash", &actions, nullptr, const_cast<char**>(arguments), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  pipe_ = ends[0];
+  if (failure) throw Error("cannot start {0}", command);
+}
+
+Process::~Process() {
+  if (id_ != 0 && kill(id_, SIGKILL) == 0) waitpid(id_, nullptr, 0);
+  close(pipe_);
+}
+
+const std::string& Process::ReadUntil(std::string_view text) {
+  while (!Contains(output_, text) && ReadLine()) continue;
+  return output_;
+}
+
+std::string Process::Finish() {
+  while (ReadLine()) continue;
+  int status = 0;
+  waitpid(std::exchange(id_, 0), &status, 0);
+  return Format("exit {0}\n{1}", WIFEXITED(status) ? WEXITSTATUS(status) : -1, output_);
+}
+
+bool Process::ReadLine() {
+  for (char next = 0; read(pipe_, &next, 1) == 1;) {
+    output_ += next;
+    if (next == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace tavrine

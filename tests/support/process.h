@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrine {
+
+/// The path of one of the project's programs, which lie beside the running one.
+std::string GetProgram(std::string_view name);
+
+/// A shell command, with both its outputs in one pipe. It is killed when this goes, so a command that lasts should
+/// begin with "exec".
+class Process {
+ public:
+  /// Throws Error when there is no shell.
+  explicit Process(const std::string& command);
+  Process(const Process&) = delete;
+  ~Process();
+
+  int GetId() const { return id_; }
+  /// All its output up to the end of the first line that holds `text`, or up to its own end.
+  const std::string& ReadUntil(std::string_view text);
+  /// Waits for its end. "exit " and its code, -1 after a signal, and then all its output.
+  std::string Finish();
+
+ private:
+  /// False at the end.
+  bool ReadLine();
+
+  int id_ = 0;
+  int pipe_ = -1;
+  std::string output_;
+};
+
+}  // namespace tavrine
