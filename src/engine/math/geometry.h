@@ -20,6 +20,10 @@ struct Rect {
   bool Overlaps(const Rect& o) const {
     return o.x + o.width > x && o.x < x + width && o.y + o.height > y && o.y < y + height;
   }
+  /// Of zero or negative size when they do not overlap.
+  Rect Intersect(const Rect& o) const {
+    return FromMinMax(glm::max(GetMin(), o.GetMin()), glm::min(GetMax(), o.GetMax()));
+  }
   bool operator==(const Rect&) const = default;
 };
 

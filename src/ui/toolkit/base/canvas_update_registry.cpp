@@ -1,8 +1,9 @@
 #include "ui/toolkit/base/canvas_update_registry.h"
 
 #include "engine/scene/declaration.h"
-#include "engine/scene/frame_loop.h"
 #include "ui/toolkit/layout/layout_mgr.h"
+#include "ui/toolkit/masks/mask.h"
+#include "ui/toolkit/masks/rect_mask_2d.h"
 
 namespace tavrine {
 namespace {
@@ -16,7 +17,7 @@ DirtySet<UIBehaviour, UIBehaviour::kGraphicRebuildQueue> m_GraphicRebuildQueue;
 std::vector<Ref<UIBehaviour>> running;
 bool isUpdating = false, isRebuildingLayout = false, isRebuildingGraphics = false;
 
-const FrameHook kUpdate(FramePhase::Canvas, &CanvasUpdateRegistry::PerformUpdate);
+const bool kIsHooked = static_cast<bool>(Canvas::willRender += &CanvasUpdateRegistry::PerformUpdate);
 
 struct Sample {
   explicit Sample(std::string_view name) {
@@ -71,6 +72,11 @@ void CanvasUpdateRegistry::PerformUpdate() {
   if (std::exchange(isUpdating, true)) return;
   const Sample sample("CanvasUpdateRegistry_PerformUpdate");
   PerformLayout();
+  MaskMgr::Mask();
+  {
+    const Sample cull("RectMask2DMgr_Cull");
+    RectMask2DMgr::Cull();
+  }
   PerforGraphic();
   isUpdating = false;
 }
@@ -78,6 +84,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
 void CanvasUpdateRegistry::PerformLayout() {
   const Sample sample("CanvasUpdateRegistry_PerformLayout");
   isRebuildingLayout = true;
+  GraphicRegistry::RefreshCanvas();
   LayoutMgr::Layout();
   m_LayoutRebuildQueue.Drain(Enlist);
   std::ranges::stable_sort(running, {}, CountParents);

@@ -11,6 +11,8 @@ class UIProfilings {
  public:
   static void Begin(std::string_view name) { profileBeginFun(name); }
   static void End() { profileEndFun(); }
+  /// A sample without length.
+  static void Mark(std::string_view name) { Begin(name), End(); }
 
   static inline Callback<void(std::string_view)> profileBeginFun;
   static inline Action profileEndFun;

@@ -1,0 +1,36 @@
+#include "ui/toolkit/base/ui_startup.h"
+
+#include "engine/scene/frame_loop.h"
+#include "ui/toolkit/base/canvas_renderer_visibles.h"
+#include "ui/toolkit/drawables/graphic.h"
+#include "ui/toolkit/meshes/mesh_pools.h"
+
+namespace tavrine {
+namespace {
+
+constexpr int kLowMemorySpareMeshes = 256, kLowMemorySpareSkeletonMeshes = 128;
+
+const FrameHook kForget(FramePhase::Shutdown, [] {
+  UIStartup::OnGameStop();
+  UIStartup::s_IsAssetBunlde = true;
+  UIStartup::SetCreateOverrideCanvasCallback({});
+  UIMeshPools::MeshPool = UIMeshPools::TextMeshPool = UIMeshPools::SkeletonMeshPool = {};
+});
+
+}  // namespace
+
+void UIStartup::Initialize(bool isLowMemDevice, bool isAssetBundle) {
+  s_IsAssetBunlde = isAssetBundle;
+  if (!isLowMemDevice) return;
+  UIMeshPools::SkeletonMeshPool.SetMaxCount(kLowMemorySpareSkeletonMeshes);
+  UIMeshPools::TextMeshPool.SetMaxCount(kLowMemorySpareMeshes);
+  UIMeshPools::MeshPool.SetMaxCount(kLowMemorySpareMeshes);
+}
+
+void UIStartup::OnGameStop() { CanvasRendererVisibles::OnGameStop(); }
+
+void UIStartup::SetCreateOverrideCanvasCallback(Callback<void(Ref<Canvas>)> callback) {
+  Graphic::createOverrideCanvasCallback = std::move(callback);
+}
+
+}  // namespace tavrine

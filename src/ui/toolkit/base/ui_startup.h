@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/base/callback.h"
+#include "engine/scene/ref.h"
+
+namespace tavrine {
+
+class Canvas;
+
+/// The toolkit's part in start and restart.
+class UIStartup {
+ public:
+  static void Initialize(bool isLowMemDevice, bool isAssetBundle);
+  static void OnGameStop();
+  static void SetCreateOverrideCanvasCallback(Callback<void(Ref<Canvas>)> callback);
+
+  /// Content-package mode: drawables read their data table, and keep their meshes while disabled.
+  static inline bool s_IsAssetBunlde = true;
+};
+
+}  // namespace tavrine
