@@ -43,6 +43,8 @@ class ContentProject {
   std::vector<BuiltBundle> WriteBundles() const;
 
   const Path& GetFolder() const { return folder_; }
+  /// Where the packaged sources lie; empty without any.
+  Path GetPackagedFolder() const { return isPackaged_ ? folder_ : packaged_ ? packaged_->folder_ : Path(); }
   /// In the order they were added. A pass may change an asset's bundle or name; references follow.
   std::deque<ProjectAsset>& GetAssets() { return assets_; }
   /// Takes the object over. Assets of different types may share a name.

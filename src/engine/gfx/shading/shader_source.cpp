@@ -184,7 +184,7 @@ class Parser {
     } else if (line.starts_with("#include")) {
       const auto words = SplitWords(line);
       ExpectCount(words, {2});
-      ReadFile((path.parent_path() / words[1]).lexically_normal());
+      ReadFile((path.parent_path() / words[1]).lexically_normal().relative_path());
       MarkNextLine();
     } else {
       code_->append(line).push_back('\n');

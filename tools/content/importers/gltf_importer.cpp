@@ -1,0 +1,290 @@
+#include <glm/gtc/type_ptr.hpp>
+#include <numeric>
+
+#include "content/builder/project.h"
+#include "content/importers/gltf_model.h"
+#include "engine/base/text.h"
+#include "engine/gfx/components/mesh_renderer.h"
+#include "engine/gfx/components/skinned_renderer.h"
+#include "engine/scene/declaration.h"
+
+namespace tavrine {
+namespace {
+
+template <class T>
+double ReadComponent(ByteReader& reader, bool isNormalized) {
+  const double value = reader.Read<T>();
+  return isNormalized && std::is_integral_v<T> ? std::max(value / std::numeric_limits<T>::max(), -1.0) : value;
+}
+
+auto ReaderOf(int componentType) {
+  switch (componentType) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+      return &ReadComponent<int8_t>;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      return &ReadComponent<uint8_t>;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+      return &ReadComponent<int16_t>;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      return &ReadComponent<uint16_t>;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+      return &ReadComponent<uint32_t>;
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+      return &ReadComponent<float>;
+    default:
+      throw DataError("{0} is no component type", componentType);
+  }
+}
+
+/// Gives the array an entry for each vertex from `first` on. Earlier primitives that lacked it get `absent`.
+template <class T, class Convert>
+void Append(std::vector<T>& array, size_t first, const std::vector<Vector4>& values, const T& absent, Convert convert) {
+  if (values.empty() && array.empty()) return;
+  array.resize(first, absent);
+  std::ranges::transform(values, std::back_inserter(array), convert);
+}
+
+/// Each vertex gets the mean of its triangles' normals, weighted by their areas.
+void AddNormals(MeshData& mesh, size_t firstVertex, const MeshData::SubMesh& part) {
+  mesh.normals.resize(mesh.positions.size());
+  if (part.topology != MeshData::Topology::Triangles) return;
+  for (int at = part.start; at + 2 < part.start + part.count; at += 3) {
+    const auto corners = std::span(mesh.indices).subspan(at, 3);
+    const Vector3& first = mesh.positions[corners[0]];
+    const Vector3 normal = glm::cross(mesh.positions[corners[1]] - first, mesh.positions[corners[2]] - first);
+    for (const uint32_t corner : corners) mesh.normals[corner] += normal;
+  }
+  for (Vector3& normal : std::span(mesh.normals).subspan(firstVertex)) {
+    if (normal != Vector3()) normal = glm::normalize(normal);
+  }
+}
+
+void SortInfluences(std::array<uint8_t, 4>& bones, Vector4& weights) {
+  std::array order = {0, 1, 2, 3};
+  std::ranges::stable_sort(order, std::greater(), [&](int i) { return weights[i]; });
+  bones = {bones[order[0]], bones[order[1]], bones[order[2]], bones[order[3]]};
+  weights = {weights[order[0]], weights[order[1]], weights[order[2]], weights[order[3]]};
+}
+
+struct ModelOptions {
+  static void Declare(Declaration<ModelOptions>& type) { type.Field("materials", &ModelOptions::materials); }
+
+  /// By the names that the file gives its materials; "*" stands for all others.
+  std::map<std::string, Ref<Material>> materials;
+};
+
+class ModelImporter {
+ public:
+  explicit ModelImporter(SourceFile& file) : file_(file), model_(file), data_(model_.data) {}
+
+  void Import() {
+    model_.root = SceneObject::CreateTemplate("");
+    file_.Add(model_.root);
+    for (const tinygltf::Mesh& mesh : data_.meshes) AtField("mesh " + mesh.name, [&] { AddMesh(mesh); });
+    options_ = file_.Read<ModelOptions>(file_.GetOptions());
+
+    model_.nodes.resize(data_.nodes.size());
+    if (!data_.scenes.empty()) {
+      for (const int node : GltfModel::At(data_.scenes, std::max(data_.defaultScene, 0)).nodes) {
+        AddNode(node, model_.root->GetTransform());
+      }
+    }
+    for (size_t i = 0; i < data_.nodes.size(); ++i) {
+      const Ref<Transform>& placed = model_.nodes[i];
+      if (placed && data_.nodes[i].mesh >= 0) {
+        AtField(placed->GetName(), [&] { AddRenderer(data_.nodes[i], *placed->GetSceneObject()); });
+      }
+    }
+  }
+
+ private:
+  void AddMesh(const tinygltf::Mesh& source) {
+    const std::string name = source.name.empty() ? ToText(meshes_.size()) : source.name;
+    const auto mesh = file_.AddNew<Mesh>(meshes_.empty() ? "" : Format("{0}_{1}.mesh", model_.root->GetName(), name));
+    meshes_.push_back(mesh);
+    MeshData& data = mesh->Edit();
+    for (const tinygltf::Primitive& primitive : source.primitives) {
+      const size_t first = data.positions.size();
+      AddVertices(primitive, data);
+      AddIndices(primitive, first, data);
+      if (!primitive.attributes.contains("NORMAL")) AddNormals(data, first, data.subMeshes.back());
+    }
+    // The last primitives may lack arrays that earlier ones have.
+    AddVertexArrays({}, data.positions.size(), 0, data);
+    for (size_t i = 0; i < std::min(data.boneIndices.size(), data.boneWeights.size()); ++i) {
+      SortInfluences(data.boneIndices[i], data.boneWeights[i]);
+    }
+  }
+
+  void AddVertices(const tinygltf::Primitive& primitive, MeshData& mesh) const {
+    if (!primitive.attributes.contains("POSITION")) throw DataError("a primitive has no POSITION");
+    const size_t first = mesh.positions.size();
+    for (const Vector3 position : model_.ReadVectors(primitive.attributes.at("POSITION"))) {
+      mesh.positions.push_back(GltfModel::Mirror(position));
+    }
+    AddVertexArrays(primitive.attributes, first, mesh.positions.size() - first, mesh);
+  }
+
+  void AddVertexArrays(const std::map<std::string, int>& attributes, size_t first, size_t count, MeshData& mesh) const {
+    const auto read = [&](const char* name, const Vector4& fill = {}) {
+      if (!attributes.contains(name)) return std::vector<Vector4>();
+      auto values = model_.ReadVectors(attributes.at(name), fill);
+      if (values.size() != count) throw DataError("{0} and POSITION differ in length", name);
+      return values;
+    };
+    // The format's pictures start at the top.
+    const auto toUv = [](const Vector4& v) { return Vector4(v.x, 1 - v.y, 0, 0); };
+    const auto toBones = [](const Vector4& v) {
+      if (!glm::all(glm::lessThan(glm::abs(v), Vector4(SkinnedRenderer::kMaxBones))))
+        throw DataError("it has too many bones");
+      return std::array{Saturate<uint8_t>(v.x), Saturate<uint8_t>(v.y), Saturate<uint8_t>(v.z), Saturate<uint8_t>(v.w)};
+    };
+    Append(mesh.normals, first, read("NORMAL"), {}, [](const Vector3& v) { return GltfModel::Mirror(v); });
+    Append(mesh.tangents, first, read("TANGENT"), {}, [](const Vector4& v) { return v * Vector4(-1, 1, 1, -1); });
+    Append(mesh.colors, first, read("COLOR_0", Vector4(1)), Color32(kWhite),
+           [](const Vector4& v) { return Color32(Color(v)); });
+    Append(mesh.uv0, first, read("TEXCOORD_0"), {}, toUv);
+    Append(mesh.uv1, first, read("TEXCOORD_1"), {}, toUv);
+    Append(mesh.boneIndices, first, read("JOINTS_0"), {}, toBones);
+    Append(mesh.boneWeights, first, read("WEIGHTS_0"), {}, std::identity());
+  }
+
+  void AddIndices(const tinygltf::Primitive& primitive, size_t firstVertex, MeshData& mesh) const {
+    const bool isLines = primitive.mode == TINYGLTF_MODE_LINE;
+    if (!isLines && primitive.mode != TINYGLTF_MODE_TRIANGLES)
+      throw DataError("only triangles and lines are supported");
+    const size_t vertexCount = mesh.positions.size() - firstVertex;
+    std::vector<double> indices(vertexCount);
+    std::iota(indices.begin(), indices.end(), 0);
+    if (primitive.indices >= 0) indices = model_.ReadNumbers(primitive.indices);
+    // Front faces go round clockwise here.
+    for (size_t i = 0; !isLines && i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
+
+    mesh.subMeshes.push_back({static_cast<int>(mesh.indices.size()), static_cast<int>(indices.size()),
+                              isLines ? MeshData::Topology::Lines : MeshData::Topology::Triangles});
+    for (const double index : indices) {
+      if (!(index >= 0 && index < vertexCount)) throw DataError("the index {0} is no vertex", index);
+      mesh.indices.push_back(firstVertex + static_cast<uint32_t>(index));
+    }
+  }
+
+  void AddNode(int index, const Ref<Transform>& parent) {
+    const tinygltf::Node& node = GltfModel::At(data_.nodes, index);
+    if (model_.nodes[index]) throw DataError("node {0} is in the scene twice", index);
+    const std::string name = node.name.empty() ? Format("Node{0}", index) : node.name;
+    const Ref<Transform> transform = model_.nodes[index] = SceneObject::Create(name, parent)->GetTransform();
+
+    Vector3 position, scale(1);
+    Quaternion rotation;
+    if (node.translation.size() == 3) position = glm::make_vec3(node.translation.data());
+    if (node.scale.size() == 3) scale = glm::make_vec3(node.scale.data());
+    if (const auto& q = node.rotation; q.size() == 4) rotation = Quaternion(q[3], q[0], q[1], q[2]);
+    if (node.matrix.size() == 16) {
+      const Matrix4 matrix = glm::make_mat4(node.matrix.data());
+      const glm::mat3 axes(matrix);
+      position = matrix[3];
+      scale = {std::copysign(glm::length(axes[0]), glm::determinant(axes)), glm::length(axes[1]), glm::length(axes[2])};
+      rotation = LookRotation(axes[2], axes[1]);
+    }
+    transform->SetLocalPose(GltfModel::Mirror(position), GltfModel::Mirror(glm::normalize(rotation)), scale);
+    for (const int child : node.children) AddNode(child, transform);
+  }
+
+  void AddRenderer(const tinygltf::Node& node, SceneObject& object) {
+    const Ref<Mesh>& mesh = GltfModel::At(meshes_, node.mesh);
+    std::vector<Ref<Material>> materials;
+    for (const tinygltf::Primitive& primitive : data_.meshes[node.mesh].primitives) {
+      materials.push_back(
+          FindMaterial(primitive.material < 0 ? "" : GltfModel::At(data_.materials, primitive.material).name));
+    }
+    if (node.skin < 0) {
+      object.AddComponent<MeshFilter>()->mesh = mesh;
+      return object.AddComponent<MeshRenderer>()->SetSharedMaterials(materials);
+    }
+    const auto renderer = object.AddComponent<SkinnedRenderer>();
+    renderer->SetSharedMaterials(materials);
+    renderer->mesh = mesh;
+    AddSkin(GltfModel::At(data_.skins, node.skin), *renderer);
+  }
+
+  void AddSkin(const tinygltf::Skin& skin, SkinnedRenderer& renderer) const {
+    const size_t count = skin.joints.size();
+    if (count == 0 || count > SkinnedRenderer::kMaxBones) throw DataError("a skin cannot have {0} bones", count);
+    for (const int joint : skin.joints) renderer.bones.push_back(GltfModel::At(model_.nodes, joint));
+    renderer.rootBone = skin.skeleton < 0 ? renderer.bones.front() : GltfModel::At(model_.nodes, skin.skeleton);
+
+    MeshData& mesh = renderer.mesh->Edit();
+    const auto isUnknown = [&](const auto& bones) { return std::ranges::max(bones) >= count; };
+    if (std::ranges::any_of(mesh.boneIndices, isUnknown)) throw DataError("a vertex names a bone that the skin lacks");
+    mesh.bindPoses.assign(count, Matrix4());
+    if (skin.inverseBindMatrices < 0) return;
+    const std::vector<double> numbers = model_.ReadNumbers(skin.inverseBindMatrices);
+    if (numbers.size() < count * 16) throw DataError("the skin has too few bind matrices");
+    for (size_t i = 0; i < count; ++i) mesh.bindPoses[i] = GltfModel::Mirror(Matrix4(glm::make_mat4(&numbers[i * 16])));
+  }
+
+  Ref<Material> FindMaterial(const std::string& name) const {
+    for (const std::string& key : {name, std::string("*")}) {
+      if (options_.materials.contains(key)) return options_.materials.at(key);
+    }
+    return file_.GetProject().Find(file_.GetBundle(), name + ".mat", Material::StaticType()).As<Material>();
+  }
+
+  SourceFile& file_;
+  GltfModel model_;
+  const tinygltf::Model& data_;
+  ModelOptions options_;
+  std::vector<Ref<Mesh>> meshes_;
+};
+
+void ImportModel(SourceFile& file) { ModelImporter(file).Import(); }
+
+const Importer text(".gltf", &ImportModel);
+const Importer binary(".glb", &ImportModel);
+const Importer buffers(".bin", [](SourceFile&) {});
+
+}  // namespace
+
+GltfModel::GltfModel(const SourceFile& file) {
+  tinygltf::TinyGLTF loader;
+  // Pictures are sources of their own.
+  loader.SetImageLoader([](auto...) { return true; }, nullptr);
+  std::string error, warning;
+  const std::string path = file.GetPath();
+  const bool isLoaded = ToLower(path).ends_with(".glb") ? loader.LoadBinaryFromFile(&data, &error, &warning, path)
+                                                        : loader.LoadASCIIFromFile(&data, &error, &warning, path);
+  if (!isLoaded) throw DataError(Replace(Trim(error), "\n", " "));
+}
+
+Matrix4 GltfModel::Mirror(const Matrix4& matrix) {
+  const Matrix4 flip = Compose({}, {}, {-1, 1, 1});
+  return flip * matrix * flip;
+}
+
+std::vector<double> GltfModel::ReadNumbers(int index) const {
+  const tinygltf::Accessor& accessor = At(data.accessors, index);
+  if (accessor.sparse.isSparse) throw DataError("sparse accessors are not supported");
+  const tinygltf::BufferView& view = At(data.bufferViews, accessor.bufferView);
+  ByteReader reader(ByteReader(At(data.buffers, view.buffer).data).Slice(view.byteOffset, view.byteLength));
+  const auto read = ReaderOf(accessor.componentType);
+  const int components = tinygltf::GetNumComponentsInType(accessor.type), stride = accessor.ByteStride(view);
+  if (stride <= 0) throw DataError("accessor {0} has a wrong stride", index);
+
+  std::vector<double> numbers;
+  for (size_t element = 0; element < accessor.count; ++element) {
+    reader.Seek(accessor.byteOffset + element * stride);
+    for (int i = 0; i < components; ++i) numbers.push_back(read(reader, accessor.normalized));
+  }
+  return numbers;
+}
+
+std::vector<Vector4> GltfModel::ReadVectors(int accessor, const Vector4& fill) const {
+  const std::vector<double> numbers = ReadNumbers(accessor);
+  const size_t components = tinygltf::GetNumComponentsInType(data.accessors[accessor].type);
+  if (components > 4) throw DataError("accessor {0} holds no vectors", accessor);
+  std::vector<Vector4> vectors(numbers.size() / components, fill);
+  for (size_t i = 0; i < numbers.size(); ++i) vectors[i / components][i % components] = numbers[i];
+  return vectors;
+}
+
+}  // namespace tavrine
