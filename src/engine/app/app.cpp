@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/app/window.h"
+#include "engine/audio/audio_output.h"
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
@@ -34,6 +35,7 @@ App::App(ClientOptions options) : options_(std::move(options)) {
   // The client can run without keeping anything.
   if (failure) Log::Error(Format("cannot make {0}: {1}", Application::persistentDataPath.string(), failure.message()));
   Time::forcedDeltaTime = options_.fixedStep;
+  AudioOutput::useDevice = !options_.headless;
   Window::Open({options_.width, options_.height, options_.headless, options_.verbose});
 }
 
