@@ -26,9 +26,8 @@ float Curve::Evaluate(float time) const {
   const auto [from, to, t] = FindKeySpan(keys, time, &Key::time);
   const Key &a = keys[from], &b = keys[to];
   if (from == to || std::isinf(a.outSlope) || std::isinf(b.inSlope)) return a.value;
-  const float u = 1 - t;
-  return a.value + (b.value - a.value) * t * t * (3 - 2 * t) +
-         (b.time - a.time) * t * u * (a.outSlope * u - b.inSlope * t);
+  const float span = b.time - a.time;
+  return Hermite(a.value, a.outSlope * span, b.value, b.inSlope * span, t);
 }
 
 }  // namespace tavrine

@@ -7,6 +7,12 @@ namespace tavrine {
 template <class T>
 class Declaration;
 
+/// The cubic that leaves `from` and reaches `to` with those slopes, at `t` from 0 to 1.
+template <class T>
+T Hermite(const T& from, const T& fromSlope, const T& to, const T& toSlope, float t) {
+  return from + (to - from) * (t * t * (3 - 2 * t)) + (fromSlope * (1 - t) - toSlope * t) * (t * (1 - t));
+}
+
 /// A value over time: cubic Hermite segments between keys.
 struct Curve {
   struct Key {

@@ -81,7 +81,6 @@ class ModelImporter {
     model_.root = SceneObject::CreateTemplate("");
     file_.Add(model_.root);
     for (const tinygltf::Mesh& mesh : data_.meshes) AtField("mesh " + mesh.name, [&] { AddMesh(mesh); });
-    options_ = file_.Read<ModelOptions>(file_.GetOptions());
 
     model_.nodes.resize(data_.nodes.size());
     if (!data_.scenes.empty()) {
@@ -89,6 +88,10 @@ class ModelImporter {
         AddNode(node, model_.root->GetTransform());
       }
     }
+    // Looking for a material may import a source that refers to the clips.
+    const Value options = file_.GetOptions();
+    ImportGltfClips(file_, model_, options["clips"]);
+    options_ = file_.Read<ModelOptions>(options.Without({"clips"}));
     for (size_t i = 0; i < data_.nodes.size(); ++i) {
       const Ref<Transform>& placed = model_.nodes[i];
       if (placed && data_.nodes[i].mesh >= 0) {

@@ -33,4 +33,8 @@ struct GltfModel {
   std::vector<Ref<Transform>> nodes;
 };
 
+/// Adds each animation as "<model>@<animation>.anim" and, if the model has a skin, an avatar under the file's name.
+/// `options` has further stored fields for the clips, by animation.
+void ImportGltfClips(SourceFile& file, const GltfModel& model, const Value& options);
+
 }  // namespace tavrine
