@@ -4,15 +4,23 @@
 #include "core/scheduling/webgl_jobs.h"
 #include "core/srp_time.h"
 #include "core/webgl_logs.h"
+#include "engine/gfx/drawing/graphics.h"
+#include "engine/gfx/drawing/settings.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
+#include "render/culling/webgl_bounds_cullings.h"
 #include "render/executers.h"
+#include "render/features.h"
+#include "render/pipeline/kel_render_pipeline.h"
+#include "render/pipeline/kel_render_pipeline_asset.h"
+#include "render/render_textures.h"
 
 namespace tavrine {
 namespace {
 
 Ref<SRPEngine> impl;
+Ref<KelRenderPipelineAsset> defaultRenderPipleineAsset;
 std::vector<Ref<Object>> assetsNeedUnloadWhenGameRestart;
 std::vector<Ref<Object>> assetsNeedUnloadWhenSceneChange;
 
@@ -20,8 +28,30 @@ void Unload(std::vector<Ref<Object>>& assets) {
   for (const Ref<Object>& asset : std::exchange(assets, {})) DestroyImmediate(asset);
 }
 
+/// Both slots, since either one would keep a pipeline alive.
+void UsePipelineAsset(const Ref<RenderPipelineAsset>& asset) {
+  QualitySettings::SetPipelineAsset(asset);
+  Graphics::SetPipelineAsset(asset);
+}
+
+void EnsureDisposePipeline() {
+  if (dynamic_cast<KelRenderPipeline*>(Graphics::GetPipeline())) UsePipelineAsset(nullptr);
+}
+
+void DisposeModules() {
+  WebGLJobs::Instance().Dispose();
+  WebGLBoundsCullings::Instance().Dispose();
+  SRPScheduler::Instance().Dispose();
+  Features::Instance().Dispose();
+  Executers::Instance().Dispose();
+  RenderTextures::Dispose();
+}
+
 const FrameHook shutdown(FramePhase::Shutdown, [] {
-  if (SRPEngine::isEngineRunning) SRPEngine::DisposeEngine();
+  if (std::exchange(SRPEngine::isEngineRunning, false)) {
+    DisposeModules();
+    WebGLBoundsCullings::Instance().Clear();
+  }
   SRPEngine::UnloadAllAssets();
   SRPEngine::isAutoUpdate = true;
 });
@@ -38,8 +68,11 @@ void SRPEngine::OnFirstSceneLoaded() {
 void SRPEngine::StartUpEngine() {
   if (std::exchange(isEngineRunning, true)) return;
   WebGLLogs::Log("[SRPEngine] StartUp");
+  RenderTextures::Initialize();
   Executers::Instance().Initialize();
+  Features::Instance().Initialize();
   SRPScheduler::Instance().Initialize();
+  WebGLBoundsCullings::Instance().Initialize();
   WebGLJobs::Instance().Initialize();
 }
 
@@ -59,9 +92,21 @@ void SRPEngine::ExecuteUpdate() {
 
 void SRPEngine::DisposeEngine() {
   isEngineRunning = false;
-  WebGLJobs::Instance().Dispose();
-  SRPScheduler::Instance().Dispose();
-  Executers::Instance().Dispose();
+  EnsureDisposePipeline();
+  ClearColor();
+  DisposeModules();
+  if (defaultRenderPipleineAsset) UsePipelineAsset(defaultRenderPipleineAsset);
+}
+
+Ref<KelRenderPipelineAsset> SRPEngine::GetPipelineAsset() {
+  return Graphics::GetActivePipelineAsset().As<KelRenderPipelineAsset>();
+}
+
+void SRPEngine::ClearColor() {
+  const CommandBuffer::Pooled commands = CommandBuffer::Get("ClearColor");
+  commands->SetRenderTarget(TargetId::CameraTarget());
+  commands->ClearRenderTarget(ClearFlags::All, kBlack);
+  Graphics::Execute(*commands);
 }
 
 void SRPEngine::AddAsset(Ref<Object> asset, bool unloadWhenSceneChange) {
@@ -91,7 +136,10 @@ void SRPEngine::ExecuteStopAllRoutines() {
   if (impl) impl->StopAllRoutines();
 }
 
-void SRPEngine::OnWake() { FrameCount = 0; }
+void SRPEngine::OnWake() {
+  FrameCount = 0;
+  if (!defaultRenderPipleineAsset) defaultRenderPipleineAsset = GetPipelineAsset();
+}
 
 void SRPEngine::OnFrame() {
   ++FrameCount;
@@ -102,6 +150,7 @@ void SRPEngine::InternalUpdate() {
   if (!isEngineRunning) return;
   SRPTime::Update();
   SRPScheduler::Instance().Update();
+  RenderTextures::Update();
 }
 
 }  // namespace tavrine

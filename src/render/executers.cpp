@@ -1,6 +1,7 @@
 #include "render/executers.h"
 
 #include "engine/base/log.h"
+#include "render/pipeline/pipeline_context.h"
 
 namespace tavrine {
 
@@ -16,9 +17,11 @@ void Executers::AddExecuter(IExecute* executer, bool isExecuteInEditMode) {
 void Executers::RemoveExectuter(IExecute* executer) { list_.Remove(Find(executer)); }
 
 void Executers::Execute(ProcessStep processStep, PipelineContext& context) {
+  const bool needsEditMode = context.isEditModeCamera && (processStep == ProcessStep::CameraRenderBegin ||
+                                                          processStep == ProcessStep::CamerRenderEnd);
   list_.ForEach([&](const ExecuterItem& item) {
     IExecute* executer = item.executer.Get();
-    if (executer) executer->Execute(processStep, context);
+    if (executer && (item.isExecuteInEditMode || !needsEditMode)) executer->Execute(processStep, context);
   });
 }
 

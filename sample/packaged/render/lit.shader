@@ -1,0 +1,77 @@
+// The standard surface. Blending, depth writes and culling come from the material's values.
+@shader "Tavrine/Lit"
+@property _MainTex texture white
+@property _Color color 1 1 1 1
+@property _Cutoff float 0.5
+@property _SrcBlend float 1
+@property _DstBlend float 0
+// One lets coverage add up in a texture that is blended over the image later; an additive material sets zero.
+@property _SrcAlphaBlend float 1
+@property _ZWrite float 1
+@property _CullMode float 2
+@property _Metallic float 0
+@property _Smoothness float 0
+@property _EmissionColor color 0 0 0 1
+@keywords _ALPHATEST_ON
+@cull [_CullMode]
+@common
+#include "surface.glsl"
+
+@pass "Forward"
+@tag Forward
+@keywords _OFF_ALPHA_TEST _ADDITIONAL_LIGHTS _MIXED_LIGHTING_SUBTRACTIVE LIGHTMAP_ON
+@keywords _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_SCREEN _MAIN_LIGHT_SHADOWS_CASCADE _SHADOWS_SOFT
+@blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
+@zwrite [_ZWrite]
+@vertex
+void main() { SurfaceVertex(); }
+@fragment
+#include "lit_fragment.glsl"
+
+// For distant objects: no highlights, additional lights or soft shadows.
+@pass "Forward_Mid"
+@tag Forward_Mid
+@keywords _OFF_ALPHA_TEST _MIXED_LIGHTING_SUBTRACTIVE LIGHTMAP_ON _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_CASCADE
+@blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
+@zwrite [_ZWrite]
+@vertex
+void main() { SurfaceVertex(); }
+@fragment
+#define DIFFUSE_ONLY
+#include "lit_fragment.glsl"
+
+// For reflections: no shadows either.
+@pass "BaseOnly"
+@tag BaseOnly
+@keywords _MIXED_LIGHTING_SUBTRACTIVE LIGHTMAP_ON
+@blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
+@zwrite [_ZWrite]
+@vertex
+void main() { SurfaceVertex(); }
+@fragment
+#define DIFFUSE_ONLY
+#include "lit_fragment.glsl"
+
+@pass "DepthOnly"
+@tag DepthOnly
+@colormask 0
+@vertex
+void main() { SurfaceVertex(); }
+@fragment
+void main() { fragColor = BaseColor(); }
+
+@pass "DepthOnly_Mid"
+@tag DepthOnly_Mid
+@colormask 0
+@vertex
+void main() { SurfaceVertex(); }
+@fragment
+void main() { fragColor = BaseColor(); }
+
+@pass "ShadowCaster"
+@tag ShadowCaster
+@colormask 0
+@vertex
+void main() { ShadowCasterVertex(); }
+@fragment
+void main() { fragColor = BaseColor(); }

@@ -1,0 +1,52 @@
+// What the passes of a scene shader share, for both stages: the vertex stage, the base colour and the fog.
+// Keywords: _ALPHATEST_ON, and _OFF_ALPHA_TEST in passes that may follow a depth pre-pass.
+
+varying vec3 worldPosition;
+varying vec3 worldNormal;
+varying vec4 vertexColor;
+// The main texture's in xy, the lightmap's in zw.
+varying vec4 uv;
+
+#ifdef VERTEX
+// A pass that tests depth for equality must arrive at the very depth of the pre-pass.
+invariant gl_Position;
+uniform vec4 _MainTex_ST, engine_LightmapST;
+uniform vec4 _ShadowBias, _LightDirection;
+
+void SurfaceVertex() {
+  worldPosition = ObjectToWorld(in_Position);
+  worldNormal = ObjectToWorldNormal(in_Normal);
+  vertexColor = in_Color;
+  uv = vec4(in_Uv0.xy * _MainTex_ST.xy + _MainTex_ST.zw, in_Uv1.xy * engine_LightmapST.xy + engine_LightmapST.zw);
+  gl_Position = engine_ViewProjection * vec4(worldPosition, 1.0);
+}
+
+// Moves the caster away from the light, and into itself where the light grazes it, so that it does not shade itself.
+void ShadowCasterVertex() {
+  SurfaceVertex();
+  float grazing = 1.0 - clamp(dot(worldNormal, _LightDirection.xyz), 0.0, 1.0);
+  vec3 position = worldPosition + _LightDirection.xyz * _ShadowBias.x + worldNormal * grazing * _ShadowBias.y;
+  gl_Position = engine_ViewProjection * vec4(position, 1.0);
+  // What lies before the near plane still casts.
+  gl_Position.z = max(gl_Position.z, -gl_Position.w);
+}
+#endif
+
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _MainTex_MipBias, _Cutoff;
+
+// Discards the fragment if the material is alpha-tested and it fails.
+vec4 BaseColor() {
+  vec4 color = texture(_MainTex, uv.xy, _MainTex_MipBias) * _Color * vertexColor;
+#if defined(_ALPHATEST_ON) && !defined(_OFF_ALPHA_TEST)
+  if (color.a < _Cutoff) discard;
+#endif
+  return color;
+}
+
+vec4 FinishColor(vec3 color, float alpha) {
+  return vec4(ApplyFog(color, distance(worldPosition, engine_CameraPosition)), alpha);
+}
+#endif

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/gfx/drawing/render_pipeline.h"
+#include "render/settings/pipeline_resources.h"
+#include "render/settings/pipeline_settings.h"
+#include "render/settings/post_processing_setting.h"
+
+namespace tavrine {
+
+class BaseScriptableRender;
+class ClusterSetting;
+class CullingSetting;
+class FeaturesSettings;
+class LodSetting;
+class ModulesSetting;
+class PipelineContext;
+class SrpFeaturesProfile;
+class TerrainSetting;
+
+/// Every setting of the forward pipeline. A change shows in the next frame, except that of the texture limit, which
+/// waits for the next pipeline. Nothing is drawn without `builtinResources` and `optimizeSetting`.
+class KelRenderPipelineAsset : public RenderPipelineAsset {
+  TAVRINE_OBJECT(KelRenderPipelineAsset, RenderPipelineAsset)
+
+ public:
+  /// How the camera's depth texture is made: as its features ask, by drawing depth first, or by copying it afterwards.
+  enum class DepthMapOption { Auto, PerDraw, DelayBlit };
+
+  KelRenderPipelineAsset();
+  ~KelRenderPipelineAsset() override;
+
+  std::unique_ptr<RenderPipeline> CreatePipeline() override;
+  /// Has the configured features registered anew and the modules' settings read again.
+  void MarkDirty();
+  void OnFieldsRead() override { MarkDirty(); }
+
+  /// Gives the context this frame's settings.
+  void GetSetting(PipelineContext& context);
+  void TryAddConfigureFeatures();
+  void RemoveConfigureFeatures();
+
+  // The user resources' answer, or else the built-in resources'.
+  Ref<Material> GetDefaultMaterial() const { return Ask(&BasePipelineResources::GetDefaultMaterial); }
+  Ref<Material> GetDefaultParticleMaterial() const { return Ask(&BasePipelineResources::GetDefaultParticleMaterial); }
+  Ref<Material> GetDefaultTerrainMaterial() const { return Ask(&BasePipelineResources::GetDefaultTerrainMaterial); }
+  Ref<Material> GetDefaultUIMaterial() const { return Ask(&BasePipelineResources::GetDefaultUIMaterial); }
+  Ref<Shader> GetDefaultShader() const { return Ask(&BasePipelineResources::GetDefaultShader); }
+  Ref<Shader> GetTerrainDetailGrassShader() const { return Ask(&BasePipelineResources::GetTerrainDetailGrassShader); }
+  /// One table for all assets, which each call writes over.
+  const BasePipelineResources::LayerNames& GetRenderingLayerMaskNames() const;
+
+  Ref<PipelineResources> builtinResources;
+  Ref<BasePipelineResources> userResources;
+  Ref<SrpFeaturesProfile> srpFeaturesSetting;
+  Ref<FeaturesSettings> featuresSetting;
+  Ref<TerrainSetting> terrainSetting;
+  Ref<ClusterSetting> clusterSetting;
+  Ref<CullingSetting> cullingSetting;
+  Ref<ModulesSetting> modulesSetting;
+  Ref<LodSetting> lodSetting;
+  Ref<PipelineOptimizeSetting> optimizeSetting;
+  GPUDrivenFlag gpuDrivenFlag = GPUDrivenFlag::None;
+  /// Kept for content: the engine always sorts draws by material and has no batcher to switch.
+  bool useSRPBatch = true;
+  DepthMapOption depthmap = DepthMapOption::Auto;
+  PipelineShadowSetting shadow;
+  PipelinePostProcessingSetting postProcessing;
+  PipelineQualitySetting quality;
+  PipelineAnalyzeSetting analyzeSetting;
+  std::vector<Owned<BaseScriptableRender>> renderFeatures;
+  /// Lets effects that have a refresh rate of their own skip frames.
+  bool enableLimitFrameRate = true;
+  /// The seconds that such an effect is credited while it is off, so that it draws at once when it comes on.
+  float resetFrameTime = 0.1f;
+
+ private:
+  template <class T>
+  Ref<T> Ask(Ref<T> (BasePipelineResources::*get)() const) const {
+    if (Ref<T> answer = userResources ? (*userResources.*get)() : nullptr) return answer;
+    return builtinResources ? (*builtinResources.*get)() : nullptr;
+  }
+
+  std::vector<Ref<BaseScriptableRender>> lastRenderFeautes_;
+  bool isDirty_ = true;
+};
+
+}  // namespace tavrine
