@@ -2,8 +2,7 @@
 #include "engine/base/text.h"
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/gfx/components/sprite_renderer.h"
-#include "engine/gfx/drawing/settings.h"
-#include "support/gpu_test.h"
+#include "engine/gfx/gfx_test.h"
 #include "support/sources.h"
 
 namespace tavrine {
@@ -11,8 +10,6 @@ namespace {
 
 using testing::HasSubstr;
 using testing::ThrowsMessage;
-
-constexpr Color kRed(1, 0, 0), kGreen(0, 1, 0), kBlue(0, 0, 1);
 
 using GraphicsImport = GpuTest;
 

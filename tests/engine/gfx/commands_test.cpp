@@ -1,0 +1,229 @@
+#include "engine/gfx/gfx_test.h"
+
+namespace tavrine {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Commands : public GpuTest {
+ protected:
+  void Run() {
+    Graphics::Execute(commands);
+    commands.Clear();
+  }
+  static Ref<Light> AddLight(Light::Kind kind, const Vector3& position) {
+    const auto light = SceneObject::Create("Light")->AddComponent<Light>();
+    light->kind = kind;
+    light->range = 1;
+    light->GetTransform()->SetPosition(position);
+    return light;
+  }
+
+  CommandBuffer commands;
+};
+
+TEST_F(Commands, BlitsSeeGlobalsInOrderAndMayReadTheirOwnTarget) {
+  const auto add = MaterialOf("uniform sampler2D _MainTex; uniform vec4 _Added;", "texture(_MainTex, uv) + _Added");
+  const PropertyId half = "_Half";
+  commands.GetTemporary(half, {32, 32, TargetFormat::ARGBHalf});
+  commands.SetGlobalColor("_Added", kRed);
+  commands.Blit(Texture2D::GetBlack(), half, add);
+  commands.SetGlobalColor("_Added", kBlue);
+  commands.Blit(half, TargetId::Bound(), add);
+  commands.Blit(half, TargetId::CameraTarget());
+  commands.Blit(PropertyId("_NeverObtained"), TargetId::CameraTarget());
+  commands.Blit(half, TargetId::CameraTarget(), add, 3);
+  commands.EnableScissor({0, 0, 4, 4});
+  commands.ClearRenderTarget(ClearFlags::Color, kGreen);
+  Run();
+  EXPECT_THAT(Pixel(63, 63), IsColor({1, 0, 1}));
+  EXPECT_THAT(Pixel(3, 3), IsColor(kGreen));
+  EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("has no pass 3")));
+}
+
+TEST_F(Commands, EveryFormatCanBeDrawnIntoAndSampled) {
+  for (const auto& entry : EnumOf<TargetFormat>().GetEntries()) {
+    const auto target = RenderTexture::Create({4, 4, static_cast<TargetFormat>(entry.value), 17});
+    EXPECT_EQ(target->GetDepthBits(), 24);
+    commands.SetRenderTarget(target);
+    commands.ClearRenderTarget(ClearFlags::All, {0.5f, 0, 0}, 0.5f);
+    commands.Blit(target, TargetId::CameraTarget());
+    Run();
+    EXPECT_NEAR(Pixel(9, 9).r, 128, 5) << entry.name;
+  }
+  EXPECT_THROW(RenderTexture::GetTemporary({0, 4}), Error);
+}
+
+TEST_F(Commands, CopiedDepthHidesWhatIsBehindIt) {
+  const auto small = RenderTexture::Create({8, 8, TargetFormat::Depth, 16});
+  const auto depth = RenderTexture::Create({64, 64, TargetFormat::Depth, 24});
+  commands.SetViewProjection({}, OrthographicMatrix(-1, 1, -1, 1, -1, 1));
+  commands.SetRenderTarget(small);
+  commands.DrawMesh(Mesh::GetQuad(), Compose({0, 0, 0.5f}, {}, Vector3(1)), MakeMaterial(kRed));
+  commands.Blit(small, depth);
+  commands.SetRenderTarget(TargetId::CameraTarget(), depth);
+  commands.DrawMesh(Mesh::GetQuad(), Compose({}, {}, Vector3(2)), MakeMaterial(kGreen));
+  Run();
+  EXPECT_THAT(Pixel(32, 32), IsColor(kBlack));
+  EXPECT_THAT(Pixel(4, 4), IsColor(kGreen));
+}
+
+TEST_F(Commands, InstancesAreOneDrawWithValuesOfTheirOwn) {
+  const auto material =
+      MaterialOf("layout(std140) uniform _Colors { vec4 colors[1024]; };", "colors[engine_InstanceID]");
+  const auto colors = New<ConstantBuffer>();
+  colors->SetData<Color>(std::array{kRed, kGreen});
+  commands.SetGlobalConstantBuffer("_Colors", colors);
+  commands.SetViewProjection({}, OrthographicMatrix(-1, 1, -1, 1, -1, 1));
+  commands.DrawMeshInstanced(Mesh::GetQuad(), 0, material, 0,
+                             std::array{Compose({-1, 0, 0}, {}, Vector3(1)), Compose({1, 0, 0}, {}, Vector3(1))});
+  commands.DrawMesh(Mesh::GetQuad(), {}, MakeMaterial(kBlue));
+  const int before = GraphicsDevice::GetCounters().drawCalls;
+  Run();
+  EXPECT_EQ(GraphicsDevice::GetCounters().drawCalls - before, 2);
+  EXPECT_THAT(Pixel(2, 32), IsColor(kRed));
+  EXPECT_THAT(Pixel(32, 32), IsColor(kBlue));
+  EXPECT_THAT(Pixel(62, 32), IsColor(kGreen));
+}
+
+TEST_F(Commands, KernelsAndBlitsFillMipLevelsFromTheOnesAbove) {
+  const auto shader = New<ComputeShader>();
+  shader->LoadText(R"(@shader "Test/Double"
+      @kernel "Double"
+      layout(local_size_x = 4, local_size_y = 4) in;
+      layout(r32f, binding = 0) writeonly uniform image2D _To;
+      uniform sampler2D _From;
+      void main() { imageStore(_To, ivec2(gl_GlobalInvocationID.xy), texelFetch(_From, ivec2(0), 0) * 2.0); })");
+  const auto pyramid = RenderTexture::Create({8, 8, TargetFormat::RFloat, 0, 99, true});
+  commands.SetRenderTarget(pyramid);
+  commands.ClearRenderTarget(ClearFlags::Color, {3, 0, 0});
+  for (const int mip : {1, 2}) {
+    commands.SetComputeTexture("_From", pyramid, mip - 1);
+    commands.SetComputeTexture("_To", pyramid, mip);
+    commands.Dispatch(shader, shader->FindKernel("Double"), 1, 1, 1);
+  }
+  commands.Blit(pyramid, pyramid, MaterialOf("uniform sampler2D _MainTex;", "textureLod(_MainTex, uv, 2.0) + 1.0"), 0,
+                3);
+  Run();
+  EXPECT_EQ(pyramid->ReadPixel(1, 1, 2).r, 12);
+  EXPECT_EQ(pyramid->ReadPixel(0, 0, 3).r, 13);
+}
+
+TEST_F(Commands, PoolHandsATextureToOneHolderAndFreesIdleOnes) {
+  RunFrames();
+  const auto before = GraphicsDevice::GetObjects();
+  const auto first = RenderTexture::GetTemporary({4, 4});
+  first->ReadPixels();
+  RenderTexture::ReleaseTemporary(first);
+  RenderTexture::ReleaseTemporary(first);
+  RenderTexture::ReleaseTemporary(RenderTexture::Create({4, 4}));
+  EXPECT_EQ(RenderTexture::GetTemporary({4, 4}), first);
+  const auto held = RenderTexture::GetTemporary({4, 4});
+  EXPECT_NE(held, first);
+  RenderTexture::ReleaseTemporary(first);
+  RunFrames(30);
+  EXPECT_TRUE(held && !first);
+  EXPECT_TRUE(GraphicsDevice::GetObjects() == before);
+}
+
+TEST_F(Commands, AnAbortedFrameFreesItsTemporariesAndAPipelineOutlivesItsFrame) {
+  AddCamera();
+  Ref<Texture> taken;
+  const auto asset = ScriptedPipelineAsset::Install([&](RenderContext&, Camera&) {
+    commands.GetTemporary("_Scratch", {4, 4});
+    Run();
+    taken = ShaderGlobals::GetValues().GetTexture("_Scratch");
+    Graphics::SetPipelineAsset(nullptr);
+    EXPECT_TRUE(Graphics::GetPipeline());
+    throw Error("aborted");
+  });
+  RunFrames();
+  EXPECT_THAT(TakeErrors(), ElementsAre("aborted"));
+  EXPECT_FALSE(Graphics::GetPipeline());
+  EXPECT_FALSE(ShaderGlobals::GetValues().GetTexture("_Scratch"));
+  EXPECT_EQ(RenderTexture::GetTemporary({4, 4}), taken);
+}
+
+TEST_F(Commands, TagsChooseRenderersEvenUnderAnOverrideMaterial) {
+  AddCamera();
+  AddMesh(Mesh::GetQuad(), MakeMaterial(kRed), {-1, 0, 0});
+  AddMesh(Mesh::GetQuad(), MaterialOf("@pass\n@tag DepthOnly\n@fragment\nvoid main() {}"), {1, 0, 0});
+  const auto green = MakeMaterial(kGreen);
+  ScriptedPipelineAsset::Install([&](RenderContext& context, Camera& camera) {
+    const PassTag tag = "DepthOnly";
+    context.DrawRenderers(context.Cull(CullingParameters(camera)), {.tags = {&tag, 1}, .overrideMaterial = green}, {});
+  });
+  RunFrames();
+  EXPECT_THAT(Pixel(2, 32), IsColor(kBlack));
+  EXPECT_THAT(Pixel(62, 32), IsColor(kGreen));
+}
+
+TEST_F(Commands, ObjectsGetTheMappedIndicesOfTheLightsThatReachThem) {
+  AddCamera();
+  AddMesh(Mesh::GetQuad(), MaterialOf("uniform vec4 engine_LightIndices[2], engine_ObjectParams;",
+                                      "engine_LightIndices[0].x / 4.0, engine_ObjectParams.x / 4.0, 0, 1"));
+  AddLight(Light::Kind::Point, {0, 0, 0.5f});
+  AddLight(Light::Kind::Point, {0, 0, -5});
+  AddLight(Light::Kind::Point, {9, 0, 0});
+  const auto sun = AddLight(Light::Kind::Directional, {});
+  ScriptedPipelineAsset::Install([&](RenderContext& context, Camera& camera) {
+    CullingResults& results = context.Cull(CullingParameters(camera));
+    ASSERT_EQ(results.GetVisibleLights().size(), 3u);
+    EXPECT_EQ(results.GetVisibleLights()[0].light, sun);
+    std::ranges::copy(std::array{-1, 0, 3}, results.GetLightIndexMap().begin());
+    const PassTag tag = "SRPDefaultUnlit";
+    context.DrawRenderers(results, {.tags = {&tag, 1}, .perObjectData = PerObjectData::LightIndices}, {});
+  });
+  EXPECT_THAT(Render().At(32, 32), IsColor({0.75f, 0.25f, 0}));
+}
+
+TEST_F(Commands, CasterOutsideTheViewThrowsItsShadowIntoIt) {
+  const auto camera = AddCamera();
+  camera->orthographic = false;
+  camera->GetTransform()->SetPositionAndRotation({0, 10, 0}, FromEuler({90, 0, 0}));
+  const auto sun = AddLight(Light::Kind::Directional, {});
+  sun->shadows = Light::Shadows::Hard;
+  sun->GetTransform()->SetForward({1, -1, 0});
+  const auto material = MaterialOf(R"(
+      @pass
+      @fragment
+      uniform sampler2DShadow _Shadows;
+      uniform mat4 _ToShadow;
+      void main() { fragColor = vec4(texture(_Shadows, (_ToShadow * vec4(world, 1.0)).xyz * 0.5 + 0.5)); }
+      @pass
+      @tag ShadowCaster
+      @fragment
+      void main() {})");
+  AddMesh(Mesh::GetCube(), material, {}, {40, 0.1f, 40})->shadowMode = Renderer::ShadowMode::Off;
+  const auto caster = AddMesh(Mesh::GetCube(), material, {-60, 63, 0}, Vector3(2));
+  bool hasCasters = false;
+  ScriptedPipelineAsset::Install([&](RenderContext& context, Camera& view) {
+    CullingParameters parameters(view);
+    parameters.shadowDistance = 20;
+    const CullingResults& results = context.Cull(parameters);
+    hasCasters = results.GetShadowCasterBounds(0).has_value();
+    EXPECT_FALSE(results.ComputeShadowCascade(0, 1, 4, {0.2f, 0.2f, 0.5f}, 256, 0.2f));
+    const ShadowCascade cascade = results.ComputeShadowCascade(0, 1, 2, {0.2f, 0, 0}, 256, 0.2f).value();
+    commands.GetTemporary("_Shadows", {256, 256, TargetFormat::ShadowMap, 16});
+    commands.SetRenderTarget(PropertyId("_Shadows"));
+    commands.ClearRenderTarget(ClearFlags::All);
+    commands.SetViewProjection(cascade.view, cascade.projection);
+    commands.SetGlobalMatrix("_ToShadow", cascade.projection * cascade.view);
+    Run();
+    context.DrawShadows(results, 0, cascade.cullingSphere);
+    context.SetupCamera(view);
+    const PassTag tag = "SRPDefaultUnlit";
+    context.DrawRenderers(results, {.tags = {&tag, 1}}, {});
+  });
+  RunFrames();
+  EXPECT_TRUE(hasCasters);
+  EXPECT_THAT(Pixel(48, 32), IsColor(kBlack));
+  EXPECT_THAT(Pixel(16, 32), IsColor(kWhite));
+  caster->GetTransform()->SetPosition({60, 63, 0});
+  EXPECT_THAT(Render().At(48, 32), IsColor(kWhite));
+  EXPECT_FALSE(hasCasters);
+}
+
+}  // namespace
+}  // namespace tavrine
