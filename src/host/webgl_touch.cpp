@@ -4,6 +4,8 @@
 #include "host/host_text.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
+#include "ui/toolkit/events/event_system.h"
+#include "ui/toolkit/events/input_module.h"
 
 namespace tavrine {
 namespace {
@@ -29,6 +31,7 @@ std::vector<WebTouchItem> ParseTouches(std::string_view info) {
 
 void Dispatch(std::string_view info, TouchPhase phase, const WebGLTouch::Handler& event) {
   for (const auto& [identifier, position] : ParseTouches(info)) {
+    if (Touch{.phase = phase}.IsOver()) EventSystem::UnUseRycastStopOptimizeInTouchSwipe(identifier);
     if (inputOverride) inputOverride->OnTouch(phase, identifier, position);
     event(identifier, position);
   }
@@ -55,6 +58,14 @@ void WebGLTouchInputOverride::OnTouch(TouchPhase phase, int identifier, const Ve
   }
   touch->phase = phase;
   touch->position = position;
+}
+
+void WebGLTouchInputOverride::OnEnable() {
+  if (const auto module = GetComponent<StandaloneInputModule>()) module->SetInputOverride(this);
+}
+
+void WebGLTouchInputOverride::OnDisable() {
+  if (const auto module = GetComponent<StandaloneInputModule>()) module->SetInputOverride(nullptr);
 }
 
 void WebGLTouchInputOverride::OnLateFrame() {

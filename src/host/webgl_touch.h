@@ -21,6 +21,8 @@ class WebGLTouchInputOverride : public Behaviour, public InputSource {
   void OnTouch(TouchPhase phase, int identifier, const Vector2& position);
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void OnLateFrame() override;
 
  private:

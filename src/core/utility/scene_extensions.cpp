@@ -4,6 +4,16 @@
 
 namespace tavrine {
 
+Ref<Component> ComponentExtensions::GetOrAddComponent(const Component& component, const TypeInfo& type) {
+  const Ref<Component> present = component.GetSceneObject()->GetComponent(type);
+  return present ? present : component.GetSceneObject()->AddComponent(type);
+}
+
+std::string TransformExtensions::GetHierarchyName(const Transform& transform) {
+  const Ref<Transform> parent = transform.GetParent();
+  return parent ? GetHierarchyName(*parent) + "/" + transform.GetName() : transform.GetName();
+}
+
 Ref<Transform> TransformExtensions::FindHard(Transform& transform, std::string_view path) {
   Transform* found = &transform;
   if (path.empty()) return found;

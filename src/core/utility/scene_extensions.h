@@ -9,6 +9,7 @@ struct ComponentExtensions {
   static Ref<T> GetOrAddComponent(const Component& component) {
     return component.GetSceneObject()->GetOrAddComponent<T>();
   }
+  static Ref<Component> GetOrAddComponent(const Component& component, const TypeInfo& type);
   /// One that it adds is spared by the sweep of unused objects.
   template <class T>
   static Ref<T> GetOrAddComponentDontSave(const Component& component) {
@@ -34,6 +35,8 @@ struct TransformExtensions {
   static Ref<Transform> FindHard(Transform& transform, std::string_view path);
   /// The first, depth first and beginning with the transform itself, that has any of the names.
   static Ref<Transform> FindByName(Transform& transform, std::initializer_list<std::string_view> names);
+  /// The names from the root down, joined by "/".
+  static std::string GetHierarchyName(const Transform& transform);
 };
 
 }  // namespace tavrine

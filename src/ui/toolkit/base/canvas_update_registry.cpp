@@ -1,6 +1,7 @@
 #include "ui/toolkit/base/canvas_update_registry.h"
 
 #include "engine/scene/declaration.h"
+#include "ui/toolkit/controls/selectable.h"
 #include "ui/toolkit/layout/layout_mgr.h"
 #include "ui/toolkit/masks/mask.h"
 #include "ui/toolkit/masks/rect_mask_2d.h"
@@ -71,6 +72,7 @@ bool CanvasUpdateRegistry::IsRebuildingGraphics() { return isRebuildingGraphics;
 void CanvasUpdateRegistry::PerformUpdate() {
   if (std::exchange(isUpdating, true)) return;
   const Sample sample("CanvasUpdateRegistry_PerformUpdate");
+  SelectableMgr::Refresh();
   PerformLayout();
   MaskMgr::Mask();
   {
