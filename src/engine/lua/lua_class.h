@@ -132,7 +132,10 @@ class LuaClass : public LuaScope {
   /// The function `name(f [, self])` that makes a callback object of that signature.
   template <class Signature>
   LuaClass& CallbackType(std::string_view name) {
-    AddCallbackType(name, LuaSignatureOf<Signature>());
+    return CallbackType(name, LuaSignatureOf<Signature>());
+  }
+  LuaClass& CallbackType(std::string_view name, const std::type_info& signature) {
+    AddCallbackType(name, signature);
     return *this;
   }
 

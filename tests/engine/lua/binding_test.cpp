@@ -47,12 +47,12 @@ struct Peer {
   int port = 80;
 };
 
-struct Padding {
-  virtual ~Padding() = default;
+struct Filler {
+  virtual ~Filler() = default;
   int unused = 0;
 };
 
-struct SecurePeer : Padding, Peer {
+struct SecurePeer : Filler, Peer {
   std::string host = "a";
 };
 
