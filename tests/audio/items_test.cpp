@@ -1,6 +1,7 @@
+#include "audio/audio_bindings.h"
 #include "audio/items/audio_manager.h"
 #include "engine/scene/transform.h"
-#include "support/engine_test.h"
+#include "support/lua_fixture.h"
 #include "support/sounds.h"
 #include "support/sources.h"
 
@@ -149,6 +150,30 @@ TEST_F(ItemsTest, AnItemFromContentSoundsAfterItsDelayAndItsPlayerGoesStale) {
   const auto next = AudioManager::Play(item);
   player->Stop();
   EXPECT_TRUE(next->IsPlaying());
+}
+
+using AudioScriptTest = WithLua<ItemsTest>;
+
+TEST_F(AudioScriptTest, ScriptsDriveAnItemAndReachEveryBackEnd) {
+  BindAudio(*lua);
+  lua->SetGlobal("item", MakeItem("a"));
+  RunLua(R"(
+    local root = Engine.SceneObject.New().transform
+    local controller = item:Play(AudioSourcePool.New(root, root))
+    controller:Play()
+    assert(controller.IsPlaying and controller.LeftTime == 1)
+    controller:FinshAudio()
+    controller:FinshAudio()
+    controller:Play()
+    assert(not controller.IsPlaying and not pcall(item.Play, item, nil))
+
+    WebGLOPPOAudio.StopAudioClip(assert(WebGLOPPOAudio.PlayAudioClipInId(1, false, nil)))
+    assert(WebGLByteGameAudio.PlayAudioClipInId(1, false, nil) == nil)
+    WebGLWebAudio.StopAudioClip(nil)
+    WebGLWXAudio.StopAudioClip(nil)
+    WebGLWXAudio.badErrorAudioClipSet = {"b", "a", "b"}
+    assert(table.concat(WebGLWXAudio.badErrorAudioClipSet) == "ab")
+    WebGLWXAudio.OnGameStop())");
 }
 
 }  // namespace

@@ -40,12 +40,12 @@ struct TriggerStep {
 static const FrameHook triggerHook(FramePhase::Physics, &TriggerStep::Run);
 static const FrameHook shutdownHook(FramePhase::Shutdown, [] { stale.clear(); });
 
-std::optional<RayHit> Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
+std::optional<RayHit> Physics::Raycast(const Ray& ray, float maxDistance, LayerMask layerMask) {
   RayHit nearest;
   return RaycastInto(ray, {&nearest, 1}, maxDistance, layerMask) ? std::optional(nearest) : std::nullopt;
 }
 
-std::vector<RayHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
+std::vector<RayHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask layerMask) {
   std::vector<RayHit> hits;
   ForEachHit(ray, maxDistance, layerMask, [&](const RayHit& hit) {
     hits.insert(std::ranges::upper_bound(hits, hit.distance, {}, &RayHit::distance), hit);
@@ -54,7 +54,7 @@ std::vector<RayHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int l
   return hits;
 }
 
-int Physics::RaycastInto(const Ray& ray, std::span<RayHit> hits, float maxDistance, int layerMask) {
+int Physics::RaycastInto(const Ray& ray, std::span<RayHit> hits, float maxDistance, LayerMask layerMask) {
   if (hits.empty()) return 0;
   size_t count = 0;
   ForEachHit(ray, maxDistance, layerMask, [&](const RayHit& hit) {

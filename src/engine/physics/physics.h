@@ -14,12 +14,13 @@ class Physics {
  public:
   static constexpr int kAllLayers = -1;
 
-  static std::optional<RayHit> Raycast(const Ray& ray, float maxDistance = kInfinity, int layerMask = kAllLayers);
+  static std::optional<RayHit> Raycast(const Ray& ray, float maxDistance = kInfinity, LayerMask layerMask = kAllLayers);
   /// Nearest first.
-  static std::vector<RayHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity, int layerMask = kAllLayers);
+  static std::vector<RayHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
+                                        LayerMask layerMask = kAllLayers);
   /// Fills `hits` with the nearest that fit, nearest first, and returns how many. Allocates nothing.
   static int RaycastInto(const Ray& ray, std::span<RayHit> hits, float maxDistance = kInfinity,
-                         int layerMask = kAllLayers);
+                         LayerMask layerMask = kAllLayers);
 
   /// Brings the colliders that moved or changed up to date now; the next query would do it otherwise.
   static void SyncTransforms();

@@ -5,7 +5,7 @@
 #include "engine/gfx/components/mesh_renderer.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/transform.h"
-#include "support/engine_test.h"
+#include "support/lua_fixture.h"
 #include "support/sources.h"
 
 namespace tavrine {
@@ -323,6 +323,30 @@ TEST_F(AnimatorTest, ATimelineTakesChangesAtARestartAndCanHoldItsEnd) {
   director->Rebuild();
   Wait(0.5);
   EXPECT_FLOAT_EQ(GetX(), 5);
+}
+
+using AnimatorScriptTest = WithLua<AnimatorTest>;
+
+TEST_F(AnimatorScriptTest, StatesGoByNameOrHashAndHeldStatesOutliveChanges) {
+  lua->SetGlobal("hero", hero);
+  RunLua(R"(
+    local animator = hero:GetComponent(Engine.Animator)
+    animator:Play(Engine.Animator.NameHash("run"), 0, 0.5)
+    animator:Play("run")
+    assert(animator:GetCurrentState(0).normalizedTime == 0.5 and animator:GetCurrentState(99).length == 0)
+    local clip = animator:GetCurrentClip(0)
+    assert(clip.length == 2)
+    animator.enabled = false
+
+    simple = hero:AddComponent(require("Engine.SimpleAnimation"))
+    simple:AddClip(clip, "go")
+    state = simple:GetState("go")
+    for i = 1, 20 do simple:AddClip(clip, i) end
+    state.speed = 2
+    assert(simple:Play("go") and not simple:GetState("none")))");
+  Wait(0.25);
+  EXPECT_FLOAT_EQ(GetX(), 105);
+  EXPECT_THAT(GetLuaError("Engine.Object.DestroyImmediate(simple) return state.speed"), HasSubstr("destroyed"));
 }
 
 TEST_F(AnimatorTest, TheBuilderSaysWhereAMistakeIs) {

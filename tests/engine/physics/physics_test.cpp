@@ -2,7 +2,7 @@
 
 #include "engine/math/random.h"
 #include "engine/scene/transform.h"
-#include "support/engine_test.h"
+#include "support/lua_fixture.h"
 #include "support/sources.h"
 #include "support/terrain.h"
 
@@ -158,6 +158,22 @@ TEST_F(PhysicsTest, ATriggerTellsOfEachEntryAndExitOnce) {
   Add<BoxCollider>("c");
   Add<BoxCollider>("d");
   EXPECT_EQ(step(), "+c-c");
+}
+
+TEST_F(LuaTest, ScriptsCastRaysAndHearOfVisitors) {
+  RunLua(R"(
+    local V = Engine.Vector3.New
+    local zone = Engine.SceneObject.New():AddComponent(Engine.BoxCollider)
+    zone.center, zone.isTrigger = V(0, 1, 0), true
+    zone.sceneObject.layer = 31
+    zone.entered = zone.entered + function(collider) visitor = collider end
+    capsule = Engine.SceneObject.New():AddComponent(require("Engine.CapsuleCollider"))
+    local ray = Engine.Ray.New(V(0, 10, 0), V(0, -1, 0))
+    assert(#Engine.Physics.RaycastAll(ray) == 2 and Engine.Physics.Raycast(ray, 5) == nil)
+    assert(Engine.Physics.Raycast(ray, math.huge, 2 ^ 31).point.y == 1.5)
+    assert(Engine.Physics.Raycast(ray, math.huge, 1).collider == capsule))");
+  RunFrames(3);
+  RunLua("assert(visitor == capsule)");
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ class SimpleAnimation : public Behaviour {
     float GetLength() const { return clip ? clip->length : 0; }
   };
 
+  static constexpr float kUsualFadeSeconds = 0.3f;
+
   /// Plays the default clip when enabled. Disabling always stops.
   bool playOnEnable = true;
   /// Need not be added: it then goes by its own name.
@@ -51,7 +53,7 @@ class SimpleAnimation : public Behaviour {
   // False when there is no such clip. One that is playing goes on; others start from their beginning.
   bool Play();
   bool Play(std::string_view name) { return CrossFade(name, 0); }
-  bool CrossFade(std::string_view name, float seconds = 0.3f);
+  bool CrossFade(std::string_view name, float seconds = kUsualFadeSeconds);
   /// Leaves the pose as it is. A clip that does not loop stops at its end.
   void Stop();
   bool IsPlaying() const { return playing_ >= 0; }

@@ -1,0 +1,42 @@
+#include "engine/gfx/resources/mesh.h"
+#include "engine/lua/lua_state.h"
+#include "engine/physics/physics.h"
+
+namespace tavrine {
+namespace {
+
+void BindCapsule(LuaModule& engine) {
+  engine.Class<CapsuleCollider>("CapsuleCollider")
+      .Variable("radius", &CapsuleCollider::GetRadius, &CapsuleCollider::SetRadius)
+      .Variable("height", &CapsuleCollider::GetHeight, &CapsuleCollider::SetHeight);
+}
+
+const EngineBinding binding([](LuaModule& lua) {
+  LuaModule engine = lua.Module("Engine");
+  engine.Module("Physics")
+      .Function("Raycast", WithDefaults(&Physics::Raycast, kInfinity, Physics::kAllLayers))
+      .Function("RaycastAll", WithDefaults(&Physics::RaycastAll, kInfinity, Physics::kAllLayers))
+      .Function("SyncTransforms", &Physics::SyncTransforms);
+  engine.Class<RayHit>("RayHit")
+      .ReadOnly("point", &RayHit::point)
+      .ReadOnly("normal", &RayHit::normal)
+      .ReadOnly("distance", &RayHit::distance)
+      .ReadOnly("collider", &RayHit::collider);
+
+  engine.Class<Collider>("Collider")
+      .Function("Raycast", WithDefaults(&Collider::Raycast, kInfinity))
+      .ReadOnly("bounds", &Collider::GetBounds)
+      .Variable("isTrigger", &Collider::IsTrigger, &Collider::SetTrigger)
+      .Variable("noticedLayers", &Collider::noticedLayers)
+      .Event("entered", &Collider::entered)
+      .Event("exited", &Collider::exited);
+  engine.Class<SolidCollider>("SolidCollider").Variable("center", &SolidCollider::GetCenter, &SolidCollider::SetCenter);
+  engine.Class<BoxCollider>("BoxCollider").Variable("size", &BoxCollider::GetSize, &BoxCollider::SetSize);
+  engine.Class<SphereCollider>("SphereCollider")
+      .Variable("radius", &SphereCollider::GetRadius, &SphereCollider::SetRadius);
+  engine.Class<MeshCollider>("MeshCollider").Variable("mesh", &MeshCollider::GetMesh, &MeshCollider::SetMesh);
+  engine.Preload<CapsuleCollider>("CapsuleCollider", &BindCapsule);
+});
+
+}  // namespace
+}  // namespace tavrine
