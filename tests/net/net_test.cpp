@@ -98,6 +98,7 @@ TEST(ReadMessage, CutsFramesWhereverTheStreamIsSplit) {
 class NetTest : public EngineTest {
  protected:
   NetTest() { SRPEngine::OnFirstSceneLoaded(); }
+  ~NetTest() override { NetClient::disconnectWait = usualWait; }
 
   template <class Client>
   void Connect(Client& client, Transport transport) {
@@ -126,6 +127,7 @@ class NetTest : public EngineTest {
     return events;
   }
 
+  const double usualWait = NetClient::disconnectWait;
   Peer peer;
   ReadMessage messages;
   int disconnects = 0;
