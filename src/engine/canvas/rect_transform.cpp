@@ -89,6 +89,8 @@ void RectTransform::OnFieldsRead() {
 }
 
 void RectTransform::OnPositionSet() {
+  // In a template, a new rectangle starts at its anchors, wherever the plain transform that it replaces stood.
+  if (!isPlaced_ && owner_->IsTemplate()) return;
   anchoredPosition_ = Vector2(GetLocalPosition()) - GetAnchorPoint(GetParentRect());
 }
 
@@ -107,6 +109,7 @@ Vector2 RectTransform::GetAnchorPoint(const Rect& parent) const {
 }
 
 void RectTransform::Recalculate() {
+  isPlaced_ = true;
   const Rect parent = GetParentRect();
   const Vector3 position(GetAnchorPoint(parent) + anchoredPosition_, GetLocalPosition().z);
   if (position != GetLocalPosition()) PlaceAt(position);

@@ -69,7 +69,7 @@ class RectTransform : public Transform {
 
   Vector2 anchorMin_{0.5f}, anchorMax_{0.5f}, pivot_{0.5f}, anchoredPosition_, sizeDelta_{100};
   Rect rect_{-50, -50, 100, 100};
-  bool wasActiveSelf_ = true;
+  bool isPlaced_ = false, wasActiveSelf_ = true;
 };
 
 }  // namespace tavrine

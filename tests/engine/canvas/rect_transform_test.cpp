@@ -57,6 +57,8 @@ TEST_F(RectTransformTest, PositionsAndAnchoredPositionsStayInStepThroughMovesAnd
   const auto other = RectTransform::Create("Other");
   other->SetLocalPosition({1000, 0, 0});
   EXPECT_EQ(Instantiate(child, other)->GetPosition(), Vector3(1050, 0, 7));
+  const auto inTemplate = InstantiateObject(parent, {.asTemplate = true}).As<Transform>();
+  EXPECT_EQ(SceneObject::Create("New", inTemplate)->AddComponent<RectTransform>()->GetAnchoredPosition(), Vector2());
   child->SetParent(other, true);
   EXPECT_EQ(child->GetAnchoredPosition(), Vector2(-750, 100));
   child->SetParent(parent, false);
