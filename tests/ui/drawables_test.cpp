@@ -1,6 +1,7 @@
 #include "engine/base/text.h"
 #include "engine/canvas/canvas_group.h"
 #include "support/canvas_test.h"
+#include "support/lua_fixture.h"
 #include "support/sources.h"
 #include "ui/toolkit/base/canvas_scaler.h"
 #include "ui/toolkit/base/canvas_update_registry.h"
@@ -271,6 +272,56 @@ TEST_F(DrawablesTest, AProxyDrawsInTheSharedCanvasOfItsOrder) {
   EXPECT_EQ(Look({{36, 4}}), "G");
   second->SetEnabled(true);
   EXPECT_EQ(second->GetOverrideGraphic(), proxy);
+}
+
+TEST_F(DrawablesTest, ThePackagedShadersDrawWhatTheBuiltInOneDraws) {
+  const auto masked = AddImage(AddAt<RectMask2D>(canvas, {4, 4, 40, 56}), {0, 0, 64, 40}, kRed);
+  masked->GetSceneObject()->AddComponent<Mask>();
+  AddImage(masked, {0, 30, 64, 20})->SetSprite(framed);
+  AddText(masked, {0, 0, 64, 30}, "品Ag");
+  const Bitmap builtIn = Render();
+  EXPECT_TRUE(masked->GetMaterial() == Graphic::GetDefaultGraphicWhiteMaterial());
+
+  const auto packaged = ContentProject::OpenPackaged(GetProjectFolder() / "sample/packaged");
+  const std::pair<Ref<Material>, const char*> shaders[] = {
+      {Graphic::GetDefaultGraphicMaterial(), "ui_default.shader"},
+      {Graphic::GetDefaultGraphicWhiteMaterial(), "ui_white.shader"},
+      {Graphic::GetDefaultGraphicFontMaterial(), "ui_font.shader"}};
+  for (const auto& [material, name] : shaders) {
+    material->SetShader(packaged->Find("packaged/ui", name, Shader::StaticType()).As<Shader>());
+  }
+  Reshow(canvas);
+  EXPECT_TRUE(Render().pixels == builtIn.pixels);
+  EXPECT_EQ(masked->GetCanvasRenderer()->GetMaterial()->GetShader()->GetSource().name, "UI/White");
+}
+
+using ScriptedDrawablesTest = WithLua<DrawablesTest>;
+
+TEST_F(ScriptedDrawablesTest, AScriptBuildsAndChangesWhatIsDrawn) {
+  RunLua(R"(
+    local canvas = Engine.SceneObject.Find("Canvas").transform
+    bar = Engine.SceneObject.New("Bar", canvas):AddComponent(Engine.UI.Image)
+    bar.rectTransform:Stretch()
+    bar.color = Engine.Color.New(1, 0, 0, 1)
+    bar.imageType = Engine.UI.Image.Type.Filled
+    bar.fillMethod = Engine.UI.Image.FillMethod.Horizontal
+    bar.fillAmount = 0.5
+
+    local label = Engine.SceneObject.New("Label", canvas):AddComponent(Engine.UI.Text)
+    label.font = Engine.Resources.Load("default.font", Engine.Font)
+    label.fontSize = 10
+    label.alignment = Engine.TextAnchor.MiddleCenter
+    label.text = "一二三"
+    assert(label.preferredWidth == 30)
+    assert(label.material == Engine.UI.Graphic.defaultGraphicFontMaterial)
+    assert(Engine.ScreenPoints.ToLocal(bar.rectTransform, Engine.Vector2.New(42, 32)).x == 10)
+  )");
+  EXPECT_EQ(Look({{4, 4}, {60, 4}}), "R.");
+  RunLua("bar:CrossFadeAlpha(0, 1)");
+  RunFrames(29);
+  Render();
+  EXPECT_THAT(Pixel(4, 4), IsColor(kRed * 0.5f, 6));
+  EXPECT_THAT(GetLuaError("bar.rectTransform:SetSize(5, 1)"), HasSubstr("no axis"));
 }
 
 TEST(VertexHelperTest, TheSecondCoordinateIsAllOrNothing) {

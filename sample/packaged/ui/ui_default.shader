@@ -1,0 +1,23 @@
+// Sprites and textures.
+@shader "UI/Default"
+@queue Transparent
+@property _MainTex texture white
+@property _Color color 1 1 1 1
+@property _ZTest float 4
+@property _Stencil float 0
+@property _StencilComp float 8
+@property _StencilOp float 0
+@property _StencilReadMask float 255
+@property _StencilWriteMask float 255
+@property _ColorMask float 15
+@keywords UI_ALPHA_CLIP
+@pass "UI"
+@blend SrcAlpha OneMinusSrcAlpha One OneMinusSrcAlpha
+@cull Off
+@ztest [_ZTest]
+@zwrite Off
+@colormask [_ColorMask]
+@stencil [_Stencil] [_StencilComp] [_StencilOp] [_StencilReadMask] [_StencilWriteMask]
+@common
+#define SURFACE texture(_MainTex, uv)
+#include "ui.glsl"
