@@ -1,0 +1,95 @@
+#include "engine/base/application.h"
+#include "engine/base/preferences.h"
+#include "engine/base/safe_list.h"
+#include "engine/scene/frame_loop.h"
+#include "support/engine_test.h"
+
+namespace tavrine {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Callback, RunsWhatItHeldWhenCalledAndRemovesTheLastOccurrence) {
+  std::string calls;
+  Callback<int()> event;
+  EXPECT_EQ(event(), 0);
+  const Callback<int()> a = [&] { return calls += 'a', 1; };
+  const Callback<int()> clear = [&] { return event = nullptr, calls += 'c', 2; };
+  ((event += a) += clear) += a;
+  Callback<int()> shorter = event;
+  shorter -= a;
+
+  EXPECT_EQ(event(), 1);
+  EXPECT_FALSE(event);
+  EXPECT_EQ(shorter(), 2);
+  EXPECT_EQ(calls, "acaac");
+}
+
+TEST(SafeList, SurvivesChangesFromInsideAWalk) {
+  SafeList<int> list;
+  std::vector<ListHandle> handles;
+  for (int i = 0; i < 40; ++i) handles.push_back(list.Add(i));
+  std::vector<int> seen;
+  list.ForEach([&](int value) {
+    seen.push_back(value);
+    if (value != 1) return;
+    // Enough to make the list compact itself under the walk.
+    for (int i = 0; i < 38; ++i) list.Remove(handles[i]);
+    list.Add(100);
+  });
+  EXPECT_THAT(seen, ElementsAre(0, 1, 38, 39));
+  EXPECT_FALSE(list.Remove(handles[0]));
+
+  seen.clear();
+  list.ForEach([&](int value) {
+    seen.push_back(value);
+    list.Clear();
+    list.Add(7);
+  });
+  EXPECT_THAT(seen, ElementsAre(38));
+  EXPECT_EQ(list.GetCount(), 1u);
+}
+
+TEST(ByteReader, RefusesWhatLeavesTheData) {
+  const Bytes data = ByteWriter().Write<int32_t>(-1).Write<int32_t>(3).Write<uint16_t>(7).Take();
+  EXPECT_THROW(ByteReader(data).ReadText<int32_t>(), DataError);
+  EXPECT_THROW(ByteReader(data).ReadCount(1), DataError);
+  EXPECT_THROW(ByteReader(data).Slice(8, std::numeric_limits<int64_t>::max()), DataError);
+  ByteReader reader(data);
+  reader.Seek(4);
+  EXPECT_THROW(reader.ReadCount(1), DataError);
+  EXPECT_EQ(reader.Read<uint16_t>(), 7);
+  EXPECT_THROW(reader.Read<uint8_t>(), DataError);
+}
+
+TEST(Files, PathsStayInsideTheirRoot) {
+  using namespace std::literals;
+  for (const auto name : {""sv, "/etc/passwd"sv, ".."sv, "a/../../b"sv, "a\0b"sv})
+    EXPECT_FALSE(PathInside("/root", name));
+  EXPECT_EQ(PathInside("/root", "a/b..c"), "/root/a/b..c");
+}
+
+using PreferencesTest = EngineTest;
+
+TEST_F(PreferencesTest, AreSavedOnPauseAndKeepTheirType) {
+  Preferences::SetInt("level", 3);
+  Preferences::SetString("name", "云\xff");
+  Preferences::SetFloat("gone", 1);
+  Preferences::DeleteKey("gone");
+  FrameLoop::SetPaused(true);
+  const std::vector<Path> files = ListFiles(dataFolder.GetPath());
+  ASSERT_EQ(files.size(), 1u);
+
+  Preferences::Close();
+  EXPECT_EQ(Preferences::GetInt("level"), 3);
+  EXPECT_EQ(Preferences::GetFloat("level", 9), 9);
+  EXPECT_EQ(Preferences::GetString("name"), "云\xff");
+  EXPECT_FALSE(Preferences::HasKey("gone"));
+
+  Preferences::Close();
+  WriteFile(dataFolder / files[0], "\x07\xff");
+  EXPECT_EQ(Preferences::GetInt("level", -1), -1);
+}
+
+}  // namespace
+}  // namespace tavrine
