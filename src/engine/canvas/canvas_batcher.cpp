@@ -70,6 +70,11 @@ void CanvasBatcher::End() {
     batch.values.SetTexture(kMainTex, batch.state.texture);
     batch.values.SetVector(kClipRect, {clip.GetMin(), clip.GetMax()});
   }
+  // Spare batches must not keep assets from being unloaded.
+  for (Batch& spare : std::span(batches_).subspan(batchCount_)) {
+    spare.state = {};
+    spare.values.Clear();
+  }
 }
 
 Rect CanvasBatcher::AppendVertices(const MeshData& mesh, const Matrix4& matrix, const Color& tint) {
