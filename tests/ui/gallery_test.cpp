@@ -1,19 +1,43 @@
 #include "ui/gallery.h"
 
 #include "engine/app/window.h"
+#include "engine/base/text.h"
 #include "support/gpu_test.h"
+#include "support/lua_fixture.h"
 #include "support/process.h"
-#include "ui/toolkit/controls/dropdown.h"
 #include "ui/toolkit/controls/input_field.h"
 #include "ui/toolkit/controls/scroll_rect.h"
-#include "ui/toolkit/controls/slider.h"
 #include "ui/toolkit/controls/toggle.h"
+#include "ui/ui_bindings.h"
 
 namespace tavrine {
 namespace {
 
 using GalleryPictureTest = GpuTest;
-using GalleryWindowTest = EngineTest;
+
+/// A script finds the controls by name and writes down their events.
+class GalleryScriptTest : public LuaTest {
+ protected:
+  void StartScript(const Gallery& ui) {
+    BindUI(*lua);
+    lua->SetGlobal("names", ui.names);
+    RunLua(R"(
+      UI, heard = Engine.UI, {}
+      function Get(name, type) return names:Find(name):GetComponent(type) end
+      function Note(what) return function(value) heard[#heard + 1] = what .. (value == nil and "" or " " .. tostring(value)) end end
+      Get("Button", UI.Button):AddClickListener(Note("click"))
+      Get("Toggle", UI.Toggle):AddValueChangedListener(Note("toggle"))
+      Get("Slider", UI.Slider).wholeNumbers = true
+      Get("Slider", UI.Slider):AddValueChangedListener(Note("slide"))
+      Get("Name", UI.InputField):AddEndEditListener(Note("typed"))
+      Get("Dropdown", UI.Dropdown).onValueChanged:AddListener(Note("chose"))
+      Get("Scroll", UI.ScrollRect).onValueChanged:AddListener(function(at)
+        if at.y < 1 then Note("scroll")(("%.2f"):format(at.y)) end
+      end))");
+    RunFrames(2);
+  }
+  std::string GetHeard() { return RunLua<std::string>("return table.concat(heard, ', ')"); }
+};
 
 /// With TAVRINE_PICTURES set to a folder, the pictures are kept there.
 TEST_F(GalleryPictureTest, EveryControlIsDrawnAtTwoScreenSizes) {
@@ -58,12 +82,54 @@ TEST_F(GalleryPictureTest, EveryControlIsDrawnAtTwoScreenSizes) {
   }
 }
 
+TEST_F(GalleryScriptTest, HearsInjectedInput) {
+  const Gallery ui([this] { RunFrames(); });
+  StartScript(ui);
+  ui.Click("Button");
+  ui.Click("Toggle");
+  ui.Press(ui.At("Slider", {0.2f, 0.5f}));
+  ui.MoveTo(ui.At("Slider", {0.7f, 0.5f}));
+  ui.Release();
+  Input::PushScroll({0, -7});
+  ui.MoveTo(ui.At("Scroll"));
+  ui.Click("Name");
+  ui.Type("你好");
+  ui.Click("Dropdown");
+  ui.Click(ui.At(SceneObject::Find("Item 2")));
+  EXPECT_EQ(GetHeard(), "click, toggle true, slide 7, scroll 0.50, typed 你好, chose 2");
+}
+
+TEST_F(GalleryScriptTest, ListensToPointersAndGesturesAndRunsTweens) {
+  const Gallery ui([this] { RunFrames(); });
+  StartScript(ui);
+  RunLua(R"(
+    local listener = names.Lookup.Panel.transform:GetOrAddComponent(EventTriggerListener)
+    listener:AddEndDragListener(function(event) Note("dragged " .. event.pointerDrag.name)(event.fingerId) end)
+    Touch.onSimpleTap = Touch.onSimpleTap + function(gesture) Note("tap")(gesture.position.x) end)");
+  ui.Finger(4, TouchPhase::Began, ui.At("Panel", {0.5f, 0.02f}));
+  ui.Finger(4, TouchPhase::Ended, ui.At("Panel", {0.7f, 0.02f}));
+  ui.Click("Button");
+  ui.Click({3, 3});
+  RunLua(R"(
+    Engine.Tween.To(Engine.Vector3.zero, Engine.Vector3.one, 0.5, function(value) last = value end)
+        :SetEase(Engine.Ease.Linear):OnComplete(function() Note("tween")(last.z) end)
+    Get("Scroll", UI.ScrollRect):DoVerticalPosition(1, 0, 0))");
+  RunFrames(2, 0.25);
+  EXPECT_EQ(GetHeard(), "dragged Panel 4, click, tap 3, scroll 0.00, tween 1");
+
+  RunLua("event = Get('Button', UI.Button).onClick");
+  DestroyImmediate(ui.Find("Button"));
+  RunFrames();
+  EXPECT_THAT(GetLuaError("event:Invoke()"), testing::HasSubstr("destroyed"));
+  EXPECT_THAT(GetLuaError("names:GetBindPair(names:GetCount())"), testing::HasSubstr("GetBindPair"));
+}
+
 // A process has one window for good, so the test runs itself again under a virtual display.
-TEST_F(GalleryWindowTest, TakesRealMouseAndKeyboardEvents) {
+TEST_F(GalleryScriptTest, HearsARealMouseAndKeyboard) {
   if (!std::getenv("TAVRINE_OWN_DISPLAY")) {
     Process again(
         Format("TAVRINE_OWN_DISPLAY=1 SDL_VIDEODRIVER=x11 exec xvfb-run -a -s '-screen 0 1000x600x24' '{0}' "
-               "--gtest_filter=GalleryWindowTest.*",
+               "--gtest_filter=*.HearsARealMouseAndKeyboard",
                GetProgram("ui_tests")));
     EXPECT_THAT(again.Finish(), testing::AllOf(testing::StartsWith("exit 0"), testing::HasSubstr("PASSED  ] 1 test")));
     return;
@@ -71,23 +137,16 @@ TEST_F(GalleryWindowTest, TakesRealMouseAndKeyboardEvents) {
 
   Window::Open({.width = 1000, .height = 600});
   const Gallery ui(nullptr);
-  RunFrames(2);
+  StartScript(ui);
   const auto to = [&](std::string_view name, const Vector2& share = Vector2(0.5f)) {
     const Vector2Int point = ui.At(name, share);
     return Format("mousemove {0} {1} ", point.x, 599 - point.y);
   };
-  const auto perform = [&](const std::string& actions, const Callback<bool()>& hasWorked) {
-    EXPECT_THAT(Process("xdotool " + actions).Finish(), testing::StartsWith("exit 0"));
-    EXPECT_TRUE(RunUntil([&] { return Window::PumpEvents(), hasWorked(); })) << actions;
-  };
-
-  perform(to("Toggle") + "click 1", [&] { return ui.Get<Toggle>("Toggle")->IsOn(); });
-  perform(to("Slider", {0.2f, 0.5f}) + "mousedown 1 " + to("Slider", {1.1f, 0}) + "mouseup 1",
-          [&] { return ui.Get<Slider>("Slider")->GetValue() == 10; });
-  perform(to("Scroll") + "click 5",
-          [&] { return ui.Get<ScrollRect>("Scroll")->GetVerticalNormalizedPosition() < 0.95f; });
-  perform(to("Name") + "click 1 key shift+h i x BackSpace Return",
-          [&] { return ui.Get<InputField>("Name")->GetText() == "Hi" && !ui.Get<InputField>("Name")->IsFocused(); });
+  const Process hands("exec xdotool " + to("Button") + "click 1 " + to("Toggle") + "click 1 " +
+                      to("Slider", {0.2f, 0.5f}) + "mousedown 1 " + to("Slider", {1.1f, 0}) + "mouseup 1 " +
+                      to("Scroll") + "click 5 " + to("Name") + "click 1 key shift+h i x BackSpace Return");
+  EXPECT_TRUE(RunUntil([&] { return Window::PumpEvents(), Contains(GetHeard(), "typed"); }));
+  EXPECT_EQ(GetHeard(), "click, toggle true, slide 10, scroll 0.93, typed Hi");
 }
 
 }  // namespace
