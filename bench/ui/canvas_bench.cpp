@@ -3,6 +3,9 @@
 #include "engine/gfx/device/graphics_device.h"
 #include "support/allocations.h"
 #include "support/canvas_test.h"
+#include "ui/toolkit/events/event_system.h"
+#include "ui/toolkit/events/graphic_raycaster.h"
+#include "ui/toolkit/events/input_module.h"
 
 namespace tavrine {
 namespace {
@@ -93,7 +96,17 @@ void EverythingIsRebuilt(benchmark::State& state) {
   });
 }
 
+void APointerRestsOnTheCanvas(benchmark::State& state) {
+  Inventory inventory;
+  inventory.canvas->GetSceneObject()->AddComponent<GraphicRaycaster>();
+  inventory.canvas->GetSceneObject()->AddComponent<StandaloneInputModule>();
+  Input::PushMouseMove({20, 30});
+  Input::BeginFrame();
+  inventory.Measure(state, &EventSystem::ProcessCurrent);
+}
+
 BENCHMARK(UnchangedCanvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(APointerRestsOnTheCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OneTextChanges)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CanvasIsHiddenAndShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EverythingIsRebuilt)->Unit(benchmark::kMicrosecond);

@@ -108,8 +108,10 @@ void BindScrollRect(const LuaModule& ui) {
       .Variable("scrollSensitivity", &View::scrollSensitivity)
       .Variable("velocity", &View::velocity)
       .Variable("normalizedPosition", &View::GetNormalizedPosition, &View::SetNormalizedPosition)
-      .Variable("horizontalNormalizedPosition", &View::GetHorizontalNormalizedPosition, &View::SetHorizontalNormalizedPosition)
-      .Variable("verticalNormalizedPosition", &View::GetVerticalNormalizedPosition, &View::SetVerticalNormalizedPosition)
+      .Variable("horizontalNormalizedPosition", &View::GetHorizontalNormalizedPosition,
+                &View::SetHorizontalNormalizedPosition)
+      .Variable("verticalNormalizedPosition", &View::GetVerticalNormalizedPosition,
+                &View::SetVerticalNormalizedPosition)
       .Function("StopMovement", &View::StopMovement)
       .Function("OnBeginDrag", &View::OnBeginDrag)
       .Function("OnDrag", &View::OnDrag)

@@ -50,9 +50,11 @@ const EngineBinding binding([](LuaModule& lua) {
       .ReadOnly("current", &EventSystem::GetCurrent)
       .Variable("selected", &EventSystem::GetSelected, &EventSystem::SetSelected)
       .Variable("pixelDragThreshold", &EventSystem::pixelDragThreshold)
-      .Function("IsPointerOverSceneObject", WithDefaults(&EventSystem::IsPointerOverSceneObject, PointerEventData::kMouseId))
+      .Function("IsPointerOverSceneObject",
+                WithDefaults(&EventSystem::IsPointerOverSceneObject, PointerEventData::kMouseId))
       .Function("RaycastAll", &RaycastAll);
-  ui.Class<StandaloneInputModule>("StandaloneInputModule").Function("IsRaycastHitAny", &BaseInputModule::IsRaycastHitAny);
+  ui.Class<StandaloneInputModule>("StandaloneInputModule")
+      .Function("IsRaycastHitAny", &BaseInputModule::IsRaycastHitAny);
   ui.Class<GraphicRaycaster>("GraphicRaycaster");
 });
 

@@ -28,7 +28,10 @@ void BindElements(const LuaModule& ui) {
 void BindGroups(const LuaModule& ui) {
   using Linear = LinearLayoutGroup;
   ui.Class<Padding>("Padding")
-      .Function("New", [](float left, float right, float top, float bottom) { return Padding{left, right, top, bottom}; })
+      .Function("New",
+                [](float left, float right, float top, float bottom) {
+                  return Padding{left, right, top, bottom};
+                })
       .Variable("left", &Padding::left)
       .Variable("right", &Padding::right)
       .Variable("top", &Padding::top)
