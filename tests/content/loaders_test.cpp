@@ -1,8 +1,10 @@
+#include "content/content_bindings.h"
 #include "content/content_test.h"
 #include "content/download/sub_package_steal_download.h"
 #include "content/download/webgl_steal_download.h"
 #include "content/scene_loads.h"
 #include "engine/scene/declaration.h"
+#include "support/lua_fixture.h"
 
 namespace tavrine {
 
@@ -144,6 +146,26 @@ TEST_F(SceneLoading, DependenciesComeAlongAndAreGivenBackWhenOneFails) {
   Load("town", "town");
   EXPECT_THAT(AwaitAnswers(1), ElementsAre("town open"));
   EXPECT_TRUE(SceneObject::Find("town")->GetComponent<Signpost>()->sign);
+}
+
+using ScriptedSceneLoading = WithLua<SceneLoading>;
+
+TEST_F(ScriptedSceneLoading, ScriptsChainLoadsAndCannotBreakTheQueue) {
+  BindContent(*lua);
+  RunLua(R"(
+    local single = Engine.Scenes.LoadSceneMode.Single
+    assert(LoadPriority.WxSync:ToInt() == 17 and StringPool.LuaStringToId(nil) == -1)
+    assert(not pcall(SceneLoads.LoadScene, "a", "a", 2, nil))
+    WebGLLoadUtility.SetDoloadSpeedRatio(0 / 0)
+    WebGLLoadUtility.SetMaxSynLoadCountOnce(1e30)
+    WebGLLoadUtility.downloadingCount = -1e30
+    SceneLoads.LoadScene("a", "a", single, nil)
+    SceneLoads.LoadScene("b", "b", single, function()
+      SceneLoads.LoadScene("c", "c", single, function(ok) arrived = ok and Engine.SceneObject.Find("c") ~= nil end)
+      error("in the completion")
+    end))");
+  EXPECT_TRUE(RunUntil([&] { return RunLua<bool>("return arrived"); }));
+  EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("in the completion")));
 }
 
 }  // namespace
