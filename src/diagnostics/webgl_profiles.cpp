@@ -5,6 +5,7 @@
 #include "core/report_service.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "diagnostics/webgl_base_profile.h"
+#include "diagnostics/webgl_generate_reports.h"
 #include "engine/base/format.h"
 #include "engine/base/text.h"
 #include "engine/net/web_request.h"
@@ -113,7 +114,10 @@ void WebGLProfiles::OnLoadSceneEnd(std::string_view sceneName) {
   Tell(Type::WebGLSceneProfile, &Profile::OnLoadSceneEnd, sceneName);
 }
 
-void WebGLProfiles::OnEnterGameScene() { TellAll(&Profile::OnEnterGameScene); }
+void WebGLProfiles::OnEnterGameScene() {
+  if (isOpen) WebGLGenerateReports::OnEnterGameScene();
+  TellAll(&Profile::OnEnterGameScene);
+}
 
 void WebGLProfiles::OnRoleLevelUp(int level) {
   if (isOpen) OnOtherEvent(Format("OnRoleLevelUp {0}", level));
@@ -141,7 +145,10 @@ std::shared_ptr<WebGLBaseProfile> WebGLProfiles::GetProfile(Type type) {
   return slot;
 }
 
-void WebGLProfiles::Update() { TellAll(&Profile::Update); }
+void WebGLProfiles::Update() {
+  if (isOpen) WebGLGenerateReports::Update();
+  TellAll(&Profile::Update);
+}
 
 void WebGLProfiles::OnGameStop() {
   isOpen = false;
@@ -149,6 +156,7 @@ void WebGLProfiles::OnGameStop() {
     if (profile) profile->OnGameStop();
   }
   profileList = {};
+  WebGLGenerateReports::OnGameStop();
 }
 
 void WebGLProfiles::SetPixelRatioAction(GetPixelRatioAction get, Callback<void(float)> set) {

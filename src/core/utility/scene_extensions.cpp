@@ -1,8 +1,17 @@
 #include "core/utility/scene_extensions.h"
 
 #include "engine/base/text.h"
+#include "engine/canvas/rect_transform.h"
 
 namespace tavrine {
+namespace {
+
+Vector3 GetWorldCenter(const RectTransform& rect) {
+  const auto corners = rect.GetWorldCorners();
+  return (corners[0] + corners[2]) / 2.f;
+}
+
+}  // namespace
 
 Ref<Component> ComponentExtensions::GetOrAddComponent(const Component& component, const TypeInfo& type) {
   const Ref<Component> present = component.GetSceneObject()->GetComponent(type);
@@ -33,5 +42,9 @@ Ref<Transform> TransformExtensions::FindByName(Transform& transform, std::initia
   }
   return nullptr;
 }
+
+float RectTransformExtensions::GetWorldCenterX(const RectTransform& rect) { return GetWorldCenter(rect).x; }
+
+float RectTransformExtensions::GetWorldCenterY(const RectTransform& rect) { return GetWorldCenter(rect).y; }
 
 }  // namespace tavrine

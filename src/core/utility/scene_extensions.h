@@ -39,4 +39,11 @@ struct TransformExtensions {
   static std::string GetHierarchyName(const Transform& transform);
 };
 
+class RectTransform;
+
+struct RectTransformExtensions {
+  static float GetWorldCenterX(const RectTransform& rect);
+  static float GetWorldCenterY(const RectTransform& rect);
+};
+
 }  // namespace tavrine

@@ -372,7 +372,10 @@ template <template <class...> class Tuple, class... T>
 requires std::is_same_v<Tuple<int, int>, std::tuple<int, int>> || std::is_same_v<Tuple<int, int>, std::pair<int, int>>
 struct LuaResults<Tuple<T...>> {
   static constexpr int kCount = sizeof...(T);
-  static Tuple<T...> Get(LuaStack& stack, int first) { return {LuaResults<T>::Get(stack, first++)...}; }
+  static Tuple<T...> Get(LuaStack& stack, int first) {
+    const auto next = [&first] { return first++; };
+    return {LuaResults<T>::Get(stack, next())...};
+  }
   static void Push(LuaStack& stack, const Tuple<T...>& values) {
     std::apply([&](const auto&... value) { (stack.Push(value), ...); }, values);
   }

@@ -16,6 +16,11 @@ const std::string& ObjectNames::GetObjectName(const Object& object) {
   return name;
 }
 
+const std::string* ObjectNames::FindObjectName(int instanceId) const {
+  const int* slot = FindValue(slotIndexDic_, instanceId);
+  return slot ? &nameSlots_[*slot] : nullptr;
+}
+
 void ObjectNames::SetObjectName(Object& object, const std::string& name) {
   object.SetName(name);
   if (const int* slot = FindValue(slotIndexDic_, object.GetInstanceId())) nameSlots_[*slot] = name;

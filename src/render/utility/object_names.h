@@ -15,6 +15,8 @@ class ObjectNames : public Singleton<ObjectNames> {
  public:
   /// The text is good until the next call.
   const std::string& GetObjectName(const Object& object);
+  /// Null unless it is remembered, which it may be after its destruction.
+  const std::string* FindObjectName(int instanceId) const;
   void SetObjectName(Object& object, const std::string& name);
 
  private:

@@ -1,0 +1,28 @@
+#include "boot/bindings/lua_binder.h"
+
+#include "audio/audio_bindings.h"
+#include "core/core_bindings.h"
+#include "core/webgl_logs.h"
+#include "engine/base/clock.h"
+#include "engine/lua/lua_state.h"
+#include "host/host_bindings.h"
+#include "net/net_bindings.h"
+#include "scripting/delegate_factory.h"
+
+namespace tavrine {
+
+void LuaBinder::Bind(LuaState& lua) {
+  const float start = Time::GetRealtimeSinceStartup();
+  lua.BindEngine();
+  BindCore(lua);
+  BindHost(lua);
+  BindNet(lua);
+  BindAudio(lua);
+  BindBoot(lua);
+  DelegateFactory::Init(lua);
+  // Again, since the rename map arrives only after the state is made; last, since these replace the engine's.
+  ScriptReRegister::Register(lua);
+  WebGLLogs::Log(Format("Register lua type cost time: {0}", Time::GetRealtimeSinceStartup() - start));
+}
+
+}  // namespace tavrine

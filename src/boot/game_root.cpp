@@ -1,0 +1,201 @@
+// The boot object's life: launch, the boot load, the game's start and the soft restart.
+
+#include "boot/game_root.h"
+
+#include "boot/bindings/lua_binder.h"
+#include "boot/loader/webgl_loader_view.h"
+#include "content/download/webgl_load_utility.h"
+#include "content/packs/webgl_lua_confuse.h"
+#include "core/scheduling/scheduler.h"
+#include "core/srp_engine.h"
+#include "core/system_infos.h"
+#include "core/webgl_login_log.h"
+#include "core/webgl_logs.h"
+#include "engine/assets/bundle.h"
+#include "engine/assets/resources.h"
+#include "engine/base/application.h"
+#include "engine/base/crash_report.h"
+#include "engine/base/log.h"
+#include "engine/canvas/canvas.h"
+#include "engine/gfx/components/camera.h"
+#include "engine/gfx/drawing/graphics.h"
+#include "engine/gfx/drawing/render_pipeline.h"
+#include "engine/gfx/shading/shader.h"
+#include "engine/scene/declaration.h"
+#include "engine/scene/scenes.h"
+#include "engine/tween/tween.h"
+#include "host/bridge/channel_agent.h"
+#include "host/bridge/sdk_scheduler.h"
+#include "host/util_engine.h"
+#include "host/webgl_channel_agent.h"
+#include "host/webgl_device.h"
+#include "render/executers.h"
+
+namespace tavrine {
+namespace {
+
+void InitCrashReportSDK() {
+  // Loading the record also sets the application's version.
+  const WebGLPlatSetting& setting = WebGLChannelAgent::GetSetting();
+  CrashReport::Configure(ChannelAgent::GetChannelID().value_or(""), Application::version, "");
+  CrashReport::Initialize(setting.crashReportId);
+  CrashReport::EnableExceptionHandler();
+}
+
+Ref<SceneObject> ShowLoadingView(const Ref<SceneObject>& loadingTemplate) {
+  const Ref<SceneObject> layer = SceneObject::Find("GameRoot/UILayer");
+  const Ref<SceneObject> camera = SceneObject::Find("GameRoot/UICamera");
+  if (!loadingTemplate || !layer || !camera) throw Error("GameRoot needs a loadingTemplate, a UILayer and a UICamera");
+  const Ref<SceneObject> view = Instantiate(loadingTemplate, layer->GetTransform());
+  view->SetName(loadingTemplate->GetName());
+  view->GetComponent<Canvas>()->SetWorldCamera(camera->GetComponent<Camera>());
+  return view;
+}
+
+WebGLLoader::LoadParams MakeLoadParams() {
+  using Host = WebGLChannelAgent;
+  const WebGLPlatSetting& setting = Host::GetSetting();
+  std::string overrideUpdateUrl = setting.overrideUpdateUrl;
+  if (!overrideUpdateUrl.empty() && !overrideUpdateUrl.ends_with('/')) overrideUpdateUrl += '/';
+  return {.queryUrls = Host::GetQueryUrls(),
+          .auditQueryUrl = Host::GetAuditQueryUrl(),
+          .auditKey = setting.auditKey,
+          .overrideUpdateUrl = overrideUpdateUrl,
+          .isOpenProfile = Host::IsOpenProfile(),
+          .useDxt = WebGLDevice::IsUseDXT(),
+          .isMobileWeb = WebGLDevice::IsMobileWeb() || Host::IsHwQuick() || Host::IsByteGame() || Host::IsOPPO() ||
+                         Host::IsVIVO() || Host::IsXIAOMI() || Host::IsMgc()};
+}
+
+}  // namespace
+
+TAVRINE_DEFINE(GameRoot, "GameRoot") {
+  type.Field("loadingTemplate", &Self::loadingTemplate);
+  type.Field("defaultUIShader", &Self::defaultUIShader);
+  type.Field("defaultWhiteUIShader", &Self::defaultWhiteUIShader);
+  type.Field("defaultWhiteUIFontShader", &Self::defaultWhiteUIFontShader);
+  type.Field("CanvasTemplate", &Self::CanvasTemplate);
+}
+
+GameRoot::GameRoot() = default;
+GameRoot::~GameRoot() = default;
+
+void GameRoot::Launch() {
+  const auto scene = Resources::Load<SceneObject>(Format("{0}.scene", kFirstScene));
+  if (!scene) throw Error("the first scene is missing from {0}", Application::GetPackagedPath().native());
+  Graphics::SetPipelineAsset(Resources::Load<RenderPipelineAsset>("pipeline.asset"));
+  Scenes::Open(kFirstScene, scene, LoadSceneMode::Single);
+  SRPEngine::OnFirstSceneLoaded();
+}
+
+LuaState* GameRoot::GetLuaState() const { return scripts_ && !isStopped_ ? &scripts_->GetState() : nullptr; }
+
+const ScriptEntries& GameRoot::GetScriptEntries() const {
+  static const ScriptEntries none;
+  return IsLuaStateOpening() ? scripts_->GetEntries() : none;
+}
+
+WebGLLoader& GameRoot::GetLoader() const {
+  if (!webGLLoader_) throw Error("the client has not started");
+  return *webGLLoader_;
+}
+
+void GameRoot::OnWake() {
+  WebGLLogs::Initialize();
+  WebGLLoginLog::LogStep("[GameRoot] Awake");
+  // The Java side may answer from the first call on.
+  SdkScheduler::Initialize();
+  InitCrashReportSDK();
+  Application::neverSleep = true;
+  Instance = this;
+  UtilEngine::routineOwner = this;
+  Scenes::KeepAcrossLoads(GetSceneObject());
+  SRPEngine::isAutoUpdate = false;
+}
+
+void GameRoot::OnStart() {
+  WebGLLoginLog::LogStep("[GameRoot] Start");
+  StartManagers();
+  StartupWebGLLoad();
+}
+
+void GameRoot::StartupWebGLLoad() {
+  WebGLLoginLog::LogStep("[GameRoot] StartupWebGLLoad");
+  loaderView_ = std::make_unique<WebGLLoaderView>(*ShowLoadingView(loadingTemplate), BindMethod(this, &Self::Restart));
+
+  WebGLLoader::LoadParams params = MakeLoadParams();
+  WebGLLuaConfuse::isOpenProfile = params.isOpenProfile;
+  SystemInfos::SetIsOpenProfile(params.isOpenProfile);
+  if (params.isOpenProfile) WebGLLogs::LogError("[WebGLLoader] 注意：当前开启了Profile模式, 可能对性能造成影响！");
+  ReportUrl = WebGLChannelAgent::GetSetting().reportUrl;
+  webGLLoader_->StartLoad(std::move(params), BindMethod(loaderView_.get(), &WebGLLoaderView::OnLoadProgress),
+                          BindMethod(this, &Self::OnLoadComplete));
+}
+
+void GameRoot::OnLoadComplete(const WebGLLoader::LoadResult& result) {
+  const std::string reason = result.failedReason.empty() ? " Lua加载不成功" : result.failedReason;
+  loaderView_->OnLoadComplete(result.isSucc, reason);
+  if (result.isSucc) return StartGame();
+  WebGLLogs::LogError(Format("【游戏启动失败】 {0}", reason));
+}
+
+void GameRoot::StartGame() {
+  WebGLLoginLog::LogStep("[GameRoot] StartGame Start");
+  scripts_->OpenLibraries();
+  LuaBinder::Bind(scripts_->GetState());
+  scripts_->Start(*this);
+}
+
+void GameRoot::Restart() {
+  if (std::exchange(isStopped_, true)) return;
+  StopLoading();
+  if (IsLuaStateOpening()) {
+    Guarded(GetScriptEntries().luaStop);
+    Guarded(StopEvent);
+  }
+  StopGame();
+  SRPEngine::DisposeEngine();
+  Bundle::UnloadAll(true);
+  Resources::UnloadUnusedAssets();
+  Memory::Trim();
+  // A routine, since a script can clear the scheduler's queues.
+  Scheduler::RunRoutine(FinishRestart(this));
+}
+
+void GameRoot::StopLoading() {
+  Executers::Instance().RemoveExectuter(this);
+  SRPEngine::UnloadAllAssets();
+  if (scripts_) scripts_->GetFileLoader().Dispose();
+  if (webGLLoader_) webGLLoader_->StopLoad();
+}
+
+void GameRoot::StopGame() {
+  if (scripts_) scripts_->Stop();
+  Tween::KillAll();
+  StopManagers();
+}
+
+Routine GameRoot::FinishRestart(Ref<GameRoot> root) {
+  co_await NextFrame();
+  if (root) {
+    root->webGLLoader_.reset();
+    root->scripts_.reset();
+    Destroy(root->GetSceneObject());
+  }
+  Bundle::LoadScene(kFirstScene, LoadSceneMode::Single);
+  SRPEngine::StartUpEngine();
+}
+
+void GameRoot::OnDestroy() {
+  if (!std::exchange(isStopped_, true)) {
+    StopLoading();
+    StopGame();
+  }
+  loaderView_.reset();
+  if (WebGLLoadUtility::iWebglLoad == this) WebGLLoadUtility::SetWebGlLoadInterface(nullptr);
+  if (IReportService::instance == this) IReportService::instance = nullptr;
+}
+
+void GameRoot::Execute(ProcessStep, PipelineContext&) {}
+
+}  // namespace tavrine

@@ -1,0 +1,73 @@
+#include <CLI/CLI.hpp>
+
+#include "boot/game_root.h"
+#include "engine/app/app.h"
+#include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/scene/codec.h"
+#include "engine/scene/frame_loop.h"
+#include "host/webgl_channel_agent.h"
+
+using namespace tavrine;
+
+namespace {
+
+/// Has the file's members override those of the packaged host settings. Throws Error, now, for a file that cannot.
+void OverrideHostSettings(const std::string& file) {
+  AtField(file, [&] {
+    const auto text = ReadTextFile(file);
+    if (!text) throw Error("cannot be read");
+    const auto apply = [overrides = Value::FromJson(*text)](WebGLPlatSetting& setting) {
+      FieldReader reader;
+      reader.isStrict = true;
+      setting.GetType().fields.Read(static_cast<Object*>(&setting), overrides, reader);
+    };
+    apply(*New<WebGLPlatSetting>());
+    WebGLChannelAgent::adjustSetting += apply;
+  });
+}
+
+void ParseSize(const std::string& text, ClientOptions& options) {
+  constexpr int kLargestSide = 16384;
+  const auto [width, height] = SplitOnce(text, 'x');
+  options.width = ParseNumber<int>(width).value_or(0);
+  options.height = ParseNumber<int>(height).value_or(0);
+  if (std::min(options.width, options.height) < 1 || std::max(options.width, options.height) > kLargestSide) {
+    throw CLI::ValidationError("--size", "expected a width and a height, such as 1334x750");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ClientOptions options;
+  std::vector<std::string> settingsFiles;
+  CLI::App commandLine("The Tavrine client.", "tavrine");
+  commandLine.add_option("--settings", settingsFiles, "A JSON object that overrides host settings; may be repeated")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  commandLine.option_defaults()->take_last();
+  commandLine.add_option("--data-dir", options.dataDir, "Where caches and preferences are kept")->type_name("DIR");
+  commandLine.add_flag("--headless", options.headless, "Draw without a display");
+  commandLine
+      .add_option_function<std::string>(
+          "--size", [&](const std::string& text) { ParseSize(text, options); }, "The window's size in pixels")
+      ->type_name("WxH");
+  commandLine.add_option("--frames", options.frames, "Quit after this many frames")->check(CLI::PositiveNumber);
+  commandLine.add_option("--fixed-step", options.fixedStep, "Give every frame this many seconds, and do not wait")
+      ->check(CLI::PositiveNumber);
+  commandLine.add_option("--screenshot", options.screenshot, "Save the last frame")->type_name("FILE.png");
+  commandLine.add_flag("--verbose", options.verbose, "Log everything, as a debug build does");
+  CLI11_PARSE(commandLine, argc, argv);
+
+  try {
+    for (const std::string& file : settingsFiles) OverrideHostSettings(file);
+    App app(std::move(options));
+    GameRoot::Launch();
+    return app.Run();
+  } catch (const std::exception& error) {
+    Log::Exception(error);
+    FrameLoop::Shutdown();
+    return 1;
+  }
+}

@@ -1,0 +1,126 @@
+// The order in which the client's managers start, take their turn in a frame, and stop. Each manager has one line in
+// each list that concerns it, and later lines rely on earlier ones.
+
+#include "audio/backends/host_audio.h"
+#include "audio/backends/webgl_web_audio.h"
+#include "boot/bindings/lua_binder.h"
+#include "boot/game_root.h"
+#include "boot/webgl_game_engine_event.h"
+#include "content/cache/encrypt_mgr.h"
+#include "content/cache/webgl_bundle_cache.h"
+#include "content/cache/webgl_disk_cache.h"
+#include "content/download/webgl_load_utility.h"
+#include "content/download/webgl_update_url.h"
+#include "content/packs/webgl_lzma_bundles.h"
+#include "content/scene_loads.h"
+#include "core/scheduling/scheduler.h"
+#include "core/srp_engine.h"
+#include "core/system_infos.h"
+#include "core/webgl_jsgc.h"
+#include "core/webgl_logs.h"
+#include "core/webgl_memory.h"
+#include "diagnostics/webgl_profiles.h"
+#include "engine/gfx/shading/material.h"
+#include "host/page/js_to_engine.h"
+#include "host/page/mini_game_hosts.h"
+#include "host/page/webgl_js_utility.h"
+#include "host/webgl_channel_agent.h"
+#include "host/webgl_device.h"
+#include "host/webgl_local_prefs.h"
+#include "host/webgl_touch.h"
+#include "render/executers.h"
+#include "ui/toolkit/base/ui_startup.h"
+#include "ui/toolkit/drawables/graphic.h"
+
+namespace tavrine {
+
+void GameRoot::StartManagers() {
+  SystemInfos::SetIsAssetBundle(true);
+  // Nothing that is queued on the framework's scheduler runs until its object exists.
+  Scheduler::Instance();
+  Graphic::GetDefaultGraphicMaterial()->SetShader(defaultUIShader);
+  Graphic::GetDefaultGraphicWhiteMaterial()->SetShader(defaultWhiteUIShader);
+  Graphic::GetDefaultGraphicFontMaterial()->SetShader(defaultWhiteUIFontShader);
+  Graphic::CanvasTemplate = CanvasTemplate;
+
+  WebGLLocalPrefs::Initialize();
+  WebGLChannelAgent::Initialize();
+  WebGLDevice::Initialize();
+  Executers::Instance().AddExecuter(this, true);
+  SystemInfos::SetIsDebugMode(WebGLChannelAgent::GetSetting().isDebug);
+  SystemInfos::SetIsIosWeb(WebGLDevice::IsIosWeb());
+  UIStartup::Initialize(WebGLDevice::IsLowMem(), SystemInfos::GetIsAssetBundle());
+
+  WebGLMemory::Initialize();
+  WebGLSharedBuffers::Initialize();
+  WebGLLzmaBundles::Initialize();
+  WebGLBundleCache::Initialize();
+
+  SceneLoads::Initialize();
+
+  WebGLWXAudio::Initialize();
+  WebGLWebAudio::Initialize();
+  WebGLByteGameAudio::Initialize();
+  WxInputFieldKeyboard::Initialize();
+  JsToEngine::Initialize();
+
+  IReportService::instance = this;
+  WebGLLoadUtility::SetWebGlLoadInterface(this);
+  WebGLLoadUtility::SetDelDiskCacheFileAction(&WebGLDevice::DelFile);
+  WebGLDiskCache::setDiskCacheMode = &WebGLChannelAgent::SetDiskCacheMode;
+  if (WebGLChannelAgent::IsWeb()) {
+    WebGLJSGC::Initialize(&WebGLJSUtility::WebJS_StartAutoTriggerGC, &WebGLJSUtility::WebJS_GC);
+  }
+  EncryptMgr::InitEncryptKey();
+
+  scripts_ = std::make_unique<GameScripts>();
+  ScriptReRegister::Register(scripts_->GetState());
+  webGLLoader_ = std::make_unique<WebGLLoader>(scripts_->GetFileLoader());
+  webGLLoader_->saveFallbackUrlCallback = &WebGLChannelAgent::SaveFallbackUrl;
+  webGLLoader_->setDataCDNFunc = &WebGLDevice::SetDataCDN;
+  WebGLTouch::Initialize();
+}
+
+// Any line may run a script that restarts the client, so a manager's Update must be harmless after its OnGameStop.
+void GameRoot::UpdateManagers() {
+  WebGLProfiles::OnGameUpdateBegin();
+  SRPEngine::ExecuteUpdate();
+  if (scripts_) scripts_->Update();
+
+  WebGLMemory::Update();
+  WebGLWXAudio::Update();
+  WebGLWebAudio::Update();
+  WebGLUpdateUrl::Update();
+  WebGLJSGC::Update();
+  WebGLLzmaBundles::Update();
+  WebGLByteGameAudio::Update();
+  if (scripts_) scripts_->GetFileLoader().Update();
+
+  WebGLBundleCache::Update();
+  SceneLoads::Update();
+  WebGLSharedBuffers::Update();
+
+  // What was requested above reaches the download pump in this frame.
+  if (webGLLoader_) webGLLoader_->Update();
+  WebGLProfiles::Update();
+  WebGLProfiles::OnGameUpdateEnd();
+}
+
+void GameRoot::StopManagers() {
+  WebGLWXAudio::OnGameStop();
+  WebGLWebAudio::OnGameStop();
+  WebGLSharedBuffers::OnGameStop();
+  WebGLUpdateUrl::OnGameStop();
+  WebGLByteGameAudio::OnGameStop();
+  WxInputFieldKeyboard::OnGameStop();
+  SceneLoads::OnGameStop();
+  WebGLLzmaBundles::OnGameStop();
+  WebGLBundleCache::OnGameStop();
+  WebGLMemory::OnGameStop();
+  WebGLGameEngineEvent::OnGameStop();
+  WebGLProfiles::OnGameStop();
+  WebGLLogs::OnGameStop();
+  UIStartup::OnGameStop();
+}
+
+}  // namespace tavrine

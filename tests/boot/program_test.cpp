@@ -1,0 +1,106 @@
+// The real program, in a process of its own.
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "engine/base/text.h"
+#include "support/engine_test.h"
+#include "support/http_server.h"
+#include "support/process.h"
+#include "support/sources.h"
+
+namespace tavrine {
+namespace {
+
+using testing::HasSubstr;
+
+class Program : public testing::Test {
+ protected:
+  static constexpr const char* kRunning = "The sample is running";
+
+  void BuildSample() {
+    const Path sources = GetProjectFolder() / "sample/content";
+    ASSERT_THAT(
+        Process(Format("exec '{0}' build '{1}' {2}", GetProgram("tavrine-content"), sources.native(), tree)).Finish(),
+        HasSubstr("exit 0"));
+  }
+
+  /// Puts a hand-written answer beside the tree and points the client at it.
+  void HostAt(const std::string& base) {
+    WriteFile(folder / "tree/query", Format(R"({{"param_list": {{"update_url": "{0}"}}}})", base));
+    WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}/query"}})", base));
+  }
+
+  std::string Client(std::string_view options = "--frames 3000") const {
+    return Format("cd {0} && exec '{1}' --headless --size 320x180 --data-dir data --settings settings.json {2}",
+                  folder.GetPath().native(), GetProgram("tavrine"), options);
+  }
+
+  TempFolder folder;
+  const std::string tree = folder / "tree";
+};
+
+TEST_F(Program, BootsFromAStaticServerAndFromALoginPackThatAnotherToolWrote) {
+  BuildSample();
+  Process server(Format("exec python3 -u -m http.server 0 --bind 127.0.0.1 --directory {0}", tree));
+  const std::string& greeting = server.ReadUntil("(http://");
+  HostAt(greeting.substr(greeting.find("http://"), greeting.find("/)") - greeting.find("http://")));
+  EXPECT_THAT(Process(Client()).ReadUntil(kRunning), HasSubstr(kRunning));
+
+  WriteFile(folder / "pack.py", R"(
+import glob, struct, sys
+files = {b"login_strpool": b"", b"startup": b"""
+  UpdateBeat, LateUpdateBeat, FixedUpdateBeat = {}, {}, {}
+  function GameUpdate() Engine.Application.Quit(7) end"""}
+directory, offset = b"", 0
+for name, text in files.items():
+    directory += struct.pack("<i", len(name)) + name + struct.pack("<ii", offset, len(text))
+    offset += len(text)
+body = struct.pack("<i", len(directory)) + directory + b"".join(files.values())
+# A Brotli stream of one uncompressed block and an empty last one.
+stream = ((len(body) - 1) << 4 | 1 << 20).to_bytes(3, "little") + body + b"\x03"
+with open(glob.glob(sys.argv[1] + "/lzmas/lua_login_brotli_*")[0], "wb") as pack:
+    pack.write(struct.pack("<iii", 12 + len(stream), 1, len(body)) + stream)
+)");
+  ASSERT_THAT(Process(Format("python3 {0} {1}", (folder / "pack.py").native(), tree)).Finish(), HasSubstr("exit 0"));
+  std::filesystem::remove_all(folder / "data");
+  EXPECT_THAT(Process(Client("--frames 3000 --screenshot last.png")).Finish(), HasSubstr("exit 7"));
+  EXPECT_THAT(ReadTextFile(folder / "last.png"), testing::Optional(testing::StartsWith("\x89PNG")));
+}
+
+TEST_F(Program, StartsAfterBeingKilledInADownloadOrInAWriteAndWithAFullDisk) {
+  BuildSample();
+  HttpServer server;
+  server.ServeFolder(tree);
+  HostAt(server.GetUrl());
+  for (const char* pack : {"initcfg", "initres", "lua_login"}) {
+    server.ClearRequests();
+    server.Inject(pack, HttpServer::Fault::StallMidway, 1);
+    const Process killed(Client());
+    for (int wait = 0; wait < 30000 && server.CountRequests(pack) == 0; ++wait) usleep(1000);
+    ASSERT_EQ(server.CountRequests(pack), 1);
+  }
+  EXPECT_THAT(Process(Client()).ReadUntil(kRunning), HasSubstr(kRunning));
+
+  // A limit on the size of files ends the process in its first write, or, with the signal ignored, fails every write.
+  std::filesystem::remove_all(folder / "data");
+  const std::string limit = "export MESA_SHADER_CACHE_DISABLE=true; ulimit -c 0 -f 0; ";
+  EXPECT_THAT(Process(limit + Client()).Finish(), HasSubstr("exit -1"));
+  EXPECT_THAT(Process(limit + "trap '' XFSZ; " + Client()).ReadUntil(kRunning),
+              testing::AllOf(HasSubstr("File too large"), HasSubstr(kRunning)));
+  EXPECT_THAT(Process(Client()).ReadUntil(kRunning), HasSubstr(kRunning));
+}
+
+TEST_F(Program, RefusesABadCommandLineWithAReason) {
+  WriteFile(folder / "settings.json", "{}");
+  WriteFile(folder / "typo.json", R"({"querUrl": ""})");
+  for (const auto& [options, reason] : {std::pair{"--size 0x10", "--size"},
+                                        {"--settings absent.json", "absent.json: cannot be read"},
+                                        {"--settings typo.json", "querUrl"}}) {
+    const std::string outcome = Process(Client(options)).Finish();
+    EXPECT_THAT(outcome, testing::AllOf(HasSubstr(reason), testing::Not(HasSubstr("exit 0")))) << options;
+  }
+}
+
+}  // namespace
+}  // namespace tavrine
