@@ -1,12 +1,6 @@
 #include "net/net_test.h"
 
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "core/srp_engine.h"
-#include "engine/base/application.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
 #include "engine/net/web_request.h"
@@ -17,40 +11,23 @@
 
 namespace tavrine {
 
-Peer::Peer() {
-  int ends[2];
-  socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
-  channel_ = ends[0];
-  const timeval patience{.tv_sec = 60};
-  setsockopt(channel_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (const int stream : {STDIN_FILENO, STDOUT_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
-  // The system's own interpreter is the one that sees the system's packages.
-  std::string words[] = {"/usr/bin/python3", Application::GetPackagedPath().parent_path() / "net_peer.py",
-                         folder_.GetPath()};
-  char* arguments[] = {words[0].data(), words[1].data(), words[2].data(), nullptr};
-  const int failure = posix_spawn(&process_, arguments[0], &actions, nullptr, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(ends[1]);
-  if (failure || sscanf(ReadLine().c_str(), "%d %d %d", ports_, ports_ + 1, ports_ + 2) != 3) throw Error("no peer");
+// The system's own interpreter is the one that sees the system's packages.
+Peer::Peer()
+    : process_(Format("exec /usr/bin/python3 '{0}' '{1}'", GetProgram("net_peer.py"), folder_.GetPath().string())) {
+  if (sscanf(ReadLine().c_str(), "%d %d %d", ports_, ports_ + 1, ports_ + 2) != 3)
+    throw Error("the peer gave no ports");
   WebRequest::trustedCertificates = ReadTextFile(folder_ / "cert.pem").value();
 }
 
-Peer::~Peer() {
-  WebRequest::trustedCertificates.clear();
-  kill(process_, SIGKILL);
-  waitpid(process_, nullptr, 0);
-  close(channel_);
-}
+Peer::~Peer() { WebRequest::trustedCertificates.clear(); }
 
 int Peer::GetDeadPort() { return std::stoi(std::string(Split(HttpServer::GetDeadUrl(), ':').back())); }
 
 std::string Peer::ReadLine() {
-  std::string line;
-  for (char next; read(channel_, &next, 1) == 1 && next != '\n';) line += next;
-  return line;
+  const std::string label = Format("line {0}: ", ++linesRead_);
+  const std::string_view output = process_.ReadUntil(label);
+  if (!Contains(output, label)) throw Error("the peer has ended: {0}", output);
+  return std::string(SplitOnce(output.substr(output.find(label) + label.size()), '\n').first);
 }
 
 std::shared_ptr<BaseNetClient> MakeClient(Transport transport) {

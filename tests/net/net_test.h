@@ -2,6 +2,7 @@
 
 #include "net/base_net_client.h"
 #include "support/engine_test.h"
+#include "support/process.h"
 
 namespace tavrine {
 
@@ -23,7 +24,8 @@ class Peer {
 
  private:
   TempFolder folder_;
-  int process_ = 0, channel_ = -1;
+  Process process_;
+  int linesRead_ = 0;
   int ports_[3] = {};
 };
 

@@ -1,8 +1,8 @@
-"""A game server for the tests: the same behaviour over TCP, ws and wss, on loopback, until standard input closes.
+"""A game server for the tests: the same behaviour over TCP, ws and wss, on loopback, for as long as its parent lives.
 
-Usage: peer.py FOLDER. Its certificate, for the name "localhost", is left there as cert.pem. The first line of output
-is the three ports. A further line tells of each connection that ended: how many payloads were echoed, their CRC-32 in
-order, and for a WebSocket the close status and description.
+Usage: peer.py FOLDER. Its certificate, for the name "localhost", is left there as cert.pem. Its lines of output are
+numbered. The first is the three ports, and a further one tells of each connection that ended: how many payloads were
+echoed, their CRC-32 in order, and for a WebSocket the close status and description.
 
 A payload is echoed unless it is a command:
   !raw BYTES   sends the bytes without a frame around them, in one write or one binary message
@@ -12,6 +12,8 @@ A payload is echoed unless it is a command:
   !stall       stops reading, and answers "stalled"
 """
 import asyncio
+import itertools
+import os
 import socket
 import ssl
 import struct
@@ -20,6 +22,12 @@ import sys
 import zlib
 
 import websockets
+
+line_numbers = itertools.count(1)
+
+
+def say(*words):
+    print(f"line {next(line_numbers)}:", *words, flush=True)
 
 
 def frame(payload):
@@ -61,7 +69,7 @@ async def serve_tcp(reader, writer):
     async def close():
         writer.close()
 
-    print(await converse(writer.transport, receive, send, close), flush=True)
+    say(await converse(writer.transport, receive, send, close))
     writer.close()
 
 
@@ -79,10 +87,11 @@ async def serve_web_socket(connection, _path=None):
             pass
 
     summary = await converse(connection.transport, receive, send, lambda: connection.close(4000, "bye"))
-    print(summary, connection.close_code, connection.close_reason, flush=True)
+    say(summary, connection.close_code, connection.close_reason)
 
 
 async def main(folder):
+    parent = os.getppid()
     certificate, key = f"{folder}/cert.pem", f"{folder}/key.pem"
     subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
                     "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-out", certificate,
@@ -93,8 +102,9 @@ async def main(folder):
     servers = [await asyncio.start_server(serve_tcp, "127.0.0.1", 0)]
     for context in None, tls:
         servers.append(await websockets.serve(serve_web_socket, "127.0.0.1", 0, ssl=context, max_size=None, max_queue=None))
-    print(*(server.sockets[0].getsockname()[1] for server in servers), flush=True)
-    await asyncio.to_thread(sys.stdin.read)
+    say(*(server.sockets[0].getsockname()[1] for server in servers))
+    while os.getppid() == parent:
+        await asyncio.sleep(1)
 
 
 asyncio.run(main(sys.argv[1]))

@@ -1,5 +1,9 @@
 #include <dlfcn.h>
 #include <jni.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "engine/base/application.h"
 #include "engine/base/text.h"
@@ -11,6 +15,8 @@ namespace {
 /// Set once, before any other thread can get here.
 JavaVM* machine = nullptr;
 jclass bridgeClass = nullptr;
+/// A call into a halted machine would never return.
+std::atomic<bool> isExiting = false, isHalted = false;
 
 /// The calling thread's way into Java. Local references made meanwhile end with it.
 class JniScope {
@@ -98,7 +104,9 @@ class JniScope {
 class GlobalReference final : public JavaObject::Peer {
  public:
   explicit GlobalReference(jobject local) : object_(JniScope()->NewGlobalRef(local)) {}
-  ~GlobalReference() override { JniScope()->DeleteGlobalRef(object_); }
+  ~GlobalReference() override {
+    if (!isHalted) JniScope()->DeleteGlobalRef(object_);
+  }
 
   jobject Get() const { return object_; }
 
@@ -135,6 +143,23 @@ JavaValue JniScope::Unbox(jobject object) const {
   return JavaObject(std::make_shared<GlobalReference>(object));
 }
 
+/// The exit destroys the machine's own statics, so its threads must be at rest by then. Destroying the machine instead
+/// would wait for every thread of the host application.
+void HaltAtExit() {
+  if (isHalted) return;
+  isExiting = true;
+  // On another thread, since halting never returns.
+  std::thread([] { JniScope().CallBridge("halt", ""); }).detach();
+  isHalted.wait(false);
+}
+
+/// The machine's last step, with its threads at rest. Returning lets it end the process, which may be under way.
+void OnHalted(jint) {
+  isHalted = true;
+  isHalted.notify_all();
+  while (isExiting) pause();
+}
+
 /// Never destroyed: Java threads may call in until the process is gone.
 class VirtualMachine final : public Java::Backend {
  public:
@@ -153,6 +178,7 @@ class VirtualMachine final : public Java::Backend {
                                        {release.data(), releaseType.data(), reinterpret_cast<void*>(&Release)}};
     java->RegisterNatives(bridgeClass, natives, std::size(natives));
     java.Check();
+    std::atexit(&HaltAtExit);
   }
 
   JavaObject FindClass(const std::string& name) override {
@@ -183,8 +209,10 @@ class VirtualMachine final : public Java::Backend {
 
     const Path bridge = Application::GetPackagedPath().parent_path() / "java/engine.jar";
     // The machine leaves the signals that end a process to us, and no statistics file behind.
-    std::string texts[] = {Format("-Djava.class.path={0}:{1}", bridge.string(), classPath), "-Xrs", "-XX:-UsePerfData"};
-    JavaVMOption options[] = {{texts[0].data()}, {texts[1].data()}, {texts[2].data()}};
+    std::string texts[] = {Format("-Djava.class.path={0}:{1}", bridge.string(), classPath), "-Xrs", "-XX:-UsePerfData",
+                           "exit"};
+    JavaVMOption options[] = {
+        {texts[0].data()}, {texts[1].data()}, {texts[2].data()}, {texts[3].data(), reinterpret_cast<void*>(&OnHalted)}};
     JavaVMInitArgs arguments{JNI_VERSION_1_8, std::size(options), options, JNI_FALSE};
     const auto create = reinterpret_cast<decltype(&JNI_CreateJavaVM)>(dlsym(library, "JNI_CreateJavaVM"));
     void* env = nullptr;

@@ -25,6 +25,11 @@ public final class NativeBridge implements InvocationHandler {
     return activity;
   }
 
+  static Object halt() {
+    Runtime.getRuntime().halt(0);
+    return null;
+  }
+
   static Object findClass(String name) throws ClassNotFoundException {
     return Class.forName(name);
   }
