@@ -1,6 +1,7 @@
 #include "boot/bindings/lua_binder.h"
 
 #include "audio/audio_bindings.h"
+#include "content/content_bindings.h"
 #include "core/core_bindings.h"
 #include "core/webgl_logs.h"
 #include "engine/base/clock.h"
@@ -16,6 +17,7 @@ void LuaBinder::Bind(LuaState& lua) {
   lua.BindEngine();
   BindCore(lua);
   BindHost(lua);
+  BindContent(lua);
   BindNet(lua);
   BindAudio(lua);
   BindBoot(lua);

@@ -30,7 +30,6 @@ bool TryLoadAssets() {
 
   WebGLBaseRes::Initialize(*LoadSetting<WebGLBaseResSetting>(*settings, "baseressetting.asset"));
   HostAudio::SetAudioSetting(*LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset"));
-  HostAudio::SetAudioSetting(*LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset"));
   return true;
 }
 
