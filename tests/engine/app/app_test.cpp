@@ -1,7 +1,11 @@
 #include "engine/app/app.h"
 
+#include <SDL2/SDL_events.h>
+
+#include "engine/app/window.h"
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
+#include "engine/input/input.h"
 #include "support/gpu_test.h"
 
 namespace tavrine {
@@ -41,6 +45,29 @@ TEST_F(AppLoop, ExitCodeIsTheQuitRequestsOrTellsOfALostScreenshot) {
   Application::Quit();
   EXPECT_EQ(App(options).Run(), 1);
   EXPECT_EQ(TakeErrors().size(), 1u);
+}
+
+TEST_F(AppLoop, WindowEventsBecomeInputFromTheBottomLeft) {
+  const auto send = [&](SDL_Event event) {
+    SDL_PushEvent(&event);
+    Window::PumpEvents();
+    RunFrames();
+  };
+  send({.button = {.type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_RIGHT, .state = SDL_PRESSED, .x = 5, .y = 0}});
+  EXPECT_TRUE(Input::WasButtonPressed(MouseButton::Right));
+  EXPECT_EQ(Input::GetMousePosition(), Vector2(5, 63));
+  for (const auto& [sent, seen] : {std::pair(SDLK_q, KeyCode::Q), {SDLK_F12, KeyCode::F12}, {SDLK_UP, KeyCode::UpArrow}}) {
+    send({.key = {.type = SDL_KEYDOWN, .keysym = {.sym = sent}}});
+    EXPECT_TRUE(Input::WasKeyPressed(seen));
+  }
+  send({.tfinger = {.type = SDL_FINGERDOWN, .fingerId = 9001, .x = 0.25f, .y = 0.25f}});
+  ASSERT_EQ(Input::GetTouches().size(), 1u);
+  EXPECT_EQ(Input::GetTouches()[0].fingerId, 0);
+  EXPECT_EQ(Input::GetTouches()[0].position, Vector2(16, 48));
+  send({.tfinger = {.type = SDL_FINGERUP, .fingerId = 9001}});
+  EXPECT_TRUE(Input::GetTouches()[0].IsOver());
+  send({.type = SDL_QUIT});
+  EXPECT_EQ(Application::TakeQuitRequest(), 0);
 }
 
 }  // namespace

@@ -191,8 +191,10 @@ TEST_F(SceneDrawing, OwnMaterialIsMadeOnceAndDiesWithItsRenderer) {
   own->SetColor("_Color", kGreen);
   EXPECT_EQ(renderer->GetMaterial(), own);
   EXPECT_EQ(shared->GetColor("_Color"), kRed);
+  const auto clone = Instantiate(renderer);
   DestroyImmediate(renderer);
   EXPECT_TRUE(shared && !own);
+  EXPECT_EQ(clone->GetSharedMaterial()->GetColor("_Color"), kGreen);
 }
 
 TEST_F(SceneDrawing, MeshWithAStrayIndexIsRefused) {

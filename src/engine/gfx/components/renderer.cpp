@@ -10,6 +10,8 @@
 namespace tavrine {
 namespace {
 
+constexpr char kOwnSuffix[] = " (Instance)";
+
 /// A disabled renderer leaves a hole, so that leaving costs nothing and the others keep their order.
 std::vector<Renderer*> enabledRenderers;
 size_t holeCount = 0;
@@ -61,8 +63,15 @@ void Renderer::SetSharedMaterial(Ref<Material> material) {
 Ref<Material> Renderer::OwnMaterial(Ref<Material>& slot) {
   if (!slot || std::ranges::count(ownMaterials_, slot)) return slot;
   slot = Material::Copy(*slot);
-  slot->SetName(slot->GetName() + " (Instance)");
+  if (!slot->GetName().ends_with(kOwnSuffix)) slot->SetName(slot->GetName() + kOwnSuffix);
+  slot->belongsToRenderer = true;
   return ownMaterials_.emplace_back(slot);
+}
+
+void Renderer::OnFieldsRead() {
+  for (Ref<Material>& slot : materials_) {
+    if (slot && slot->belongsToRenderer) OwnMaterial(slot);
+  }
 }
 
 Ref<Material> Renderer::GetMaterial() { return materials_.empty() ? nullptr : OwnMaterial(materials_.front()); }

@@ -57,6 +57,9 @@ class Renderer : public Behaviour {
   /// The bone matrices of a skinned mesh.
   virtual ConstantBuffer* GetBoneBuffer() { return nullptr; }
 
+  /// A clone takes copies of the original's own materials, which may not outlive it.
+  void OnFieldsRead() override;
+
   bool forceRenderingOff = false;
   /// Drawn only by draws whose filter shares a bit with it.
   uint32_t renderingLayerMask = 1;

@@ -71,6 +71,8 @@ class Material : public Asset {
 
   /// Kept for content and scripts; an instanced draw works with any material.
   bool enableInstancing = false;
+  /// It is a renderer's own copy, and is destroyed with that renderer.
+  bool belongsToRenderer = false;
 
   void OnFieldsRead() override { keywordMask_.reset(); }
 
