@@ -212,8 +212,5 @@ TEST_F(HostTest, TheDesktopHostTakesEveryCallAndLeavesNoRequestWaiting) {
 }  // namespace
 }  // namespace tavrine
 
-// The virtual machine raises segmentation faults on purpose, and never frees what it starts with.
+// The virtual machine raises segmentation faults on purpose.
 extern "C" const char* __asan_default_options() { return "handle_segv=0"; }
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libjvm.so\nleak:libjava.so\nleak:libjimage.so\nleak:libzip.so\n";
-}

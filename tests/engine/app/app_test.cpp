@@ -56,7 +56,8 @@ TEST_F(AppLoop, WindowEventsBecomeInputFromTheBottomLeft) {
   send({.button = {.type = SDL_MOUSEBUTTONDOWN, .button = SDL_BUTTON_RIGHT, .state = SDL_PRESSED, .x = 5, .y = 0}});
   EXPECT_TRUE(Input::WasButtonPressed(MouseButton::Right));
   EXPECT_EQ(Input::GetMousePosition(), Vector2(5, 63));
-  for (const auto& [sent, seen] : {std::pair(SDLK_q, KeyCode::Q), {SDLK_F12, KeyCode::F12}, {SDLK_UP, KeyCode::UpArrow}}) {
+  for (const auto& [sent, seen] :
+       {std::pair(SDLK_q, KeyCode::Q), {SDLK_F12, KeyCode::F12}, {SDLK_UP, KeyCode::UpArrow}}) {
     send({.key = {.type = SDL_KEYDOWN, .keysym = {.sym = sent}}});
     EXPECT_TRUE(Input::WasKeyPressed(seen));
   }

@@ -62,6 +62,38 @@ void SortByKey(std::vector<Keyed>& entries) {
   }
 }
 
+/// A frustum with one array for each component, so that the compiler tests several planes at once.
+class PackedFrustum {
+ public:
+  explicit PackedFrustum(const Frustum& frustum) {
+    for (size_t i = 0; i < frustum.size(); ++i) {
+      for (int axis = 0; axis < 3; ++axis) {
+        normals_[axis][i] = frustum[i].normal[axis];
+        reaches_[axis][i] = std::abs(frustum[i].normal[axis]);
+      }
+      distances_[i] = frustum[i].distance;
+    }
+  }
+
+  bool Intersects(const Bounds& bounds) const {
+    const auto& [center, extents] = bounds;
+    int outside = 0;
+    for (size_t i = 0; i < distances_.size(); ++i) {
+      const float toCenter = normals_[0][i] * center.x + normals_[1][i] * center.y + normals_[2][i] * center.z;
+      const float reach = reaches_[0][i] * extents.x + reaches_[1][i] * extents.y + reaches_[2][i] * extents.z;
+      outside |= toCenter + distances_[i] + reach < 0;
+    }
+    return outside == 0;
+  }
+
+ private:
+  /// The two spare planes are zero and reject nothing.
+  using Lanes = std::array<float, 8>;
+
+  std::array<Lanes, 3> normals_{}, reaches_{};
+  Lanes distances_{};
+};
+
 Vector3 DirectionOf(const VisibleLight& light) { return Normalized(Vector3(light.localToWorld[2])); }
 
 bool CastsShadows(const VisibleLight& visible) {
@@ -115,6 +147,7 @@ float CullingResults::GetDistanceTo(const Vector3& point) const {
 void CullingResults::CullRenderers(bool withCasters) {
   const CullingParameters& parameters = *parameters_;
   const int frame = Graphics::GetRenderedFrameCount();
+  const PackedFrustum frustum(parameters.planes);
   for (Renderer* renderer : Renderer::GetEnabled()) {
     if (renderer->forceRenderingOff || !(parameters.cullingMask & Layers::Bit(renderer->GetSceneObject()->GetLayer())))
       continue;
@@ -124,7 +157,7 @@ void CullingResults::CullRenderers(bool withCasters) {
     }
     const Bounds bounds = renderer->ComputeBounds();
     if (withCasters && renderer->shadowMode != Renderer::ShadowMode::Off) casters_.push_back({renderer, bounds});
-    if (renderer->shadowMode == Renderer::ShadowMode::ShadowsOnly || !Intersects(parameters.planes, bounds)) continue;
+    if (renderer->shadowMode == Renderer::ShadowMode::ShadowsOnly || !frustum.Intersects(bounds)) continue;
     renderer->seenInFrame_ = frame;
     AddItems(*renderer, bounds, items_);
   }
@@ -136,12 +169,13 @@ void CullingResults::AddItems(Renderer& renderer, const Bounds& bounds, std::vec
   renderer.CollectPieces(*parameters_->camera, pieces);
 
   const size_t first = items.size();
+  const Matrix4 matrix = renderer.GetDrawMatrix();
   const auto layer = static_cast<uint8_t>(renderer.GetSceneObject()->GetLayer());
   for (const Renderer::Piece& piece : pieces) {
     if (!piece.mesh || !piece.material) continue;
     const int16_t queue = QueueOf(*piece.material);
     Item& item = items.emplace_back(Item{
-        piece, &renderer, nullptr, bounds, GetDistanceTo(bounds.center), renderer.renderingLayerMask,
+        piece, &renderer, matrix, bounds, GetDistanceTo(bounds.center), renderer.renderingLayerMask,
         PackOrder(renderer.sortingLayer, renderer.sortingOrder), piece.material->GetInstanceId(), queue, queue, layer});
     if (!renderer.keepsPieceOrder_) continue;
     item.materialId = 0;
@@ -158,7 +192,7 @@ void CullingResults::CullSubmittedMeshes() {
     const int16_t queue = QueueOf(*entry.material);
     items_.push_back({{entry.mesh.Get(), entry.subMesh, entry.material.Get(), &entry.block},
                       nullptr,
-                      &entry.matrix,
+                      entry.matrix,
                       bounds,
                       GetDistanceTo(bounds.center),
                       1,

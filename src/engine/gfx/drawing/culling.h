@@ -56,9 +56,9 @@ class CullingResults {
   /// A renderer's piece, or a mesh submitted with Graphics::DrawMesh.
   struct Item {
     Renderer::Piece piece;
-    /// Null for a submitted mesh, which has `matrix` instead.
+    /// Null for a submitted mesh.
     Renderer* renderer;
-    const Matrix4* matrix;
+    Matrix4 matrix;
     Bounds bounds;
     float distance;
     uint32_t renderingLayerMask;

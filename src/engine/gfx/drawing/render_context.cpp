@@ -25,6 +25,14 @@ void ForEachOnCamera(const Camera& camera, Visit visit) {
   }
 }
 
+template <class T>
+void Prefetch(const T* object) {
+  constexpr size_t kCacheLine = 64;
+  for (size_t offset = 0; object && offset < sizeof(T); offset += kCacheLine) {
+    __builtin_prefetch(reinterpret_cast<const char*>(object) + offset);
+  }
+}
+
 void SetHarmonics(PropertyBlock& block, const SphericalHarmonics& harmonics) {
   const auto packed = harmonics.Pack();
   for (size_t i = 0; i < packed.size(); ++i) block.SetVector(SphericalHarmonics::GetPropertyIds()[i], packed[i]);
@@ -186,14 +194,13 @@ void RenderContext::DrawItem(const CullingResults& results, const Item& item, co
 
   const Material* replacement = settings.overrideMaterial.Get();
   Shader* replacementShader = replacement ? &ShaderOf(*replacement) : settings.overrideShader.Get();
-  const Matrix4 matrix = renderer ? renderer->GetDrawMatrix() : *item.matrix;
   const ValueSources values{.block = renderer ? &renderer->GetPropertyBlock() : nullptr,
                             .piece = item.piece.values,
                             .object = DescribeObject(results, item, settings.perObjectData),
                             .bones = renderer ? renderer->GetBoneBuffer() : nullptr};
   const DrawCall call{*item.piece.mesh,
                       item.piece.subMesh,
-                      matrix,
+                      item.matrix,
                       replacement ? *replacement : *item.piece.material,
                       replacementShader ? *replacementShader : ownShader,
                       values,
@@ -208,7 +215,14 @@ void RenderContext::DrawItem(const CullingResults& results, const Item& item, co
 void RenderContext::DrawRenderers(const CullingResults& results, const DrawSettings& settings,
                                   const DrawFilter& filter) {
   results.Select(filter, settings.sorting, sorted_);
-  for (const Item* item : sorted_) DrawItem(results, *item, settings, false);
+  for (size_t i = 0; i < sorted_.size(); ++i) {
+    // Sorted, the items lie all over memory; the next ones are fetched while the driver works on this one.
+    if (i + 2 < sorted_.size()) {
+      Prefetch(sorted_[i + 2]);
+      Prefetch(sorted_[i + 1]->renderer);
+    }
+    DrawItem(results, *sorted_[i], settings, false);
+  }
 }
 
 void RenderContext::DrawShadows(const CullingResults& results, int lightIndex, const Vector4& cullingSphere,
