@@ -9,6 +9,7 @@
 #include "host/host_bindings.h"
 #include "net/net_bindings.h"
 #include "scripting/delegate_factory.h"
+#include "ui/ui_bindings.h"
 
 namespace tavrine {
 
@@ -20,6 +21,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindContent(lua);
   BindNet(lua);
   BindAudio(lua);
+  BindUI(lua);
   BindBoot(lua);
   DelegateFactory::Init(lua);
   // Again, since the rename map arrives only after the state is made; last, since these replace the engine's.
