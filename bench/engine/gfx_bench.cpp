@@ -1,15 +1,14 @@
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include "engine/app/window.h"
 #include "engine/gfx/components/mesh_renderer.h"
-#include "engine/gfx/device/gl_state.h"
+#include "engine/gfx/device/graphics_device.h"
 #include "engine/gfx/drawing/graphics.h"
 #include "engine/gfx/drawing/render_context.h"
 #include "engine/math/random.h"
 #include "engine/scene/frame_loop.h"
 #include "support/allocations.h"
+#include "support/draw_floor.h"
 
 namespace tavrine {
 namespace {
@@ -56,60 +55,13 @@ void CullAndSort10000(benchmark::State& state) {
 }
 BENCHMARK(CullAndSort10000)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
 
-/// This thread's time only, and without the wait: the software driver fills pixels on others.
-template <class Work>
-double MeasureSubmission(Work work) {
-  const auto now = [] {
-    timespec time;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return time.tv_sec + time.tv_nsec * 1e-9;
-  };
-  gl::Clear(kBlack, 1.f);
-  const double start = now();
-  work();
-  const double seconds = now() - start;
-  GraphicsDevice::Finish();
-  return seconds;
-}
-
-/// The floor makes the same draws in the same order with nothing but the calls that they need.
 void Submit2000(benchmark::State& state) {
   const CubeField field(2000, 20);
   const PassTag tag = "SRPDefaultUnlit";
   RenderContext context;
   context.BeginCamera(*field.camera);
-  const CullingResults& results = context.Cull(CullingParameters(*field.camera));
-  const auto drawWithEngine = [&] { context.DrawRenderers(results, {.tags = {&tag, 1}}, {}); };
-  drawWithEngine();
-
-  std::vector<const CullingResults::Item*> sorted;
-  results.Select({}, SortFlags::CommonOpaque, sorted);
-  std::vector<std::pair<Matrix4, Color>> draws;
-  for (const auto* item : sorted)
-    draws.emplace_back(item->renderer->GetDrawMatrix(), item->piece.material->GetColor("_Color"));
-  GLint program;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-  const GLint matrixAt = glGetUniformLocation(program, "engine_ObjectToWorld"),
-              colorAt = glGetUniformLocation(program, "_Color");
-  const int indexCount = Mesh::GetCube()->GetSubMesh(0).count;
-  const auto drawBare = [&] {
-    Color held;
-    for (const auto& [matrix, color] : draws) {
-      if (std::exchange(held, color) != color) glUniform4fv(colorAt, 1, &color.r);
-      glUniformMatrix4fv(matrixAt, 1, GL_FALSE, &matrix[0].x);
-      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
-    }
-  };
-
-  double engine = 0, bare = 0;
-  for (auto _ : state) {
-    engine += MeasureSubmission(drawWithEngine);
-    bare += MeasureSubmission(drawBare);
-  }
+  CompareWithBareDraws(state, context, context.Cull(CullingParameters(*field.camera)), {.tags = {&tag, 1}});
   context.EndCamera();
-  state.counters["draws"] = draws.size();
-  state.counters["engine_ms"] = engine * 1000 / state.iterations();
-  state.counters["ratio"] = engine / bare;
 }
 BENCHMARK(Submit2000)->Unit(benchmark::kMillisecond);
 

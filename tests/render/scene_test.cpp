@@ -1,6 +1,6 @@
+#include "engine/app/window.h"
 #include "engine/assets/resources.h"
 #include "engine/gfx/device/graphics_device.h"
-#include "engine/gfx/drawing/graphics.h"
 #include "engine/gfx/drawing/settings.h"
 #include "engine/scene/transform.h"
 #include "render/render_textures.h"
@@ -92,6 +92,8 @@ struct Variant {
   float shade = kAmbient / kSunlit;
 };
 
+void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
+
 const Variant kVariants[] = {
     {"Packaged", [](auto&) {}},
     {"OneCascade", [](auto& asset) { asset.shadow.shadowCascades = ShadowCascadesOption::NoCascades; }},
@@ -130,6 +132,8 @@ TEST_P(SceneVariantTest, ShowsTheSamePicture) {
   Render();
   GetParam().apply(*asset);
   Render();
+  Window::PumpEvents();
+  Window::Present();
   if (const char* folder = std::getenv("TAVRINE_SCREENSHOTS")) {
     SaveScreenshot(Path(folder) / Format("scene_{0}.png", GetParam().name));
   }

@@ -3,13 +3,16 @@
 #include "engine/scene/transform.h"
 #include "render/cameras.h"
 #include "render/culling/webgl_bounds_cullings.h"
+#include "render/render_bindings.h"
 #include "render/render_textures.h"
 #include "render/settings/gpu_driven_settings.h"
 #include "render/settings/modules_setting.h"
 #include "render/utility/object_names.h"
+#include "support/lua_fixture.h"
 #include "support/pipeline_test.h"
 
 namespace tavrine {
+
 namespace {
 
 using testing::ElementsAre;
@@ -93,6 +96,27 @@ TEST_F(RenderServicesTest, ReleasedTexturesLeaveTheAccountAfterASecondOneAFrame)
   EXPECT_EQ(std::set({take(), take(), take(), stranger}).size(), 4u) << "nothing is handed out twice";
   RenderTextures::Dispose();
   EXPECT_EQ(WebGLMemory::graphicMem, 0);
+}
+
+using RenderTexturesLuaTest = WithLua<PipelineTest>;
+
+TEST_F(RenderTexturesLuaTest, GetTemporaryPicksItsFormAndRefusesBadSizes) {
+  BindRender(*lua);
+  AddCamera();
+  RunFrames();
+  const auto take = [&](std::string_view arguments) {
+    return RunLua<Ref<RenderTexture>>(Format("return RenderTextures.GetTemporary({0})", arguments))->GetDescription();
+  };
+  using enum TargetFormat;
+  EXPECT_EQ(take("50, 16, 24"), (TargetDescription{50, 16, RGB565, 24}));
+  EXPECT_EQ(take("RtDimensionSize.Percent50, 16, Engine.TargetFormat.RHalf"), (TargetDescription{32, 32, RHalf, 16}));
+  EXPECT_EQ(take("8, 4, 0, Engine.TargetFormat.R8"), (TargetDescription{8, 4, R8, 0}));
+  EXPECT_EQ(take("Engine.TargetDescription.New(3, 2)"), (TargetDescription{3, 2, Default, 0}));
+  for (const char* width : {"0", "-1", "1e30", "0/0"}) {
+    EXPECT_NE(GetLuaError(Format("RenderTextures.GetTemporary({0}, 4, 0)", width)), "no error") << width;
+  }
+  EXPECT_EQ(RenderTextures::GetTotalRtCount(), 4);
+  RunLua("RenderTextures.ReleaseTemporary(nil)");
 }
 
 struct Observer : IBoundsCullingObserver {

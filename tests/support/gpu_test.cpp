@@ -24,7 +24,9 @@ GpuTest::~GpuTest() {
   Screen::height = screenBefore_.y;
 }
 
-void GpuTest::SetScreenSize(int width, int height) { Window::Open({width, height, true, true}); }
+void GpuTest::SetScreenSize(int width, int height) {
+  Window::Open({width, height, !std::getenv("TAVRINE_TEST_WINDOW"), true});
+}
 
 Bitmap GpuTest::Render() {
   RunFrames();

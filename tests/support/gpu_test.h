@@ -7,7 +7,8 @@
 
 namespace tavrine {
 
-/// An engine that draws, without a display, on a screen of 64 by 64 pixels. Any OpenGL error fails the test.
+/// An engine that draws, without a display, on a screen of 64 by 64 pixels. Any OpenGL error fails the test. With
+/// TAVRINE_TEST_WINDOW in the environment, the screen is a window.
 class GpuTest : public EngineTest {
  protected:
   GpuTest();

@@ -8,6 +8,7 @@
 #include "engine/lua/lua_state.h"
 #include "host/host_bindings.h"
 #include "net/net_bindings.h"
+#include "render/render_bindings.h"
 #include "scripting/delegate_factory.h"
 #include "ui/ui_bindings.h"
 
@@ -20,6 +21,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindHost(lua);
   BindContent(lua);
   BindNet(lua);
+  BindRender(lua);
   BindAudio(lua);
   BindUI(lua);
   BindBoot(lua);

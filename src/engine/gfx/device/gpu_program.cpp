@@ -271,8 +271,11 @@ void GpuProgram::Bind(const ValueSources& sources, const Matrix4& objectToWorld)
   if (std::exchange(versions_, versions) != versions) {
     for (const Uniform& uniform : uniforms_) Upload(uniform, sources.FindNumbers(uniform.id, uniform.declared));
   }
-  const ValueSources objectSources{sources.block, sources.piece, sources.object};
-  for (const Uniform& uniform : objectUniforms_) Upload(uniform, objectSources.FindNumbers(uniform.id, nullptr));
+  const std::array objectVersions = {versions[0], versions[1], versionOf(sources.object), versions[3]};
+  if (std::exchange(objectVersions_, objectVersions) != objectVersions) {
+    const ValueSources objectSources{sources.block, sources.piece, sources.object};
+    for (const Uniform& uniform : objectUniforms_) Upload(uniform, objectSources.FindNumbers(uniform.id, nullptr));
+  }
 
   for (int unit = 0; unit < std::ssize(samplers_); ++unit) BindSampler(unit, sources);
   for (size_t index = 0; index < blocks_.size(); ++index) {

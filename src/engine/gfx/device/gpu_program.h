@@ -70,8 +70,8 @@ class GpuProgram {
   std::vector<PropertyId> blocks_;
   std::vector<Image> images_;
   std::vector<float> held_;
-  /// Of the blocks that `uniforms_` were last filled from.
-  std::optional<std::array<uint64_t, 4>> versions_;
+  /// Of the blocks that `uniforms_` and `objectUniforms_` were last filled from.
+  std::optional<std::array<uint64_t, 4>> versions_, objectVersions_;
 };
 
 }  // namespace tavrine

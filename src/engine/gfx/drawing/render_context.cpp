@@ -74,7 +74,7 @@ int SetLightIndices(PropertyBlock& block, const CullingResults& results, const I
     const int index = results.GetLightIndexMap()[i];
     if (index >= 0 && Reaches(lights[i], item)) indices[count++] = index;
   }
-  block.SetNumbers(EngineProperties::Get().lightIndices, indices);
+  if (count > 0) block.SetNumbers(EngineProperties::Get().lightIndices, indices);
   return static_cast<int>(count);
 }
 
@@ -179,9 +179,14 @@ const PropertyBlock* RenderContext::DescribeObject(const CullingResults& results
   const bool reflects = HasAny(wanted, PerObjectData::ReflectionProbe) && (!renderer || renderer->useReflectionProbes);
   const ReflectionProbe* probe = reflects ? ReflectionProbe::FindAt(item.bounds.center) : nullptr;
   if (probe) block.SetTexture(EngineProperties::Get().reflectionCube, probe->customBakedTexture);
-  block.SetVector(EngineProperties::Get().objectParams, {lightCount, hasLightmap, !renderer || renderer->receiveShadows,
-                                                         probe ? probe->intensity : GetSceneReflectionIntensity()});
-  return &block;
+
+  // Most objects have nothing of their own. Their block keeps its version, which spares programs a search.
+  PropertyBlock& values = block.IsEmpty() ? plainObjectValues_ : block;
+  const PropertyId id = EngineProperties::Get().objectParams;
+  const Vector4 params(lightCount, hasLightmap, !renderer || renderer->receiveShadows,
+                       probe ? probe->intensity : GetSceneReflectionIntensity());
+  if (values.GetVector(id) != params || !values.Has(id)) values.SetVector(id, params);
+  return &values;
 }
 
 void RenderContext::DrawItem(const CullingResults& results, const Item& item, const DrawSettings& settings,

@@ -49,7 +49,7 @@ class RenderContext {
   size_t resultsInUse_ = 0;
   std::vector<const CullingResults::Item*> sorted_;
   std::vector<CullingResults::Item> casters_;
-  PropertyBlock objectValues_;
+  PropertyBlock objectValues_, plainObjectValues_;
 };
 
 }  // namespace tavrine
