@@ -5,6 +5,7 @@
 #include "boot/game_root.h"
 #include "engine/app/window.h"
 #include "engine/base/application.h"
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
@@ -51,7 +52,7 @@ BENCHMARK(WarmStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 /// The boot object's frame step, which reaches every manager and the scripts. The goal is no allocation.
 void IdleFrameStep(benchmark::State& state) {
   const TempFolder folder;
-  const ServedContent content({{"lua/login/lib/startup.lua", R"(
+  const ServedContent content(Sources{{"lua/login/lib/startup.lua", R"(
       UpdateBeat, LateUpdateBeat, FixedUpdateBeat = setmetatable({}, {__call = function() end}), {}, {}
       function GameUpdate() end)"}});
   Application::persistentDataPath = folder.GetPath();

@@ -20,7 +20,9 @@
 #include "core/webgl_logs.h"
 #include "core/webgl_memory.h"
 #include "diagnostics/webgl_profiles.h"
+#include "engine/assets/resources.h"
 #include "engine/gfx/shading/material.h"
+#include "engine/text/font.h"
 #include "host/page/js_to_engine.h"
 #include "host/page/mini_game_hosts.h"
 #include "host/page/webgl_js_utility.h"
@@ -42,6 +44,7 @@ void GameRoot::StartManagers() {
   Graphic::GetDefaultGraphicWhiteMaterial()->SetShader(defaultWhiteUIShader);
   Graphic::GetDefaultGraphicFontMaterial()->SetShader(defaultWhiteUIFontShader);
   Graphic::CanvasTemplate = CanvasTemplate;
+  FontData::defaultFont = Resources::Load<Font>("default.font");
 
   WebGLLocalPrefs::Initialize();
   WebGLChannelAgent::Initialize();

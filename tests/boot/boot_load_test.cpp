@@ -92,6 +92,26 @@ TEST_F(BootLoad, RunsTheStepsInOrderAndASecondStartFetchesNoPack) {
   EXPECT_EQ(Server().CountRequests("/lzmas/"), 0);
 }
 
+TEST_F(BootLoad, TheLoadingViewIsDrawnOverAChannelsOwnPicture) {
+  const TempFolder packaged;
+  std::filesystem::copy(Application::GetPackagedPath(), packaged.GetPath(), std::filesystem::copy_options::recursive);
+  const Ref<Texture2D> blue = Texture2D::Create(1, 1);
+  blue->SetPixel(0, 0, Color(0, 0, 1));
+  WriteFile(packaged / "AgentAssets/loading_bg.png", blue->ToBitmap().EncodePng());
+  WriteFile(packaged / "file_list.txt", "AgentAssets/loading_bg.png\n");
+  Application::packagedPathReplacement = packaged.GetPath();
+  adjustSetting = [](WebGLPlatSetting& setting) { setting.needSDK = true; };
+  SetScreenSize(667, 375);
+  Launch();
+  RunFrames(2);
+  Application::packagedPathReplacement.clear();
+
+  EXPECT_THAT(Pixel(5, 5), IsColor(Color(0, 0, 1)));
+  int textPixels = 0;
+  for (int x = 283; x < 383; ++x) textPixels += Pixel(x, 75).r > 60;
+  EXPECT_GT(textPixels, 10);
+}
+
 TEST_F(BootLoad, AStepReportHasSeventeenFieldsWhateverTheyHold) {
   Answer(R"({"param_list": {"update_url": "$BASE", "report_url": "$BASE/old", "report_url2": "$BASE\/report",
                             "channel_id": "1001", "agent_id": "a)"

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "content/packs/string_pool.h"
 #include "core/game_state.h"
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
+#include "engine/gfx/device/graphics_device.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 #include "host/webgl_plat_setting.h"
@@ -55,11 +55,10 @@ TEST_F(Scripts, SeeMembersUnderTheContentsNewNamesFromTheFirstBoot) {
 
 TEST_F(Scripts, NameObjectsThroughTheCacheAndTheStringRing) {
   Boot();
-  Lua(Format("third = {0}", StringPool::LuaStringToId("third")));
   EXPECT_EQ(Lua(R"(local object = Engine.SceneObject.New('first')
                    object.name = 'second'
                    local second = object.name
-                   ScriptCall.SetGoName(object, third)
+                   ScriptCall.SetGoName(object, StringPool.LuaStringToId('third'))
                    return second, object.name)"),
             "second third");
   Lua("known, unknown = Engine.SceneObject.Find('third'), Engine.SceneObject.New('unread')");
@@ -126,6 +125,15 @@ TEST_F(Scripts, TellTheGameStateWhichTheRestartForgets) {
   EXPECT_EQ(GameState::loginStepAction, GameState::LoginStepAction::LoginStep_StartGame);
   GameRoot::Instance->Restart();
   EXPECT_EQ(GameState::roleProf, -1);
+}
+
+TEST_F(Scripts, WarmEachShaderOnce) {
+  Boot();
+  const Ref<Material> material = MakeMaterial(kWhite);
+  for (const Ref<VariantCollection>& collection : {{}, New<VariantCollection>(), New<VariantCollection>()}) {
+    GameRoot::Instance->WarmShader(collection, material);
+  }
+  EXPECT_THAT(TakeErrors(), ElementsAre("WarmShader Fail,  True False", "WarmShader Succ Engine/Unlit"));
 }
 
 TEST_F(Scripts, ReportFilesTravelToTheReportAddressAndFailWithoutOne) {
@@ -290,6 +298,8 @@ TEST_F(SoftRestart, FiftyTimesWithWorkInFlightLeavesMemoryFlat) {
     ASSERT_EQ(AwaitBoot(), std::nullopt);
     ASSERT_THAT(TakeErrors(), Contains(HasSubstr("outlived")).Times(0));
     content->server.ClearRequests();
+    // The driver holds on to what it has not drawn yet.
+    GraphicsDevice::Finish();
     bytes.push_back(Memory::GetReserved());
     objects.push_back(GetAllObjects().size());
   }

@@ -1,5 +1,6 @@
 #include "support/client_test.h"
 
+#include "engine/app/window.h"
 #include "engine/base/application.h"
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/rect_transform.h"
@@ -52,7 +53,12 @@ std::optional<std::string> ClientTest::AwaitBoot() {
     const Ref<SceneObject> box = FindLoadingPart("MessageBox");
     return box && box->IsActiveSelf();
   };
-  if (!RunUntil([&] { return isPlaying() || hasFailed(); })) return "it never ended";
+  const auto hasEnded = [&] {
+    // As in the program's own loop, which keeps frames from piling up in the driver.
+    Window::Present();
+    return isPlaying() || hasFailed();
+  };
+  if (!RunUntil(hasEnded)) return "it never ended";
   if (hasFailed()) return FindLoadingPart("box_content")->GetComponent<Text>()->GetText();
   RunFrames();
   return std::nullopt;
