@@ -164,6 +164,17 @@ TEST_F(BootLoad, TheVersionFileIsReadWhenTheAnswerHasNoVersionOrTheBaseIsForced)
   EXPECT_EQ(BootAfresh(), kContentFailure);
 }
 
+TEST_F(BootLoad, AMobileWebHostTakesItsOwnFolderAndTheSecondVersion) {
+  Answer(
+      R"({"param_list": {"update_url": "$BASE/Web/"}, "version_info": {"assets_info": {"version": "101_a|102_b"}}})");
+  for (const auto& [host, path] : {std::pair{WebGLPlatType::Android, "/Web/PC/lzmas/initcfg_brotli_101"},
+                                   {WebGLPlatType::OPPO, "/Web/Mobile/lzmas/initcfg_brotli_102"}}) {
+    adjustSetting = [host = host](WebGLPlatSetting& setting) { setting.platType = host; };
+    BootAfresh();
+    EXPECT_EQ(Server().GetRequests("/lzmas/").at(0).path, path);
+  }
+}
+
 TEST_F(BootLoad, SavedFallbackAddressesComeFirstAndTheNextIsTriedWhenOneFails) {
   Answer(R"({"param_list": {"update_url": "$BASE", "fallback_url": ["$BASE/spare"]}})");
   ASSERT_EQ(BootAfresh(), kStarted);
@@ -206,7 +217,7 @@ TEST_P(BootFault, IsRetriedAtEveryStepAndEndsInTheMessageBoxWhoseButtonBootsAgai
   for (const std::string step : {"/query", "/version.txt", kBootPacks[0], kBootPacks[1], kBootPacks[2]}) {
     SCOPED_TRACE(step);
     if (isWellFormed && step.starts_with('/')) continue;
-    WebRequest::timeoutScale = !isStall ? 1 : step == "/query" ? 0.008 : 0.002;
+    WebRequest::timeoutScale = !isStall ? 1 : step == "/query" ? 0.008 : 0.004;
     Server().Inject(step, GetParam(), 1);
     EXPECT_EQ(BootAfresh(), kStarted);
     EXPECT_GE(Server().CountRequests(step), 2);
