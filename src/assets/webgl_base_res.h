@@ -46,10 +46,17 @@ class WebGLBaseRes {
   static void NotifyAssetChangePolicy(const std::string& bundleName, const std::string& assetName,
                                       AssetUnloadPolicy policy);
 
-  /// Pins a template, now or once it has loaded: it is never unloaded and its instances are never destroyed.
+  /// Pins a template, now or once it has loaded: it is never unloaded, nor are its textures and meshes, and its
+  /// instances are never destroyed.
   static void SetDonotDestroyGoAndAttach(const std::string& bundleName, const std::string& assetName);
   /// For the template pool, when a template has loaded.
   static void TryChangeDestroyPolicy(const std::string& assetName, const Ref<SceneObject>& loaded);
+
+  /// Chooses, once a boot, the templates that a new role will meet in its first scene.
+  static void TryAddBornScenePreloadAsset(int prof, int sex);
+  /// From now on Update preloads them, one after the other.
+  static void StartLoadEnterGameSceneRes();
+  static void Update();
 };
 
 }  // namespace tavrine

@@ -1,5 +1,6 @@
 // What the boot object does for the scripts, the download layer and the profilers.
 
+#include "assets/loading/webgl_steal_load.h"
 #include "boot/game_root.h"
 #include "boot/loader/webgl_loader_view.h"
 #include "core/webgl_logs.h"
@@ -48,6 +49,7 @@ void FailReport(const std::string& line, const IReportService::Completion& compl
 void GameRoot::PreDownloadLuaBundles() {
   GetLoader().GetPreloads().AddPreloadStep(PreloadStep::XinshouLuaLzma);
   AddGameBaseSteps(GetLoader().GetPreloads());
+  WebGLStealLoad::SetIsUseProfSexXinshou0Load(true);
 }
 
 void GameRoot::DownloadLuaBundles(LuaPackProgress progress, LuaPackCompletion complete) {

@@ -1,6 +1,7 @@
 // The order in which the client's managers start, take their turn in a frame, and stop. Each manager has one line in
 // each list that concerns it, and later lines rely on earlier ones.
 
+#include "assets/asset_layer.h"
 #include "audio/backends/host_audio.h"
 #include "audio/backends/webgl_web_audio.h"
 #include "boot/bindings/lua_binder.h"
@@ -59,6 +60,7 @@ void GameRoot::StartManagers() {
   WebGLLzmaBundles::Initialize();
   WebGLBundleCache::Initialize();
 
+  AssetLayer::Initialize();
   SceneLoads::Initialize();
 
   WebGLWXAudio::Initialize();
@@ -99,9 +101,11 @@ void GameRoot::UpdateManagers() {
   WebGLByteGameAudio::Update();
   if (scripts_) scripts_->GetFileLoader().Update();
 
+  AssetLayer::UpdateRequests();
   WebGLBundleCache::Update();
   SceneLoads::Update();
   WebGLSharedBuffers::Update();
+  AssetLayer::UpdatePools();
 
   // What was requested above reaches the download pump in this frame.
   if (webGLLoader_) webGLLoader_->Update();
@@ -117,6 +121,7 @@ void GameRoot::StopManagers() {
   WebGLByteGameAudio::OnGameStop();
   WxInputFieldKeyboard::OnGameStop();
   SceneLoads::OnGameStop();
+  AssetLayer::OnGameStop();
   WebGLLzmaBundles::OnGameStop();
   WebGLBundleCache::OnGameStop();
   WebGLMemory::OnGameStop();

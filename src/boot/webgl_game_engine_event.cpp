@@ -1,5 +1,10 @@
 #include "boot/webgl_game_engine_event.h"
 
+#include "assets/loading/scene_objects.h"
+#include "assets/loading/warmups.h"
+#include "assets/loading/webgl_steal_load.h"
+#include "assets/pools/webgl_asset_pools.h"
+#include "assets/webgl_base_res.h"
 #include "content/cache/webgl_disk_cache.h"
 #include "content/cache/webgl_shared_buffers.h"
 #include "content/download/sub_package_steal_download.h"
@@ -13,6 +18,11 @@
 #include "net/base_net_client.h"
 
 namespace tavrine {
+namespace {
+
+constexpr float kShaderWarmupPause = 0.3f;
+
+}  // namespace
 
 void WebGLGameEngineEvent::OnExcute(const std::string& action) {
   using enum GameState::LoginStepAction;
@@ -26,6 +36,8 @@ void WebGLGameEngineEvent::OnExcute(const std::string& action) {
 }
 
 void WebGLGameEngineEvent::OnEnterGameScene() {
+  ShaderWarmup::StopWarmup();
+  TextWarmup::StopWarmup();
   WebGLDiskCache::OnEnterGameScene();
   WebGLJSGC::OnEnterGameScene();
   WebGLLoadUtility::CalcBackgroundLoadingPriority();
@@ -44,20 +56,25 @@ void WebGLGameEngineEvent::OnSetNowRole(int level, int prof, int sex) {
 void WebGLGameEngineEvent::OnReqRoleLogin(int level, int prof, int sex) {
   OnSetNowRole(level, prof, sex);
   WebGLLogs::Log(Format("[WebGLGameEngineEvent], OnReqRoleLogin: level={0}, prof={1}, sex={2}", level, prof, sex));
+  if (level <= 1) WebGLBaseRes::TryAddBornScenePreloadAsset(prof, sex);
 }
 
-void WebGLGameEngineEvent::OnRoleInfoAck(int level) { GameState::roleLevel = level; }
+void WebGLGameEngineEvent::OnRoleInfoAck(int level) {
+  GameState::roleLevel = level;
+  ShaderWarmup::StartWarmup(kShaderWarmupPause, kShaderWarmupPause);
+}
 
 void WebGLGameEngineEvent::OnRoleLevelUp(int level) {
   GameState::roleLevel = level;
   WebGLStealDownload::OnRoleLevelChange();
+  WebGLStealLoad::OnRoleLevelChange();
   WebGLDiskCache::OnRoleLevelChange();
   WebGLLoadUtility::CalcBackgroundLoadingPriority();
   WebGLProfiles::OnRoleLevelUp(level);
   SubPackageStealDownload::OnRoleLevelChange(level);
 }
 
-void WebGLGameEngineEvent::OnRequireGameLuaBegin() {}
+void WebGLGameEngineEvent::OnRequireGameLuaBegin() { WebGLBaseRes::StartLoadEnterGameSceneRes(); }
 
 void WebGLGameEngineEvent::OnOpenLoadingSceneView() {
   SetUseBudgetLimits(false);
@@ -69,7 +86,10 @@ void WebGLGameEngineEvent::OnCloseLoadingSceneView() {
   SubPackageStealDownload::Start();
 }
 
-void WebGLGameEngineEvent::SetUseBudgetLimits(bool isUse) { BaseNetClient::SetUseProcessBudgetLimit(isUse); }
+void WebGLGameEngineEvent::SetUseBudgetLimits(bool isUse) {
+  SceneObjects::isUseBudgetLimit = WebGLAssetPools::isUseBudgetLimit = isUse;
+  BaseNetClient::SetUseProcessBudgetLimit(isUse);
+}
 
 void WebGLGameEngineEvent::SetIsInFullScreenView(bool isInFullScreenView) {
   GameState::isInFullScreenView = isInFullScreenView;

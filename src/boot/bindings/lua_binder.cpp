@@ -1,5 +1,6 @@
 #include "boot/bindings/lua_binder.h"
 
+#include "assets/pools_bindings.h"
 #include "audio/audio_bindings.h"
 #include "content/content_bindings.h"
 #include "core/core_bindings.h"
@@ -22,6 +23,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindContent(lua);
   BindNet(lua);
   BindRender(lua);
+  BindPools(lua);
   BindAudio(lua);
   BindUI(lua);
   BindBoot(lua);

@@ -1,11 +1,17 @@
 #include "boot/loader/preload_queue.h"
 
+#include "assets/loading/asset_load_pools.h"
+#include "assets/loading/warmups.h"
+#include "assets/loading/webgl_steal_load.h"
+#include "assets/pools/sprite_atlas_pools.h"
 #include "content/cache/webgl_bundle_cache.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/download/webgl_steal_download.h"
 #include "content/packs/webgl_lzma_bundles.h"
+#include "core/game_state.h"
 #include "core/srp_time.h"
 #include "core/webgl_login_log.h"
+#include "engine/gfx/resources/sprite.h"
 
 namespace tavrine {
 namespace {
@@ -14,6 +20,7 @@ using Step = PreloadQueue::PreLoadStepType;
 
 constexpr float kPollInterval = 0.05f;
 constexpr int kCacheSeconds = 60;
+constexpr float kTextWarmupDelay = 0.03f, kTextWarmupInterval = 0.3f;
 
 /// Asking for any bundle of a pack fetches and unpacks all of it.
 void LoadLzmaAndLoadAB(const std::string& lzmaName, Action done) {
@@ -32,6 +39,18 @@ void DownloadWithDependencies(const std::string& bundleName, Action done) {
   if (bundleName.empty()) return done();
   WebGLLoadUtility::StealDownload(
       bundleName, true, [done](const std::string&, bool) { done(); }, kCacheSeconds);
+}
+
+/// The atlas only has to reach its pool, where it stays while memory allows.
+void LoadMainUIAliasAtlas(Action done) {
+  if (GameState::roleLevel < WebGLAliasAtlas::kXinshou0Level) return done();
+  const auto loaded = [done](int id, Ref<Object>) {
+    AssetLoadPools::Release(id);
+    done();
+  };
+  AssetLoadPools::LoadAsset(std::string(WebGLAliasAtlas::kMainUI.abName),
+                            std::string(SpriteAtlasPools::kImageAtlasName), SpriteAtlas::StaticType(), loaded,
+                            LoadPriority::WxSync, false);
 }
 
 }  // namespace
@@ -78,6 +97,8 @@ void PreloadQueue::Run(Step step) {
       return DownloadWithDependencies("font_ttfs", done);
     case Step::GameAttachLzma:
       return LoadLzmaAndLoadAB(WebGLLzmaBundles::gameAttachres_lzma, done);
+    case Step::MainUIAliasSpriteAtlas:
+      return LoadMainUIAliasAtlas(done);
     case Step::XinshouSceneLzma:
       return LoadLzmaAndLoadAB(WebGLLzmaBundles::xinshouscene_lzma, done);
     case Step::GameSceneAB:
@@ -87,6 +108,7 @@ void PreloadQueue::Run(Step step) {
     case Step::Xinshou1Lzma:
       return LoadLzmaAndLoadAB(WebGLLzmaBundles::xinshou1_lzma, done);
     case Step::StealXinshou:
+      WebGLStealLoad::StartSteal();
       WebGLStealDownload::StartStealXinshou();
       return done();
     default:
@@ -97,6 +119,7 @@ void PreloadQueue::Run(Step step) {
 void PreloadQueue::OnCompletePreloadStep(Step step) {
   if (StateOf(step) != State::Loading) return;
   StateOf(step) = State::LoadSucc;
+  if (step == Step::FontDefaultTTF) TextWarmup::StartWarmup(kTextWarmupDelay, kTextWarmupInterval);
   TryCallGameBaseCallback();
   WebGLLoginLog::LogStep(Format("[WebGLLoader] OnCompletePreloadStep: {0}", step));
 }

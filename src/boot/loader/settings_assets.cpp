@@ -1,5 +1,6 @@
 #include "boot/loader/settings_assets.h"
 
+#include "assets/loading/warmups.h"
 #include "assets/webgl_base_res.h"
 #include "audio/backends/host_audio.h"
 #include "content/cache/webgl_bundle_cache.h"
@@ -28,6 +29,8 @@ bool TryLoadAssets() {
     return false;
   }
 
+  ShaderWarmup::Initialize(*shaders);
+  TextWarmup::Initialize(*settings);
   WebGLBaseRes::Initialize(*LoadSetting<WebGLBaseResSetting>(*settings, "baseressetting.asset"));
   HostAudio::SetAudioSetting(*LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset"));
   return true;

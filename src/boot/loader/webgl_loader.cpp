@@ -1,5 +1,8 @@
 #include "boot/loader/webgl_loader.h"
 
+#include "assets/loading/warmups.h"
+#include "assets/loading/webgl_steal_load.h"
+#include "assets/pools/webgl_asset_pools.h"
 #include "assets/webgl_base_res.h"
 #include "boot/loader/report_mgr.h"
 #include "boot/loader/settings_assets.h"
@@ -64,16 +67,22 @@ void WebGLLoader::Dispose() {
   WebGLBaseRes::Dispose();
   WebGLLoadUtility::Clear();
   WebGLLoadCache::Clear();
+  ShaderWarmup::Clear();
+  TextWarmup::Clear();
   WebGLStealDownload::Clear();
   SubPackageStealDownload::Clear();
+  WebGLStealLoad::Clear();
+  WebGLAssetPools::DestroyGlobalPoolData();
 }
 
 void WebGLLoader::Update() {
   UpdateLoadStep();
   WebGLStealDownload::Update();
+  WebGLStealLoad::Update();
   WebGLLoadUtility::Update();
   WebGLLoadCache::Update();
   SubPackageStealDownload::Update();
+  WebGLBaseRes::Update();
   preloads_.UpdatePreloadStep();
   luaPacks_.Update();
 }

@@ -21,12 +21,6 @@ constexpr int kMinBytesPerSecond = 70000;
 StringSet downloadedAbNameSet;
 float downloadSpeedRatio = 1;
 
-void CheckPriority(LoadPriority priority) {
-  if (priority < LoadPriority::StealLow || priority > LoadPriority::WxSync) {
-    throw Error("{0} is not a load priority", priority);
-  }
-}
-
 void JoinDownload(const DownloadQueue::Item& item, WebGLLoadUtility::Completion complete, LoadPriority priority,
                   LoadRequester requester) {
   DownloadQueue::RaisePriority(item, priority);
@@ -44,6 +38,12 @@ bool IsFileOfItsOwn(std::string_view bundleName) {
 }
 
 }  // namespace
+
+void WebGLLoadUtility::CheckPriority(LoadPriority priority) {
+  if (priority < LoadPriority::StealLow || priority > LoadPriority::WxSync) {
+    throw Error("{0} is not a load priority", priority);
+  }
+}
 
 void WebGLLoadUtility::Initialize(std::string ipAddress) {
   DownloadQueue::ipAddress = std::move(ipAddress);

@@ -99,6 +99,9 @@ class WebGLLoadUtility {
   /// Bytes of completed downloads.
   static inline int64_t totalDownloadedAssetBundleSize = 0;
 
+  /// Throws Error for a value outside the scale.
+  static void CheckPriority(LoadPriority priority);
+
   /// `ipAddress` is the client's own, quoted in failure lines.
   static void Initialize(std::string ipAddress);
   /// The pump.

@@ -1,0 +1,7 @@
+#include "assets/loading/referenced_assets.h"
+
+namespace tavrine {
+
+std::vector<ReferencedAsset> ListReferencedAssets(const SceneObject&, bool) { return {}; }
+
+}  // namespace tavrine

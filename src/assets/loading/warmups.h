@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "engine/base/callback.h"
+
+namespace tavrine {
+
+class Bundle;
+
+class ShaderWarmupSetting : public SettingsAsset {
+  TAVRINE_OBJECT(ShaderWarmupSetting, SettingsAsset)
+
+ public:
+  static constexpr std::string_view kName = "shaderwarmup.asset";
+  static constexpr std::string_view kCollectionName = "allvariants.shadervariants";
+
+  /// Other is warmed first, then the rest in this order.
+  enum class ShaderGroup { RolePhong, RolePbr, MapPhong, MapPbr, Effect, Other };
+
+  struct MaterialGroupItem {
+    ShaderGroup group = ShaderGroup::Other;
+    /// A material's key.
+    std::string name;
+
+    static void Declare(Declaration<MaterialGroupItem>& type);
+  };
+  struct VariantItem {
+    std::string shaderName, keywords, passName;
+
+    static void Declare(Declaration<VariantItem>& type);
+  };
+
+  /// "<key>.mat" is the material through which a shader is warmed.
+  static std::string GetMaterialKey(std::string_view shaderName);
+
+  std::vector<MaterialGroupItem> materialGroups;
+  std::vector<VariantItem> shaderVariants;
+};
+
+class TextWarmupSetting : public SettingsAsset {
+  TAVRINE_OBJECT(TextWarmupSetting, SettingsAsset)
+
+ public:
+  struct TextItem {
+    /// Only for the log: every text is laid out in the default font.
+    std::string fontName;
+    int fontSize = 0;
+    std::string content;
+
+    static void Declare(Declaration<TextItem>& type);
+  };
+
+  std::vector<TextItem> textList;
+};
+
+/// Compiles shader variants in time-boxed batches while the player is in the menus, so that no frame of the game has
+/// to.
+class ShaderWarmup {
+ public:
+  /// With the bundle "shaders".
+  static void Initialize(Bundle& bundle);
+  static void Update();
+  static void Clear();
+
+  /// The times are seconds: until the first batch, and between batches.
+  static void StartWarmup(float delay, float interval);
+  static void StopWarmup();
+  /// Hurries through the rest and calls back; at once when it is not initialised.
+  static void WamrupAll(Action callback);
+};
+
+/// The same for the glyphs of common texts, shortest text first. It waits for the UI's default font.
+class TextWarmup {
+ public:
+  /// With the bundle "misc/bundle".
+  static void Initialize(Bundle& bundle);
+  static void Update();
+  static void Clear();
+
+  static void StartWarmup(float delay, float interval);
+  static void StopWarmup();
+  /// Does nothing, and never calls back, when it is not initialised.
+  static void WamrupAll(Action callback);
+};
+
+}  // namespace tavrine
