@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <random>
 
 #include "content/cache/webgl_bundle_cache.h"
@@ -13,6 +12,7 @@
 #include "engine/base/compression.h"
 #include "engine/scene/frame_loop.h"
 #include "support/allocations.h"
+#include "support/cpu_time.h"
 #include "support/served_content.h"
 
 namespace tavrine {
@@ -34,12 +34,6 @@ Bytes MakeBundle(std::mt19937& random, const std::string& name, size_t size) {
   Bytes body(size);
   for (size_t at = 0; at < size; ++at) body[at] = static_cast<uint8_t>(at / 256 + at % 4 * 60 + (random() % 4 == 0));
   return BundleFile{name, {{"data.bytes", "Engine.TextAsset", body}}}.Serialize();
-}
-
-double CpuSecondsOf(const Action& work) {
-  const std::clock_t start = std::clock();
-  work();
-  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 /// Reports the reader's processor time as a multiple of the bare decoder's. The goal is at most 1.15.

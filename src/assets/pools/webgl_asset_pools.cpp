@@ -221,7 +221,8 @@ bool WebGLAssetPools::Request(AssetItem* known, std::string_view bundleName, std
 
   if (!IsServedAtOnce(priority)) return hasQueued;
   UpdateDownload(priority);
-  UpdateLoadAsset(priority);
+  // Everyone who waits asks in every frame, and without the bundle a walk of the list could not help this one.
+  if (bundle.assetBundle) UpdateLoadAsset(priority);
   return true;
 }
 

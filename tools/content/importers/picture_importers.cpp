@@ -102,22 +102,6 @@ bool IsPicture(const Path& name) {
   return extension == ".png" || extension == ".jpg";
 }
 
-/// `name` is a picture, or a folder whose own pictures are meant.
-void AddSprites(SourceFile& file, const std::string& name, std::vector<Ref<Sprite>>& sprites) {
-  if (IsPicture(name)) return sprites.push_back(file.Read<Ref<Sprite>>(name));
-  const ContentProject& project = file.GetProject();
-  const bool isPackaged = name.starts_with(kPackagedPrefix);
-  const Path root = isPackaged ? project.GetPackagedFolder() : project.GetFolder();
-  const std::string folder = ToLower(name.substr(isPackaged ? kPackagedPrefix.size() : 0));
-  const size_t before = sprites.size();
-  for (const Path& picture : ListFiles(root)) {
-    if (IsPicture(picture) && ToLower(picture.parent_path().string()) == folder) {
-      AddSprites(file, name + "/" + picture.filename().string(), sprites);
-    }
-  }
-  if (sprites.size() == before) throw DataError("the folder \"{0}\" has no pictures", name);
-}
-
 void ImportAtlas(SourceFile& file) {
   AtlasSource source = file.Read<AtlasSource>(file.ReadJson());
   if (source.sprites.empty()) source.sprites.push_back(file.GetBundle());
@@ -136,6 +120,21 @@ const Importer jpeg(".jpg", &ImportPicture);
 const Importer atlases(".spriteatlas", &ImportAtlas);
 
 }  // namespace
+
+void AddSprites(SourceFile& file, const std::string& name, std::vector<Ref<Sprite>>& sprites) {
+  if (IsPicture(name)) return sprites.push_back(file.Read<Ref<Sprite>>(name));
+  const ContentProject& project = file.GetProject();
+  const bool isPackaged = name.starts_with(kPackagedPrefix);
+  const Path root = isPackaged ? project.GetPackagedFolder() : project.GetFolder();
+  const std::string folder = ToLower(name.substr(isPackaged ? kPackagedPrefix.size() : 0));
+  const size_t before = sprites.size();
+  for (const Path& picture : ListFiles(root)) {
+    if (IsPicture(picture) && ToLower(picture.parent_path().string()) == folder) {
+      AddSprites(file, name + "/" + picture.filename().string(), sprites);
+    }
+  }
+  if (sprites.size() == before) throw DataError("the folder \"{0}\" has no pictures", name);
+}
 
 void PackAtlas(SpriteAtlas& atlas, std::span<const Ref<Sprite>> sprites, int maxSize) {
   std::vector<stbrp_rect> places;

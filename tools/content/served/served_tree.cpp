@@ -197,13 +197,26 @@ class ServedTree::Writer {
     return WriteSections(sections);
   }
 
+  /// The pools fetch only what a bundle's own entry lists, so that includes what its dependencies need in turn.
+  Names ListAllDependencies(const std::string& bundleName) const {
+    Names all = {bundleName};
+    for (size_t at = 0; at < all.size(); ++at) {
+      const BundleRecord* bundle = FindValue(tree_.bundles_, all[at]);
+      if (!bundle) continue;
+      for (const std::string& name : bundle->dependencies) {
+        if (std::ranges::count(all, name) == 0) all.push_back(name);
+      }
+    }
+    return {all.begin() + 1, all.end()};
+  }
+
   Bytes WriteManifest() {
     ByteWriter section;
     section.Write<int32_t>(tree_.bundles_.size());
     for (const auto& [name, bundle] : tree_.bundles_) {
       section.Write<int32_t>(tree_.GetStringId(name)).Write<int32_t>(tree_.GetStringId(bundle.md5));
       section.Write<int32_t>(bundle.file.size()).Write<int32_t>(bundle.assets.size());
-      WriteNames(section, bundle.dependencies);
+      WriteNames(section, ListAllDependencies(name));
     }
     return section.Take();
   }

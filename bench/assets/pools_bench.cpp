@@ -1,0 +1,95 @@
+#include <benchmark/benchmark.h>
+
+#include "assets/asset_layer.h"
+#include "assets/loading/asset_load_pools.h"
+#include "assets/loading/scene_objects.h"
+#include "assets/pools/typed_pools.h"
+#include "engine/base/application.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/scene_object.h"
+#include "support/allocations.h"
+#include "support/cpu_time.h"
+#include "support/pooled_content.h"
+
+namespace tavrine {
+namespace {
+
+/// A request for a pooled instance of 20 objects and its release, as a fraction of instantiating one. The goal is
+/// below 1.
+void TakeAndGiveBack(benchmark::State& state) {
+  constexpr int kBatch = 100;
+  std::string children;
+  for (int i = 1; i < 20; ++i) {
+    children +=
+        Format(R"({0}{{"name": "Part{1}", "components": [{{"type": "Engine.MeshRenderer"}}]}})", i > 1 ? "," : "", i);
+  }
+  PooledContent content({{"actors/wolf/wolf.template", Format(R"({{"children": [{0}]}})", children)}});
+  const std::string bundle = "actors/wolf", name = "wolf.template";
+  content.Fetch(bundle);
+  const Ref<SceneObject> wolf = TemplatePools::Instance().TryGetOrLoadAsset(bundle, name, LoadPriority::Sync, false);
+
+  double pooledSeconds = 0, instantiateSeconds = 0;
+  std::vector<Ref<SceneObject>> made(kBatch);
+  for (auto _ : state) {
+    pooledSeconds += CpuSecondsOf([&] {
+      for (int i = 0; i < kBatch; ++i)
+        SceneObjects::Release(SceneObjects::Create(bundle, name, true, {}, LoadPriority::Sync));
+    });
+    instantiateSeconds += CpuSecondsOf([&] { std::ranges::generate(made, [&] { return Instantiate(wolf); }); });
+    for (const Ref<SceneObject>& instance : made) DestroyImmediate(instance);
+    FinishDestruction();
+  }
+  state.counters["ratio"] = pooledSeconds / instantiateSeconds;
+  state.counters["pooled_us"] = pooledSeconds * 1e6 / kBatch / state.iterations();
+  FrameLoop::Shutdown();
+}
+
+/// The pools' share of a frame with 10,000 resident assets and 1,000 requests, of priorities up to the argument, whose
+/// downloads have not come. The goal is 0.3 ms and no allocation.
+void FrameStep(benchmark::State& state) {
+  constexpr int kResidentCount = 10'000, kWaitingCount = 1000;
+  const auto residentBundle = [](int i) { return Format("config/tables_{0}", i / 100); };
+  const auto waitingBundle = [](int i) { return Format("actors/monster/group_{0}", i / 10); };
+  Sources sources;
+  for (int i = 0; i < kResidentCount; ++i) sources[Format("{0}/table_{1}.txt", residentBundle(i), i)] = "row";
+  for (int i = 0; i < kWaitingCount; ++i) sources[Format("{0}/monster_{1}.template", waitingBundle(i), i)] = "{}";
+  PooledContent content(sources);
+
+  for (int i = 0; i < kResidentCount; ++i) {
+    if (i % 100 == 0) content.Fetch(residentBundle(i));
+    const int id = AssetLoadPools::LoadAsset(residentBundle(i), Format("table_{0}.txt", i), TextAsset::StaticType(), {},
+                                             LoadPriority::Sync, false);
+    if (i % 2) AssetLoadPools::Release(id);
+  }
+  for (int i = 0; i < kWaitingCount; ++i) {
+    const auto priority = static_cast<LoadPriority>(i / 2 % (state.range(0) + 1));
+    const std::string name = Format("monster_{0}.template", i);
+    if (i % 2) {
+      SceneObjects::Create(waitingBundle(i), name, true, {}, priority);
+    } else {
+      AssetLoadPools::LoadAsset(waitingBundle(i), name, SceneObject::StaticType(), {}, priority, false);
+    }
+  }
+
+  const auto step = [] {
+    AssetLayer::UpdateRequests();
+    AssetLayer::UpdatePools();
+  };
+  for (int i = 0; i < 3; ++i) step();
+  const int64_t before = AllocationCount();
+  for (auto _ : state) step();
+  const int64_t allocations = AllocationCount() - before;
+  state.counters["allocations"] = static_cast<double>(allocations);
+  state.counters["resident"] = WebGLAssetPools::totalPoolLoadAssetTimes;
+  FrameLoop::Shutdown();
+}
+
+BENCHMARK(TakeAndGiveBack)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameStep)
+    ->Arg(static_cast<int>(LoadPriority::High))
+    ->Arg(static_cast<int>(LoadPriority::WxSync))
+    ->Iterations(2000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavrine
