@@ -11,6 +11,9 @@ class AssetLayer {
   /// The pools, later in the frame and before the download pump.
   static void UpdatePools();
   static void OnGameStop();
+  /// Before and after OnGameStop.
+  static void StopMaterials();
+  static void ForgetRenderers();
 };
 
 }  // namespace tavrine

@@ -2,6 +2,8 @@
 // each list that concerns it, and later lines rely on earlier ones.
 
 #include "assets/asset_layer.h"
+#include "assets/materials/material_mgr.h"
+#include "assets/materials/material_property_blocks.h"
 #include "audio/backends/host_audio.h"
 #include "audio/backends/webgl_web_audio.h"
 #include "boot/bindings/lua_binder.h"
@@ -92,11 +94,13 @@ void GameRoot::UpdateManagers() {
   SRPEngine::ExecuteUpdate();
   if (scripts_) scripts_->Update();
 
+  MaterialMgr::Instance().Update();
   WebGLMemory::Update();
   WebGLWXAudio::Update();
   WebGLWebAudio::Update();
   WebGLUpdateUrl::Update();
   WebGLJSGC::Update();
+  MaterialPropertyBlocks::Update();
   WebGLLzmaBundles::Update();
   WebGLByteGameAudio::Update();
   if (scripts_) scripts_->GetFileLoader().Update();
@@ -114,6 +118,7 @@ void GameRoot::UpdateManagers() {
 }
 
 void GameRoot::StopManagers() {
+  AssetLayer::StopMaterials();
   WebGLWXAudio::OnGameStop();
   WebGLWebAudio::OnGameStop();
   WebGLSharedBuffers::OnGameStop();
@@ -125,6 +130,7 @@ void GameRoot::StopManagers() {
   WebGLLzmaBundles::OnGameStop();
   WebGLBundleCache::OnGameStop();
   WebGLMemory::OnGameStop();
+  AssetLayer::ForgetRenderers();
   WebGLGameEngineEvent::OnGameStop();
   WebGLProfiles::OnGameStop();
   WebGLLogs::OnGameStop();

@@ -3,6 +3,9 @@
 #include "assets/asset_layer.h"
 #include "assets/loading/warmups.h"
 #include "assets/loading/webgl_steal_load.h"
+#include "assets/materials/material_datas.h"
+#include "assets/materials/material_mgr.h"
+#include "assets/materials/material_property_blocks.h"
 #include "assets/pools/webgl_asset_pools.h"
 #include "assets/webgl_base_res.h"
 #include "boot/loader/settings_assets.h"
@@ -16,10 +19,13 @@ namespace tavrine {
 PooledContent::PooledContent(const Sources& sources) : ServedContent(sources) {
   StartAssets();
   onFrame += [] {
+    MaterialMgr::Instance().Update();
     WebGLMemory::Update();
+    MaterialPropertyBlocks::Update();
     AssetLayer::UpdateRequests();
     AssetLayer::UpdatePools();
     WebGLStealLoad::Update();
+    MaterialDatas::Update();
     WebGLBaseRes::Update();
   };
 }
@@ -37,9 +43,11 @@ void PooledContent::Restart() {
   TextWarmup::Clear();
   WebGLStealLoad::Clear();
   WebGLAssetPools::DestroyGlobalPoolData();
+  AssetLayer::StopMaterials();
   AssetLayer::OnGameStop();
   Stop();
   WebGLMemory::OnGameStop();
+  AssetLayer::ForgetRenderers();
   StartAssets();
 }
 

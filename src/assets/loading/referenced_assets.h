@@ -11,6 +11,8 @@ struct TypeInfo;
 struct ReferencedAsset {
   std::string bundleName, assetName;
   const TypeInfo* type;
+
+  bool operator==(const ReferencedAsset&) const = default;
 };
 
 /// What the attach components on a template's root stand for, each once: the full-detail textures and meshes, and if

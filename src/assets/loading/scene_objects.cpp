@@ -1,5 +1,7 @@
 #include "assets/loading/scene_objects.h"
 
+#include "assets/attach/material_attach.h"
+#include "assets/attach/mesh_attach.h"
 #include "assets/loading/webgl_pre_load.h"
 #include "assets/pools/typed_pools.h"
 #include "assets/webgl_base_res.h"
@@ -127,6 +129,9 @@ void DestroyOrBackToPool(const Item& item) {
 void UpdateAttachLoadPriority(const GoItem& item) {
   const bool isLowered = item.loadPriority == LoadPriority::Sync && !item.isPreloadAttach;
   const LoadPriority priority = isLowered ? LoadPriority::RenderSync : item.loadPriority;
+  if (const auto materials = item.go->GetComponent<MaterialAttach>()) materials->SetLoadPriority(priority);
+  if (const auto meshes = item.go->GetComponent<MeshAttach>()) meshes->SetLoadPriority(priority);
+  if (const auto shapes = item.go->GetComponent<ShapeMeshAttach>()) shapes->SetLoadPriority(priority);
   if (const auto animator = item.go->GetComponent<IAnimControllerAttach>()) {
     animator->SetLoadPriority(std::max(priority, LoadPriority::ActorAnimationClip));
   }

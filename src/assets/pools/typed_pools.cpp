@@ -1,5 +1,7 @@
 #include "assets/pools/typed_pools.h"
 
+#include "assets/attach/avatar_attach.h"
+#include "assets/attach/material_attach.h"
 #include "assets/loading/asset_load_pools.h"
 #include "engine/animation/clips/animation_clip.h"
 #include "engine/animation/skeleton_data.h"
@@ -41,7 +43,21 @@ void TemplatePools::Initialize() {
                         {.loadRequester = LoadRequester::TemplatePool,
                          .maxLoadCountInFrames = {1, 1, 2, 4, 8},
                          .maxTotalLoadCountInFrame = 7,
-                         .isSceneObject = true});
+                         .isSceneObject = true,
+                         .assetPool = this});
+}
+
+void TemplatePools::OnLoadAsset(const std::string&, const std::string&, Object& asset) {
+  const auto& root = static_cast<SceneObject&>(asset);
+  if (const auto avatars = root.GetComponent<AvatarAttach>()) avatars->ApplyAvatars();
+  if (const auto materials = root.GetComponent<MaterialAttach>()) materials->CreateSharedMaterials();
+}
+
+void TemplatePools::OnUnloadAsset(const std::string&, const std::string&, const Ref<Object>& asset) {
+  const auto root = asset.As<SceneObject>();
+  if (!root) return;
+  if (const auto avatars = root->GetComponent<AvatarAttach>()) avatars->ReleaseAvatars();
+  if (const auto materials = root->GetComponent<MaterialAttach>()) materials->ReleaseMaterials();
 }
 
 void SkeletonDataAssetPools::Initialize() {

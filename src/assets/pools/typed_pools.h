@@ -81,9 +81,13 @@ class SpritePools final : public TypedPools<Sprite, SpritePools>, public ISprite
 };
 
 /// A template has its avatars and shared materials from its load to its unload.
-class TemplatePools final : public TypedPools<SceneObject, TemplatePools> {
+class TemplatePools final : public TypedPools<SceneObject, TemplatePools>, private WebGLAssetPools::IAssetPool {
  public:
   void Initialize();
+
+ private:
+  void OnLoadAsset(const std::string& bundleName, const std::string& assetName, Object& asset) override;
+  void OnUnloadAsset(const std::string& bundleName, const std::string& assetName, const Ref<Object>& asset) override;
 };
 
 /// A skeleton's files are unloaded with it.

@@ -1,3 +1,4 @@
+#include "assets/materials/material_property_blocks.h"
 #include "assets/webgl_base_res.h"
 #include "boot/bindings/lua_binder.h"
 #include "boot/game_root.h"
@@ -85,6 +86,8 @@ void BindScriptCall(LuaModule& lua) {
       .Function("SetGoName", [](SceneObject& object, int id) { SetName(object, StringPool::LuaStringById(id)); })
       .Function("SetTextStr", [](Text& text, int id) { text.SetText(StringPool::LuaStringById(id)); })
       .Function("SetIsUseLuaLogLimit", &WebGLLogs::SetIsUseLuaLogLimit)
+      .Function("SetIsUseSharedPropertyBlock",
+                [](bool isOn) { MaterialPropertyBlocks::isUseSharedProperytBlock = isOn; })
       .Function("IsStealLoadCollecting", [] { return false; })
       .Function("SetLoadUpdateLoopInHighPriority", [](int) {})
       .Function("SetDonotDestroyGoAndAttach", &WebGLBaseRes::SetDonotDestroyGoAndAttach);

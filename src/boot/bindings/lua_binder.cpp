@@ -1,5 +1,6 @@
 #include "boot/bindings/lua_binder.h"
 
+#include "assets/materials/materials_bindings.h"
 #include "assets/pools_bindings.h"
 #include "audio/audio_bindings.h"
 #include "content/content_bindings.h"
@@ -24,6 +25,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindNet(lua);
   BindRender(lua);
   BindPools(lua);
+  BindMaterials(lua);
   BindAudio(lua);
   BindUI(lua);
   BindBoot(lua);

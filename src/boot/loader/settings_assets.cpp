@@ -1,6 +1,7 @@
 #include "boot/loader/settings_assets.h"
 
 #include "assets/loading/warmups.h"
+#include "assets/materials/material_datas.h"
 #include "assets/webgl_base_res.h"
 #include "audio/backends/host_audio.h"
 #include "content/cache/webgl_bundle_cache.h"
@@ -31,6 +32,7 @@ bool TryLoadAssets() {
 
   ShaderWarmup::Initialize(*shaders);
   TextWarmup::Initialize(*settings);
+  MaterialDatas::Initialize(*shaders);
   WebGLBaseRes::Initialize(*LoadSetting<WebGLBaseResSetting>(*settings, "baseressetting.asset"));
   HostAudio::SetAudioSetting(*LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset"));
   return true;

@@ -2,6 +2,7 @@
 
 #include "assets/loading/warmups.h"
 #include "assets/loading/webgl_steal_load.h"
+#include "assets/materials/material_datas.h"
 #include "assets/pools/webgl_asset_pools.h"
 #include "assets/webgl_base_res.h"
 #include "boot/loader/report_mgr.h"
@@ -81,6 +82,7 @@ void WebGLLoader::Update() {
   WebGLStealLoad::Update();
   WebGLLoadUtility::Update();
   WebGLLoadCache::Update();
+  MaterialDatas::Update();
   SubPackageStealDownload::Update();
   WebGLBaseRes::Update();
   preloads_.UpdatePreloadStep();

@@ -1,5 +1,6 @@
 #include "render/pipeline/kel_render_pipeline.h"
 
+#include "assets/materials/material_property_blocks.h"
 #include "core/srp_engine.h"
 #include "core/webgl_logs.h"
 #include "diagnostics/webgl_profiles.h"
@@ -42,6 +43,7 @@ void KelRenderPipeline::Render(RenderContext& context, std::span<const Ref<Camer
 
 void KelRenderPipeline::RenderCameras(RenderContext& context, std::span<const Ref<Camera>> cameras) {
   WebGLProfiles::OnPipelineMonitorRenderBegin();
+  MaterialPropertyBlocks::OnPipelineMonitorRenderBegin();
   forwardRender_->MonitorRenderBegin(context, cameras);
   for (const Ref<Camera>& camera : cameras) {
     WebGLProfiles::OnCameraRenderBegin(&*camera);

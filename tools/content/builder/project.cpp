@@ -1,11 +1,10 @@
 #include "content/builder/project.h"
 
-#include <set>
-
 #include "engine/assets/bundle_format.h"
 #include "engine/assets/resources.h"
 #include "engine/base/containers.h"
 #include "engine/base/text.h"
+#include "engine/scene/transform.h"
 
 namespace tavrine {
 namespace {
@@ -24,6 +23,24 @@ bool IsSource(const Path& folder, const Path& file) {
 }
 
 bool IsTree(std::string_view name) { return name.ends_with(".template") || name.ends_with(".scene"); }
+
+/// Notes the other assets that the fields of one refer to.
+class ReferenceCollector : public FieldWriter {
+ public:
+  explicit ReferenceCollector(const Ref<Object>& asset) {
+    for (const Ref<Object>& object : ListAssetObjects(asset)) object->GetType().fields.Write(object.Get(), *this);
+    assets.erase(asset);
+  }
+
+  Value Refer(Object& target) override {
+    const auto* component = Cast<Component>(&target);
+    const SceneObject* node = component ? component->GetSceneObject().Get() : Cast<SceneObject>(&target);
+    assets.insert(node ? node->GetTransform()->GetRoot()->GetSceneObject().Get() : &target);
+    return {};
+  }
+
+  std::set<Ref<Object>> assets;
+};
 
 }  // namespace
 
@@ -102,6 +119,27 @@ void ContentProject::Import() {
   for (Source& source : sources_) Import(source);
   if (isPackaged_) return;
   for (const auto& [order, run] : GetPasses()) run(*this);
+  DropReplacedAssets();
+}
+
+std::set<Ref<Object>> ContentProject::ListLinkedAssets() const {
+  std::set<Ref<Object>> referenced;
+  for (const ProjectAsset& asset : assets_) {
+    if (asset.object) referenced.merge(ReferenceCollector(asset.object).assets);
+  }
+  return referenced;
+}
+
+void ContentProject::DropReplacedAssets() {
+  // Dropping one may free another.
+  for (bool hasDropped = !droppable_.empty(); std::exchange(hasDropped, false);) {
+    const std::set<Ref<Object>> referenced = ListLinkedAssets();
+    for (const ProjectAsset& asset : assets_) {
+      if (!asset.object || !droppable_.contains(asset.object) || referenced.contains(asset.object)) continue;
+      DestroyImmediate(asset.object);
+      hasDropped = true;
+    }
+  }
 }
 
 void ContentProject::Import(Source& source) {
@@ -181,6 +219,7 @@ std::vector<BuiltBundle> ContentProject::WriteBundles() const {
 
 std::string BuildContent(const Path& folder, const Path& packagedFolder, const Path& output) {
   ContentProject project(folder, packagedFolder);
+  project.isServed = true;
   ServedTree& tree = project.served;
   for (const Path& file : ListFiles(folder)) {
     const bool isScript = file.extension() == ".lua" && !file.filename().native().starts_with('.');

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "content/builder/source_file.h"
 #include "content/served/served_tree.h"
@@ -56,6 +57,15 @@ class ContentProject {
   /// False while the asset's own source is still being read.
   bool IsComplete(const Ref<Object>& object);
 
+  /// The assets that the stored fields of others lead to, or into.
+  std::set<Ref<Object>> ListLinkedAssets() const;
+  /// For an asset that a pass has replaced: after the last pass it is left out, unless a kept asset refers to it.
+  void DropUnlessReferenced(const Ref<Object>& object) { droppable_.insert(object); }
+
+  /// Its bundles are delivered with the tables of `served`, so passes may put ids in place of references.
+  bool isServed = false;
+  /// The material with id N is entry N - 1.
+  std::vector<Ref<Object>> databaseMaterials;
   /// Files that a pass made beside the bundles, by their path in the output.
   std::map<std::string, Bytes> extraFiles;
   /// Where passes get string and guid ids, and leave their tables.
@@ -73,6 +83,7 @@ class ContentProject {
 
   ContentProject(const Path& folder, std::string_view bundlePrefix, std::unique_ptr<ContentProject> packaged);
   void Import(Source& source);
+  void DropReplacedAssets();
   Ref<Object> FindImported(std::string_view bundle, std::string_view name, const TypeInfo& type) const;
 
   Path folder_;
@@ -80,6 +91,7 @@ class ContentProject {
   std::unique_ptr<ContentProject> packaged_;
   std::vector<Source> sources_;
   std::deque<ProjectAsset> assets_;
+  std::set<Ref<Object>> droppable_;
 };
 
 /// A step that reworks the imported content before it is written; lower orders run first. Meant for a constant at

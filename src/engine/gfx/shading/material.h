@@ -56,6 +56,8 @@ class Material : public Asset {
   /// "_MainTex".
   Ref<Texture> GetMainTexture() const;
   void SetMainTexture(Ref<Texture> texture);
+  /// Forgets every value and texture that was set.
+  void ClearValues() { values_.Clear(); }
   /// What was set, without the shader's defaults.
   const PropertyBlock& GetValues() const { return values_; }
 

@@ -68,6 +68,8 @@ class Graphic : public UIDataReader {
   /// Its own, or else the default for what it shows.
   virtual Ref<Material> GetMaterial() { return m_Material ? m_Material : GetDefaultMaterial(); }
   void SetMaterial(Ref<Material> material);
+  /// None while it uses the default.
+  const Ref<Material>& GetOwnMaterial() const { return m_Material; }
   /// After the material modifiers.
   virtual Ref<Material> GetMaterialForRendering();
   virtual Ref<Texture> GetMainTexture();

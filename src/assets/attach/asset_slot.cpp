@@ -1,0 +1,39 @@
+#include "assets/attach/asset_slot.h"
+
+#include "assets/pools/webgl_asset_pools.h"
+#include "content/packs/webgl_database.h"
+
+namespace tavrine {
+
+bool AssetSlot::Resolve(int guidStrId) { return WebGLDatabase::GuidToPath(guidStrId, abName_, assetName_); }
+
+bool AssetSlot::Load(WebGLAssetPools& pools, LoadPriority loadPriority, bool isRetryDownloadAgain,
+                     WebGLMemory::MemoryTag memoryTag) {
+  if (IsLoaded()) return true;
+  asset_ = pools.TryGetOrLoadAsset(abName_, assetName_, loadPriority, isRetryDownloadAgain, memoryTag);
+  loadState_ = asset_ ? LoadState::Loaded : LoadState::Loading;
+  return IsLoaded();
+}
+
+void AssetSlot::RaisePriority(WebGLAssetPools& pools, LoadPriority loadPriority) const {
+  if (loadState_ == LoadState::Loading) pools.TryChangeLoadPriority(abName_, assetName_, loadPriority);
+}
+
+void AssetSlot::Release(WebGLAssetPools& pools) {
+  // After a restart the asset is gone, and a record under its name would be somebody else's.
+  if (asset_ && pools.DetectionAsset(abName_, assetName_) == asset_) pools.ReleaseAsset(abName_, assetName_);
+  asset_ = nullptr;
+  loadState_ = LoadState::None;
+}
+
+void AssetSlot::CancelOrRelease(WebGLAssetPools& pools) {
+  if (loadState_ == LoadState::Loading) pools.TryCancleLoadAsset(abName_, assetName_);
+  Release(pools);
+}
+
+void AddBundleOfGuid(int guidStrId, StringSet& abNames) {
+  AssetSlot slot;
+  if (slot.Resolve(guidStrId)) abNames.insert(slot.GetBundleName());
+}
+
+}  // namespace tavrine
