@@ -19,6 +19,7 @@
 
 @pass "Forward"
 @tag Forward
+@keywords ENABLE_HEIGHT_FOG _SCREEN_SPACE_OCCLUSION
 @keywords _OFF_ALPHA_TEST _ADDITIONAL_LIGHTS _MIXED_LIGHTING_SUBTRACTIVE LIGHTMAP_ON
 @keywords _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_SCREEN _MAIN_LIGHT_SHADOWS_CASCADE _SHADOWS_SOFT
 @blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
@@ -31,6 +32,7 @@ void main() { SurfaceVertex(); }
 // For distant objects: no highlights, additional lights or soft shadows.
 @pass "Forward_Mid"
 @tag Forward_Mid
+@keywords ENABLE_HEIGHT_FOG _SCREEN_SPACE_OCCLUSION
 @keywords _OFF_ALPHA_TEST _MIXED_LIGHTING_SUBTRACTIVE LIGHTMAP_ON _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_CASCADE
 @blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
 @zwrite [_ZWrite]
@@ -43,6 +45,7 @@ void main() { SurfaceVertex(); }
 // For reflections: no shadows either.
 @pass "BaseOnly"
 @tag BaseOnly
+@keywords ENABLE_HEIGHT_FOG
 @keywords _MIXED_LIGHTING_SUBTRACTIVE LIGHTMAP_ON
 @blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
 @zwrite [_ZWrite]
@@ -75,3 +78,11 @@ void main() { fragColor = BaseColor(); }
 void main() { ShadowCasterVertex(); }
 @fragment
 void main() { fragColor = BaseColor(); }
+
+// The outline that projected shadows are made of. Having the pass also lets a projector draw on the surface.
+@pass "ShadowProjection"
+@tag ShadowProjection
+@vertex
+void main() { SurfaceVertex(); }
+@fragment
+void main() { fragColor = vec4(0.0, 0.0, 0.0, BaseColor().a); }

@@ -1,5 +1,5 @@
 // What the passes of a scene shader share, for both stages: the vertex stage, the base colour and the fog.
-// Keywords: _ALPHATEST_ON, and _OFF_ALPHA_TEST in passes that may follow a depth pre-pass.
+// Keywords: _ALPHATEST_ON, ENABLE_HEIGHT_FOG, and _OFF_ALPHA_TEST in passes that may follow a depth pre-pass.
 
 varying vec3 worldPosition;
 varying vec3 worldNormal;
@@ -46,7 +46,24 @@ vec4 BaseColor() {
   return color;
 }
 
+#ifdef ENABLE_HEIGHT_FOG
+// The first vector is the density and the exponents of the whole, the height and the depth. The second is where the fog
+// starts and ends to thin with height, and to thicken with depth.
+uniform vec4 _FogHightColor, _HightFogParam1, _HightFogParam2;
+
+vec3 ApplyHeightFog(vec3 color) {
+  vec2 place = vec2(worldPosition.y, distance(worldPosition, engine_CameraPosition));
+  vec2 along = (place - _HightFogParam2.xz) / max(_HightFogParam2.yw - _HightFogParam2.xz, 1e-4);
+  vec2 share = pow(clamp(vec2(1.0 - along.x, along.y), 1e-6, 1.0), _HightFogParam1.zw);
+  float fog = _HightFogParam1.x * pow(max(share.x * share.y, 1e-12), _HightFogParam1.y);
+  return mix(color, _FogHightColor.rgb, clamp(fog, 0.0, 1.0));
+}
+#endif
+
 vec4 FinishColor(vec3 color, float alpha) {
+#ifdef ENABLE_HEIGHT_FOG
+  color = ApplyHeightFog(color);
+#endif
   return vec4(ApplyFog(color, distance(worldPosition, engine_CameraPosition)), alpha);
 }
 #endif

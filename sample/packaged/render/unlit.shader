@@ -21,6 +21,7 @@ void UnlitFragment() {
 
 @pass "Forward"
 @tag Forward
+@keywords ENABLE_HEIGHT_FOG
 @keywords _OFF_ALPHA_TEST
 @blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
 @zwrite [_ZWrite]
@@ -31,6 +32,7 @@ void main() { UnlitFragment(); }
 
 @pass "Forward_Mid"
 @tag Forward_Mid
+@keywords ENABLE_HEIGHT_FOG
 @keywords _OFF_ALPHA_TEST
 @blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
 @zwrite [_ZWrite]
@@ -41,6 +43,7 @@ void main() { UnlitFragment(); }
 
 @pass "BaseOnly"
 @tag BaseOnly
+@keywords ENABLE_HEIGHT_FOG
 @keywords _OFF_ALPHA_TEST
 @blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
 @zwrite [_ZWrite]
@@ -72,3 +75,11 @@ void main() { fragColor = BaseColor(); }
 void main() { ShadowCasterVertex(); }
 @fragment
 void main() { fragColor = BaseColor(); }
+
+// The outline that projected shadows are made of. Having the pass also lets a projector draw on the surface.
+@pass "ShadowProjection"
+@tag ShadowProjection
+@vertex
+void main() { SurfaceVertex(); }
+@fragment
+void main() { fragColor = vec4(0.0, 0.0, 0.0, BaseColor().a); }

@@ -35,7 +35,8 @@ void BlitDepth(PipelineContext& context, std::string_view label, PropertyId name
 }  // namespace
 
 TargetId DepthMap::GetDepthmapIdentifier(const PipelineContext& context) {
-  return impl_ && IsGpuDriven(context) ? TargetId(impl_->gpuDepthMap_) : TargetId(kCameraDepthTexture);
+  const bool wasComputed = impl_ && impl_->drawMode_ == DrawMode::DelayBlit && IsGpuDriven(context);
+  return wasComputed ? TargetId(impl_->gpuDepthMap_) : TargetId(kCameraDepthTexture);
 }
 
 DepthMap::~DepthMap() {
@@ -82,7 +83,9 @@ void DepthMap::CopyDepthMap(PipelineContext& context) {
   if (IsGpuDriven(context)) return CopyWithCompute(context);
 
   ReleaseGPUDepthMap();
-  const Vector2Int size = Cameras::GetCameraSize() / std::max(context.shadowSetting.copyShadowMapDownScale, 1);
+  const Vector2Int size =
+      Cameras::GetCameraSize() /
+      context.RequireDivisor(context.shadowSetting.copyShadowMapDownScale, "copyShadowMapDownScale");
   BlitDepth(context, "CopyDetphMap", kCameraDepthTexture, glm::max(size, 1),
             static_cast<int>(context.quality.copyDepthBit));
   const bool needsDepthLater = HasAny(context.curCameraAtrributeFlag, AttributeFlag::IncludeTransparentDepthMap);
@@ -113,10 +116,7 @@ void DepthMap::DrawTransparentDepth(PipelineContext& context) {
   if (!HasAny(context.curCameraAtrributeFlag, AttributeFlag::IncludeTransparentDepthMap) || !target.HasIntermediate()) {
     return;
   }
-  DrawSettings settings = Util::CreateDrawingSettings(context, kDepthTags, SortFlags::CommonTransparent);
-  settings.perObjectData = PerObjectData::None;
-  context.DrawRenderers(settings, Util::CreateFilteringSettings(context, kTransparentQueues,
-                                                                context.camera->cullingMask, kDefaultAndMidLod));
+  Util::DrawUnlit(context, kDepthTags, SortFlags::CommonTransparent, context.camera->cullingMask, kDefaultAndMidLod);
   BlitDepth(context, "CopyDetphMap2 (Include Transparent)", kCameraDepthTexture2, Cameras::GetCameraSize(), kDepthBits);
   target.RevertRenderTarget(context);
 }

@@ -1,5 +1,6 @@
 #include "render/passes/draw_pass.h"
 
+#include "render/culling/cullings.h"
 #include "render/features.h"
 #include "render/passes/depth_map.h"
 #include "render/passes/main_shadowmap.h"
@@ -148,6 +149,7 @@ void DrawPass::DrawTransparent(PipelineContext& context) {
     DrawTransparentQueues(context, showsOverdraw ? Util::overdrawMaterial : Util::overrideTransparentMaterial);
   }
   depthMap_.DrawTransparentDepth(context);
+  Cullings::Instance().TryGenerateHizMap(context);
   Features::Instance().Execute(Event::AfterRenderingTransparents, context);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "render/cameras.h"
+#include "render/culling/cullings.h"
 #include "render/executers.h"
 #include "render/features.h"
 #include "render/utility/render_pipeline_util.h"
@@ -10,9 +11,10 @@ namespace tavrine {
 
 ForwardRender::ForwardRender(Ref<KelRenderPipelineAsset> asset)
     : context_(std::move(asset)),
-      executeList_{&Executers::Instance(), &Features::Instance(), &shaderConstants_, &renderTarget_, &forwardLight_,
-                   &mainShadowmap_,        &earlyDrawPass_,       &depthMap_,        &drawPass_,     &postProcessing_} {
-}
+      executeList_{
+          &Executers::Instance(), &Features::Instance(), &shaderConstants_, &renderTarget_, &Cullings::Instance(),
+          &forwardLight_,         &mainShadowmap_,       &earlyDrawPass_,   &depthMap_,     &drawPass_,
+          &postProcessing_} {}
 
 void ForwardRender::MonitorRenderBegin(RenderContext& renderContext, std::span<const Ref<Camera>> cameras) {
   Cameras::SetCameras(cameras);
@@ -29,10 +31,12 @@ void ForwardRender::MonitorRenderBegin(RenderContext& renderContext, std::span<c
 }
 
 AttributeFlag ForwardRender::CollectAttributeFlag() {
-  AttributeFlag flags = depthMap_.GetAttributeFlag(context_);
+  AttributeFlag flags = postProcessing_.GetAttributeFlag(context_);
+  flags |= depthMap_.GetAttributeFlag(context_);
   flags |= mainShadowmap_.GetAttributeFlag(context_);
   flags |= drawPass_.GetAttributeFlag(context_);
   flags |= Features::Instance().GetAttributeFlag(context_);
+  flags |= Cullings::Instance().GetAttributeFlag(context_);
   // Depth can be copied only out of the intermediate.
   if (HasAny(flags, AttributeFlag::DepthMap | AttributeFlag::IncludeTransparentDepthMap)) {
     flags |= AttributeFlag::Intermediate;

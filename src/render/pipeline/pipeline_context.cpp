@@ -13,6 +13,12 @@ bool PipelineContext::Require(const Handle& resource, std::string_view name) {
   return false;
 }
 
+int PipelineContext::RequireDivisor(int value, std::string_view name) {
+  if (value >= 1) return value;
+  WebGLLogs::LogError(WebGLLogType::Error_One, Format("[KelRenderPipeline] {0} must be at least 1", name));
+  return 1;
+}
+
 Ref<Material> PipelineContext::TryGetSharedMaterial(Ref<Shader> shader, std::string_view name) {
   shader = RenderPipelineUtil::TryUseRuntimeShaderOrEditorShader(shader);
   if (!Require(shader, name)) return nullptr;

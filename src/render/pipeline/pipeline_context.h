@@ -36,6 +36,8 @@ class PipelineContext {
 
   /// Whether something that the pipeline asset should provide is there. Its absence is logged, once for each name.
   static bool Require(const Handle& resource, std::string_view name);
+  /// A setting that something is divided by. One below 1 is logged, once for each name, and counts as 1.
+  static int RequireDivisor(int value, std::string_view name);
   /// One material for each shader, for as long as the pipeline lives. For a missing shader it is none, and Require
   /// reports `name`.
   Ref<Material> TryGetSharedMaterial(Ref<Shader> shader, std::string_view name = "shader");

@@ -57,6 +57,8 @@ class RenderTarget final : public IExecute {
 
   /// Whether the current camera has begun to draw, and into the intermediate: only then is there an image to read.
   bool HasIntermediate() const;
+  /// Whether the current camera has begun to draw, wherever to.
+  bool HasTarget() const { return !stateStack_.empty(); }
   /// The colour last bound together with a depth target.
   const TargetId& GetActiveColorRT() const { return activeColor_; }
   /// None until a camera of this frame has needed them.

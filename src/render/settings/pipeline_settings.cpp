@@ -2,6 +2,7 @@
 
 #include "engine/gfx/shading/compute.h"
 #include "engine/scene/declaration.h"
+#include "render/pipeline/pipeline_context.h"
 #include "render/settings/culling_setting.h"
 #include "render/settings/post_processing_setting.h"
 
@@ -86,6 +87,15 @@ void PipelinePostProcessingSetting::Declare(Declaration<PipelinePostProcessingSe
       .Field("sceneDistortFrameRate", &Self::sceneDistortFrameRate)
       .Field("radialLightFrameRate", &Self::radialLightFrameRate)
       .Field("bloomFrameRate", &Self::bloomFrameRate);
+}
+
+bool PipelinePostProcessingSetting::IsOpenPostProcessing(const PipelineContext& context) const {
+  return (context.isUIcamera ? uiPostProcessing : scenePostProcessing) != PostProcessingFlag::None;
+}
+
+bool PipelinePostProcessingSetting::IsOpenPostComponent(const PipelineContext& context,
+                                                        PostProcessingFlag flags) const {
+  return HasAny(context.isUIcamera ? uiPostProcessing : scenePostProcessing, flags);
 }
 
 void PipelineAnalyzeSetting::LuaMemorySetting::Declare(Declaration<LuaMemorySetting>& type) {

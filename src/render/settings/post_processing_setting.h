@@ -5,6 +5,8 @@
 
 namespace tavrine {
 
+class PipelineContext;
+
 struct PipelinePostProcessingSetting {
   enum class PostProcessingFlag {
     None = 0,
@@ -36,6 +38,10 @@ struct PipelinePostProcessingSetting {
   BloomFeatureSetting bloomFeatureSetting;
   /// How often a second these effects are refreshed.
   int sceneDistortFrameRate = 30, radialLightFrameRate = 30, bloomFrameRate = 30;
+
+  /// Whether any effect, or any of `flags`, is allowed for the context's kind of camera.
+  bool IsOpenPostProcessing(const PipelineContext& context) const;
+  bool IsOpenPostComponent(const PipelineContext& context, PostProcessingFlag flags) const;
 
   static void Declare(Declaration<PipelinePostProcessingSetting>& type);
 };

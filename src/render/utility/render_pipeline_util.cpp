@@ -43,6 +43,13 @@ DrawFilter RenderPipelineUtil::CreateFilteringSettings(const PipelineContext& co
   return {queues, layerMask, static_cast<uint32_t>(renderingLayerMask)};
 }
 
+void RenderPipelineUtil::DrawUnlit(PipelineContext& context, std::span<const PassTag> tags, SortFlags sorting,
+                                   int layerMask, RenderingLayerMask renderingLayerMask) {
+  DrawSettings settings = CreateDrawingSettings(context, tags, sorting);
+  settings.perObjectData = PerObjectData::None;
+  context.DrawRenderers(settings, CreateFilteringSettings(context, kTransparentQueues, layerMask, renderingLayerMask));
+}
+
 void RenderPipelineUtil::TryGetOptimizeSortingCriteria(const PipelineContext& context, SortFlags& sorting) {
   const PipelineOptimizeSetting::SortSettting& setting = context.optimize->sortSettting;
   if (!setting.useSortOptimize) return;
@@ -91,14 +98,32 @@ void RenderPipelineUtil::BlitToBackBuffer(PipelineContext& context, CommandBuffe
 
 void RenderPipelineUtil::BlitInDrawMesh(PipelineContext& context, CommandBuffer& commands, const TargetId& color,
                                         const Ref<Material>& material) {
+  commands.SetGlobalTexture(kMainTex, color);
+  DrawFullscreen(context, commands, material);
+  context.renderContext->Execute(commands);
+}
+
+void RenderPipelineUtil::FilterIntermediate(PipelineContext& context, CommandBuffer& commands,
+                                            const Ref<Material>& material, int pass, const RenderBufferAction& action) {
+  // Going on in a texture that nothing was drawn into would lose the image.
+  if (pass >= material->GetPassCount()) {
+    return WebGLLogs::LogError(Format("[RenderPipelineUtil] {0} has no pass {1}", material->GetName(), pass));
+  }
+  RenderTarget& target = RenderTarget::Instance();
+  const TargetId source = target.GetIntermediateColorRT();
+  commands.Blit(source, target.NextIntermediateColorRT(context, action), material, pass);
+  context.renderContext->Execute(commands);
+  target.RevertRenderTarget(context);
+}
+
+void RenderPipelineUtil::DrawFullscreen(const PipelineContext& context, CommandBuffer& commands,
+                                        const Ref<Material>& material) {
   const Matrix4 identity(1);
   const Camera& camera = *context.camera;
-  commands.SetGlobalTexture(kMainTex, color);
   commands.SetViewProjection(identity, identity);
   commands.SetViewport(camera.GetPixelRect());
   commands.DrawMesh(RenderingUtils::GetFullscreenMesh(), identity, material);
   commands.SetViewProjection(camera.GetViewMatrix(), camera.GetProjectionMatrix());
-  context.renderContext->Execute(commands);
 }
 
 void RenderPipelineUtil::SetOverrideMaterial(Ref<Material> opaqueMaterial, Ref<Material> transparentMaterial) {

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/drawing/command_buffer.h"
 #include "engine/gfx/drawing/draw_settings.h"
+#include "render/pipeline/render_buffer_action.h"
 #include "render/render_enums.h"
 #include "render/utility/shader_names.h"
 
@@ -19,6 +20,9 @@ class RenderPipelineUtil {
   /// A mask that holds `Default` also takes in the renderers that are limited to the present quality level or worse.
   static DrawFilter CreateFilteringSettings(const PipelineContext& context, QueueRange queues, int layerMask,
                                             RenderingLayerMask renderingLayerMask);
+  /// Draws the camera's transparent renderers into the bound target, without per-object data.
+  static void DrawUnlit(PipelineContext& context, std::span<const PassTag> tags, SortFlags sorting, int layerMask,
+                        RenderingLayerMask renderingLayerMask);
   static void TryGetOptimizeSortingCriteria(const PipelineContext& context, SortFlags& sorting);
   /// Culls for the context's camera. A simple cull finds neither lights nor shadow casters.
   static CullingResults& GetCullingResults(PipelineContext& context, bool isSimpleCull);
@@ -31,6 +35,13 @@ class RenderPipelineUtil {
                                const Ref<Material>& material);
   static void BlitInDrawMesh(PipelineContext& context, CommandBuffer& commands, const TargetId& color,
                              const Ref<Material>& material);
+
+  /// Adds to `commands` and runs it: the camera goes on with its image as that pass redraws it. It needs
+  /// RenderTarget::HasIntermediate.
+  static void FilterIntermediate(PipelineContext& context, CommandBuffer& commands, const Ref<Material>& material,
+                                 int pass, const RenderBufferAction& action = RenderBufferAction::ColorOnlyStore);
+  /// Records a draw of every pass over the camera's rectangle of the bound target.
+  static void DrawFullscreen(const PipelineContext& context, CommandBuffer& commands, const Ref<Material>& material);
 
   /// Where an editor would swap shaders.
   static Ref<Shader> TryUseRuntimeShaderOrEditorShader(Ref<Shader> shader) { return shader; }

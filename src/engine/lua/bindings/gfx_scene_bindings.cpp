@@ -2,6 +2,7 @@
 #include "engine/gfx/components/line_renderer.h"
 #include "engine/gfx/components/lod_group.h"
 #include "engine/gfx/components/mesh_renderer.h"
+#include "engine/gfx/components/post_volume.h"
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/gfx/components/sprite_renderer.h"
 #include "engine/gfx/device/graphics_device.h"
@@ -105,6 +106,11 @@ void BindLights(LuaModule& engine) {
   engine.Class<ReflectionProbe>("ReflectionProbe")
       .Variable("customBakedTexture", &ReflectionProbe::customBakedTexture)
       .Variable("intensity", &ReflectionProbe::intensity);
+  engine.Class<PostProfile>("PostProfile");
+  engine.Class<PostVolume>("PostVolume")
+      .Variable("profile", &PostVolume::profile)
+      .Variable("weight", &PostVolume::weight)
+      .Variable("priority", &PostVolume::priority);
   engine.Class<Projector>("Projector")
       .Variable("material", &Projector::material)
       .Variable("orthographicSize", &Projector::orthographicSize);
