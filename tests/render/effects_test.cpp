@@ -443,6 +443,24 @@ TEST_F(EffectsTest, ShaftsReachNeitherTheUICameraNorAPipelineThatForbidsThem) {
   EXPECT_LE(GetDifference(plain, Render(), kWholeScreen), 2);
 }
 
+TEST_F(EffectsTest, RebuildingThePipelineUnderRunningEffectsLeaksNothing) {
+  std::vector<Switch> effects;
+  for (const auto add : {AddBloom, AddMotionBlur, AddSceneDistortion, AddUIMask, AddRadialLight, AddLensFlare,
+                         AddOcclusion, AddDepthPyramid<false>}) {
+    effects.emplace_back(add(*this))(true);
+  }
+  asset->enableLimitFrameRate = false;
+  const auto rebuild = [&] {
+    Graphics::SetPipelineAsset(nullptr);
+    Graphics::SetPipelineAsset(asset);
+    RunFrames(2);
+    RenderTexture::TrimPool();
+    return std::pair(GraphicsDevice::GetObjects().textures, GetAllObjects().size());
+  };
+  const auto first = rebuild();
+  for (int round = 0; round < 20; ++round) ASSERT_EQ(rebuild(), first);
+}
+
 TEST_F(EffectsTest, OcclusionStaysWithItsCamera) {
   const Ref<Camera> other = AddCamera();
   other->CopyFrom(*camera);

@@ -17,7 +17,7 @@ vec4 Blur(vec2 stride) {
   float depth = DepthAt(uv), sum = 0.0, total = 0.0;
   for (float i = -2.0; i <= 2.0; ++i) {
     vec2 place = uv + stride * i;
-    float weight = (3.0 - abs(i)) * step(abs(DepthAt(place) - depth), _SSAOParams.y);
+    float weight = step(abs(DepthAt(place) - depth), _SSAOParams.y);
     sum += texture(_MainTex, place).r * weight;
     total += weight;
   }
@@ -52,8 +52,8 @@ void main() {
   vec3 centre = PositionAt(uv);
   vec3 normal = normalize(cross(Tangent(centre, vec2(0.0, texel.y)), Tangent(centre, vec2(texel.x, 0.0))));
   float radius = max(_SSAOParams.y, 1e-4), count = clamp(_SSAOParams.w, 1.0, kMaxSamples);
-  // Neighbouring pixels turn the spiral differently, and the blur evens them out.
-  float turn = dot(floor(gl_FragCoord.xy), vec2(kGoldenAngle, 3.8832)), sum = 0.0;
+  // The turns of the spiral repeat every five pixels, which is what the blur spans.
+  float turn = dot(mod(floor(gl_FragCoord.xy), 5.0), radians(vec2(144.0, 14.4))), sum = 0.0;
   for (float i = 0.0; i < count; ++i) {
     float angle = turn + i * kGoldenAngle;
     vec2 reach = vec2(cos(angle), sin(angle)) * radius * sqrt((i + 0.5) / count);

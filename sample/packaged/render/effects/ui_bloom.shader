@@ -14,4 +14,8 @@
 uniform sampler2D _Bloom_Texture;
 uniform float _BloomIntensity;
 
-void main() { fragColor = vec4(ToGamma(texture(_Bloom_Texture, uv).rgb * _BloomIntensity), 0.0); }
+void main() {
+  vec3 glow = texture(_Bloom_Texture, uv).rgb * _BloomIntensity;
+  // Near black the gamma curve is so steep that it would show where the blur ends.
+  fragColor = vec4(min(ToGamma(glow), 4.0 * glow), 0.0);
+}
