@@ -1,5 +1,6 @@
 #include <random>
 
+#include "assets/materials/material_datas.h"
 #include "assets/pools_test.h"
 #include "content/packs/string_pool.h"
 #include "core/game_state.h"
@@ -197,6 +198,7 @@ TEST_F(RandomRun, EveryRequestIsAnsweredAtMostOnceAndEveryReferenceComesBack) {
       "{0} templates, {1} textures, {2} instances, {3} bundles", templates.assetCount, textures.assetCount,
       SceneObjects::GetCounts().goCount, WebGLBundleCache::totalAbCount - residentBundles);
   EXPECT_EQ(WebGLMemory::graphicMem, 0);
+  EXPECT_EQ(MaterialDatas::GetUsingMaterialCount(), 0);
   EXPECT_THAT(complaints, testing::IsEmpty());
 }
 

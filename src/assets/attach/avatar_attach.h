@@ -15,6 +15,8 @@ class AvatarAttach : public Component {
   struct AvatarItem {
     Ref<Animator> animator;
     Ref<Avatar> avatar;
+    /// Finds the avatar again when it was unloaded and the template, which its bundle kept, is used once more.
+    int guidStrId = 0;
 
     static void Declare(Declaration<AvatarItem>& type);
   };

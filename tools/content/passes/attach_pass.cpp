@@ -13,7 +13,6 @@
 #include "engine/animation/animator/animator.h"
 #include "engine/animation/clips/simple_animation.h"
 #include "engine/animation/timeline/timeline_director.h"
-#include "engine/assets/resources.h"
 #include "engine/gfx/components/light.h"
 #include "engine/gfx/components/sprite_renderer.h"
 #include "engine/particles/particle_system.h"
@@ -132,8 +131,9 @@ class TemplateConverter {
   }
 
   void ConvertAvatar(Animator& animator) {
-    if (!animator.GetAvatar() || project_.Locate(animator.GetAvatar())->bundle.starts_with(kPackagedPrefix)) return;
-    root_.GetOrAddComponent<AvatarAttach>()->avatars.push_back({&animator, animator.GetAvatar()});
+    const int guidStrId = GetGuidId(project_, animator.GetAvatar());
+    if (guidStrId == 0) return;
+    root_.GetOrAddComponent<AvatarAttach>()->avatars.push_back({&animator, animator.GetAvatar(), guidStrId});
     animator.SetAvatar(nullptr);
   }
 
