@@ -13,6 +13,7 @@
 #include "assets/pools/kept_meshes.h"
 #include "assets/pools/sprite_atlas_pools.h"
 #include "assets/renderer_visibles.h"
+#include "assets/webgl_actors.h"
 #include "assets/webgl_base_res.h"
 #include "engine/scene/frame_loop.h"
 
@@ -85,6 +86,7 @@ void AssetLayer::StopMaterials() {
 void AssetLayer::ForgetRenderers() {
   Renderers::OnGameStop();
   RendererVisibles::OnGameStop();
+  WebGLActors::OnGameStop();
   MaterialPropertyBlocks::OnGameStop();
 }
 

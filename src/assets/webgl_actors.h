@@ -12,7 +12,7 @@ class MeshAttach;
 class IActorRender {
  public:
   virtual void GetAttach(Ref<MeshAttach>& meshAttach, Ref<MaterialAttach>& materialAttach) = 0;
-  /// Half the size of its bounds, in the world.
+  /// Half the size of its bounds.
   virtual Vector3 GetBoundExtents() = 0;
 
  protected:

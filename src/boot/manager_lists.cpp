@@ -4,6 +4,7 @@
 #include "assets/asset_layer.h"
 #include "assets/materials/material_mgr.h"
 #include "assets/materials/material_property_blocks.h"
+#include "assets/webgl_actors.h"
 #include "audio/backends/host_audio.h"
 #include "audio/backends/webgl_web_audio.h"
 #include "boot/bindings/lua_binder.h"
@@ -67,6 +68,7 @@ void GameRoot::StartManagers() {
 
   WebGLWXAudio::Initialize();
   WebGLWebAudio::Initialize();
+  WebGLActors::Initialize();
   WebGLByteGameAudio::Initialize();
   WxInputFieldKeyboard::Initialize();
   JsToEngine::Initialize();
@@ -100,6 +102,7 @@ void GameRoot::UpdateManagers() {
   WebGLWebAudio::Update();
   WebGLUpdateUrl::Update();
   WebGLJSGC::Update();
+  WebGLActors::Update();
   MaterialPropertyBlocks::Update();
   WebGLLzmaBundles::Update();
   WebGLByteGameAudio::Update();

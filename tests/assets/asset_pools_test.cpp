@@ -194,6 +194,13 @@ TEST_F(AssetPools, ANetworkFailureIsRetriedAndAMissingAssetIsNot) {
   EXPECT_THAT(TakeErrors(), testing::ElementsAre(HasSubstr("UpdateLoadAsset 加载失败 a, 0.png")));
 }
 
+TEST_F(AssetPools, AMissingAssetFailsAlsoWhenEveryOtherOfItsBundleIsLoaded) {
+  Serve({{"a/0.png", png}});
+  AwaitTexture("a", "0.png");
+  textures.TryLoadAsset("a", "none.png", Normal, false);
+  EXPECT_TRUE(RunUntil([&] { return textures.IsLoadAssetFail("a", "none.png"); }));
+}
+
 TEST_F(AssetPools, AFailedBundleComesByItselfOnceTheNetworkIsBack) {
   Serve({{"a/0.png", png}});
   content->server.Inject("/a_", HttpServer::Fault::Reset);

@@ -88,9 +88,10 @@ class RandomRun : public PoolsTest {
       request->result = textures.TryGetOrLoadAsset(bundle, name, PickPriority(), true);
       request->isAnswered = true;
     }
+    if (request->restartsBefore != restarts) return;
     EXPECT_THAT(request->id, testing::AnyOf(0, id));
     request->id = id;
-    if (request->restartsBefore == restarts) live.push_back(request);
+    live.push_back(request);
   }
 
   void OnAnswer(const RequestPtr& request, int id, const Ref<Object>& result) {

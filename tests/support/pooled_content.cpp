@@ -7,6 +7,7 @@
 #include "assets/materials/material_mgr.h"
 #include "assets/materials/material_property_blocks.h"
 #include "assets/pools/webgl_asset_pools.h"
+#include "assets/webgl_actors.h"
 #include "assets/webgl_base_res.h"
 #include "boot/loader/settings_assets.h"
 #include "content/cache/webgl_bundle_cache.h"
@@ -21,6 +22,7 @@ PooledContent::PooledContent(const Sources& sources) : ServedContent(sources) {
   onFrame += [] {
     MaterialMgr::Instance().Update();
     WebGLMemory::Update();
+    WebGLActors::Update();
     MaterialPropertyBlocks::Update();
     AssetLayer::UpdateRequests();
     AssetLayer::UpdatePools();
@@ -34,6 +36,7 @@ void PooledContent::StartAssets() {
   WebGLMemory::Initialize();
   Mount();
   AssetLayer::Initialize();
+  WebGLActors::Initialize();
   if (!TryLoadAssets()) throw Error("the init resources are incomplete");
 }
 

@@ -83,7 +83,7 @@ struct WebGLAssetPools::AssetBundleItem : std::enable_shared_from_this<AssetBund
   std::vector<std::shared_ptr<DepAbItem>> depAbItems;
   /// Templates that the pool has let go. The bundle would hand them out again, so they last as long as its file.
   std::vector<Ref<Object>> delayDestorys;
-  int abAssetCount = 0, loadedAssetCount = 0, asyncLoadingAssetCount = 0;
+  int abAssetCount = 0, loadedAssetCount = 0, pendingAssetCount = 0;
   /// 0 when nothing has loaded since the last request.
   float lastLoadAssetEndTime = 0;
   ListHandle waitEntry, retryEntry, scanEntry;
@@ -270,6 +270,7 @@ void WebGLAssetPools::TryCancleLoadAsset(std::string_view bundleName, std::strin
   AssetItem* item = Find(bundleName, assetName);
   if (!item || !item->IsPending() || item->isAsyncLoad || item->assetBundleRequest || item->refCount > 0) return;
   AssetBundleItem& bundle = *item->ownABItem;
+  --bundle.pendingAssetCount;
   ForgetAsset(*item);
   if (bundle.assets.empty() && bundle.IsPending() && !bundle.HasDependencies()) ForgetBundle(bundle);
 }
@@ -392,6 +393,7 @@ void WebGLAssetPools::UpdateRetries() {
 
 void WebGLAssetPools::QueueLoad(AssetItem& item, LoadPriority priority) {
   waitLoadLists_[item.loadPriority].Remove(item.waitEntry);
+  if (!item.IsPending()) ++item.ownABItem->pendingAssetCount;
   item.loadState = LoadState::WaitLoad;
   item.loadPriority = priority;
   item.waitEntry = waitLoadLists_[priority].Add(item.shared_from_this());
@@ -423,7 +425,6 @@ void WebGLAssetPools::UpdateLoadAsset(LoadPriority priority) {
     if (isHeldUp) return;
     if (item->isAsyncLoad && !item->assetBundleRequest) {
       item->assetBundleRequest = bundle.assetBundle->LoadAssetAsync(item->assetName, *assetType_);
-      ++bundle.asyncLoadingAssetCount;
     }
     if (!item->isAsyncLoad || item->assetBundleRequest->isDone) FinishLoad(*item);
   });
@@ -434,7 +435,7 @@ void WebGLAssetPools::FinishLoad(AssetItem& item) {
   // First, since the hook may ask for more and so walk this list again.
   waitLoadLists_[item.loadPriority].Remove(item.waitEntry);
   const auto request = std::exchange(item.assetBundleRequest, {});
-  if (request) --bundle.asyncLoadingAssetCount;
+  --bundle.pendingAssetCount;
   item.asset = request && request->asset ? request->asset : bundle.assetBundle->LoadAsset(item.assetName, *assetType_);
   item.loadState = item.asset ? LoadState::LoadSucc : LoadState::LoadFail;
   item.lastReleaseTime = bundle.lastLoadAssetEndTime = SRPTime::GetFrameTime();
@@ -524,9 +525,10 @@ int WebGLAssetPools::VisitIdleBundle(AssetBundleItem& bundle) {
   return (isExhausted || isOverdue) && TryUnloadFile(bundle) ? kVisitCost + kUnloadCost : kVisitCost;
 }
 
-/// Unloads the bundle while the assets that were loaded from it live on.
+/// Unloads the bundle while the assets that were loaded from it live on. Not while a request waits, which would
+/// otherwise fetch the file again and again and never get its turn.
 bool WebGLAssetPools::TryUnloadFile(AssetBundleItem& bundle) {
-  if (bundle.loadState != LoadState::LoadSucc || bundle.HasDependencies() || bundle.asyncLoadingAssetCount > 0 ||
+  if (bundle.loadState != LoadState::LoadSucc || bundle.HasDependencies() || bundle.pendingAssetCount > 0 ||
       !WebGLBundleCache::TryAssetBundleUnloadFalse(bundle.bundleName)) {
     return false;
   }
