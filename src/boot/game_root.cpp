@@ -30,6 +30,7 @@
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
 #include "render/executers.h"
+#include "world/streaming/scene_optimize.h"
 
 namespace tavrine {
 namespace {
@@ -196,6 +197,8 @@ void GameRoot::OnDestroy() {
   if (IReportService::instance == this) IReportService::instance = nullptr;
 }
 
-void GameRoot::Execute(ProcessStep, PipelineContext&) {}
+void GameRoot::Execute(ProcessStep step, PipelineContext&) {
+  if (step == ProcessStep::MonitorRenderBegin) SceneOptimizeMgr::OnPipelineMonitorRenderBegin();
+}
 
 }  // namespace tavrine

@@ -13,6 +13,7 @@
 #include "render/render_bindings.h"
 #include "scripting/delegate_factory.h"
 #include "ui/ui_bindings.h"
+#include "world/world_bindings.h"
 
 namespace tavrine {
 
@@ -27,6 +28,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindPools(lua);
   BindMaterials(lua);
   BindAudio(lua);
+  BindWorld(lua);
   BindUI(lua);
   BindBoot(lua);
   DelegateFactory::Init(lua);
