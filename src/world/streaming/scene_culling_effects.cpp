@@ -57,7 +57,8 @@ void SceneCullingEffects::Update() {
     const Ref<Behaviour>& effect = effectList_[index];
     if (!effect) continue;
     const float sqrDistance = SqrLength(effect->GetTransform()->GetPosition() - slice->center);
-    effect->SetEnabled(CullingSweep::IsWithin(sqrDistance, sweep_.GetSqrRadius(ToCullingDisType(cullingDisTypes_[index]))));
+    effect->SetEnabled(
+        CullingSweep::IsWithin(sqrDistance, sweep_.GetSqrRadius(ToCullingDisType(cullingDisTypes_[index]))));
   }
 }
 

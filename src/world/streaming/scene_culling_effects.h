@@ -12,7 +12,8 @@ class SceneCullingEffects {
  public:
   SceneCullingEffects();
 
-  /// The attach components below "Effects", active or not, in the order of the class table. It also works on a stored scene.
+  /// The attach components below "Effects", active or not, in the order of the class table. It also works on a stored
+  /// scene.
   static std::vector<Ref<Behaviour>> GetAllEffects(const SceneObject& root);
   /// The class for something `size` metres across, shifted by the object's layer.
   static CameraCullingDisType CalcCullDistanceInEditor(const SceneObject& object, float size);

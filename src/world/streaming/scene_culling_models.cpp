@@ -61,8 +61,8 @@ std::vector<SceneCullingModels::CullingItem> SceneCullingModels::GetAllObjects(c
     const size_t index = nextIndex++;
     if (index < cullingDisTypes.size()) return ToCullingDisType(cullingDisTypes[index]);
     if (!cullingDisTypes.empty()) {
-      Log::Error(
-          Format("[SceneOptimize] CalcCullDistance失败, {0}  {1} {2}", object.GetName(), index, cullingDisTypes.size()));
+      Log::Error(Format("[SceneOptimize] CalcCullDistance失败, {0}  {1} {2}", object.GetName(), index,
+                        cullingDisTypes.size()));
     }
     return CameraCullingDisType::CullNone;
   };

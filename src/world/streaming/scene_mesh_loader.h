@@ -9,9 +9,9 @@
 
 namespace tavrine {
 
-/// Empties a scene's mesh filters and fills each one, with its collider, when its renderer first comes near. A mesh then
-/// stays for the life of the scene, and a bundle's file goes as soon as all its meshes are loaded. Held by shared_ptr,
-/// since downloads outlive it.
+/// Empties a scene's mesh filters and fills each one, with its collider, when its renderer first comes near. A mesh
+/// then stays for the life of the scene, and a bundle's file goes as soon as all its meshes are loaded. Held by
+/// shared_ptr, since downloads outlive it.
 class SceneMeshLoader : public std::enable_shared_from_this<SceneMeshLoader> {
  public:
   /// False, after an error line, when the scene does not fit its tables. Otherwise the callback gets true once no

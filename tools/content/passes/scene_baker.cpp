@@ -1,6 +1,9 @@
 #include "assets/attach/material_attach.h"
 #include "content/passes/attach_writer.h"
 #include "core/game_layers.h"
+#include "engine/assets/resources.h"
+#include "engine/base/text.h"
+#include "engine/gfx/components/post_volume.h"
 #include "engine/gfx/drawing/settings.h"
 #include "engine/physics/collider.h"
 #include "features/sky/background_dome.h"
@@ -31,7 +34,7 @@ Bitmap Shrink(const Bitmap& picture) {
       const Vector2Int first = Vector2Int(x, y) * from / size, end = Vector2Int(x + 1, y + 1) * from / size;
       Vector4 sum(0);
       for (int row = first.y; row < end.y; ++row) {
-        for (int column = first.x; column < end.x; ++column) sum += Color(picture.At(column, row)).ToVector();
+        for (int column = first.x; column < end.x; ++column) sum += picture.At(column, row).ToColor().ToVector();
       }
       small.pixels.emplace_back(Color(sum / static_cast<float>((end.x - first.x) * (end.y - first.y))));
     }
@@ -80,6 +83,11 @@ class SceneBaker {
     Ref<BackgroundDome>& dome = optimize_.skyboxData.backgroundDome;
     if (!dome) dome = holder->GetComponentInChildren<BackgroundDome>();
     if (dome) MoveSky(*dome);
+
+    optimize_.volumeProfile = Embed(optimize_.volumeProfile);
+    for (const Ref<MeshCollider>& collider : holder->GetComponentsInChildren<MeshCollider>(true)) {
+      collider->SetMesh(Embed(collider->GetMesh()));
+    }
   }
 
  private:
@@ -231,6 +239,16 @@ class SceneBaker {
     std::tie(sky.textureGuidStrId, sky.textureGuidStrIdLod) = MoveTexture(dome.texture);
     sky.meshGuidStrId = GetGuidId(project_, filter->mesh);
     if (sky.meshGuidStrId != 0) filter->mesh = nullptr;
+  }
+
+  /// A copy in the scene's own bundle, which would otherwise depend on the whole of another.
+  template <class T>
+  Ref<T> Embed(const Ref<T>& asset) {
+    const ProjectAsset* source = asset ? project_.Locate(asset) : nullptr;
+    if (!source || source->bundle == scene_.bundle || source->bundle.starts_with(kPackagedPrefix)) return asset;
+    const std::string name = Format("{0}@{1}", Replace(source->bundle, "/", "@"), source->name);
+    const Ref<Object> present = project_.Find(scene_.bundle, name, T::StaticType());
+    return (present ? present : Add(scene_.bundle, name, Cloner::Clone(*asset), *asset)).template As<T>();
   }
 
   Ref<Object> Add(const std::string& bundle, const std::string& name, const Ref<Object>& made, const Object& original) {
