@@ -7,6 +7,7 @@
 #include "core/system_infos.h"
 #include "core/webgl_memory.h"
 #include "diagnostics/webgl_profiles.h"
+#include "engine/assets/resources.h"
 #include "engine/base/log.h"
 
 namespace tavrine {
@@ -57,7 +58,10 @@ void ReleaseBundles(SceneItem& item) {
 void UnloadBundleFiles(SceneItem& item) {
   auto& names = item.useAbNames;
   for (size_t at = names.size(); at-- > 0;) {
-    if (WebGLBundleCache::TryAssetBundleUnloadFalse(names[at])) names.erase(names.begin() + at);
+    if (!WebGLBundleCache::TryAssetBundleUnloadFalse(names[at])) continue;
+    names.erase(names.begin() + at);
+    // Nothing else would ever free the stored scene, or what earlier scenes kept of their bundles.
+    Resources::UnloadUnusedAssets();
   }
 }
 

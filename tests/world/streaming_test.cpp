@@ -207,11 +207,15 @@ TEST_F(MeadowTest, ARestartInMidDownloadLeavesTheSceneLoadable) {
   EXPECT_THAT(TakeErrors(), IsEmpty());
 }
 
-TEST_F(MeadowTest, TwentyVisitsLeaveMemoryFlat) {
+using MemoryCapacity = WebGLMemory::MemoryCapacity;
+class VisitsTest : public MeadowTest, public testing::WithParamInterface<MemoryCapacity> {};
+
+TEST_P(VisitsTest, TwentyLeaveMemoryFlat) {
   for (int i = 0; i < 200; ++i) {
     scene.models.push_back(scene.MakeModel("Pebble", "models/stone.asset", {i, 0, 9}));
   }
   BootScene();
+  WebGLMemory::memoryCapacity = GetParam();
   const auto visit = [&](int times) {
     for (; times > 0; --times) {
       Enter();
@@ -233,6 +237,8 @@ TEST_F(MeadowTest, TwentyVisitsLeaveMemoryFlat) {
   EXPECT_LT(laterBytes - bytes, 150'000) << "less than half of what the culling records alone would leave";
   EXPECT_EQ(content->server.CountRequests("scenemeshs"), requests);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachDevice, VisitsTest, testing::Values(MemoryCapacity::Big, MemoryCapacity::Low));
 
 TEST_F(StreamingTest, HoldsDownloadsToFiveAndWithdrawsThoseLeftBehind) {
   for (int i = 1; i <= 8; ++i) {
