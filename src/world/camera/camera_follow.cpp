@@ -1,0 +1,175 @@
+#include "world/camera/camera_follow.h"
+
+#include "core/game_layers.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/clock.h"
+#include "engine/gfx/components/camera.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/declaration.h"
+#include "engine/tween/tween.h"
+
+namespace tavrine {
+namespace {
+
+constexpr float kGroundClearance = 2.1f;
+constexpr float kDegreesPerPixel = 0.1f, kDistancePerPixel = 0.03f;
+constexpr float kSwingPixelsPerSecond = 50, kSwingPatience = 1.5f, kSwingLeap = 5;
+
+}  // namespace
+
+TAVRINE_DEFINE(CameraFollow, "CameraFollow") {
+  // After the late step of whatever it follows.
+  type.StepOrder(1000);
+  type.Field("target", &Self::target_).Field("audioListener", &Self::audioListener);
+  type.Field("fieldOfView", &Self::fieldOfView_).Field("distance", &Self::distance_);
+  type.Field("TargetOffset", &Self::TargetOffset).Field("OriginAngle", &Self::OriginAngle);
+  type.Field("AllowRotation", &Self::AllowRotation).Field("AllowZoom", &Self::AllowZoom);
+  type.Field("AllowXRotation", &Self::AllowXRotation).Field("AllowYRotation", &Self::AllowYRotation);
+  type.Field("RotationSensitivity", &Self::RotationSensitivity).Field("autoRotation", &Self::autoRotation);
+  type.Field("MinPitchAngle", &Self::MinPitchAngle).Field("MaxPitchAngle", &Self::MaxPitchAngle);
+  type.Field("MinDistance", &Self::MinDistance).Field("MaxDistance", &Self::MaxDistance);
+  type.Field("RotationSmoothing", &Self::RotationSmoothing).Field("ZoomSmoothing", &Self::ZoomSmoothing);
+  type.Field("freeCameraLocalPosition", &Self::freeCameraLocalPosition_);
+  type.Field("SmoothOffsetSpeed", &Self::SmoothOffsetSpeed).Field("IsChangeAngle", &Self::IsChangeAngle);
+  type.Field("MinYawAngle", &Self::MinYawAngle).Field("MaxYawAngle", &Self::MaxYawAngle);
+  type.Field("AutoSmoothing", &Self::AutoSmoothing).Field("autoRotationCD", &Self::autoRotationCD);
+  type.Field("autoRotationSpeedX", &Self::autoRotationSpeedX).Field("autoRotationSpeedY", &Self::autoRotationSpeedY);
+  type.Field("bestRotationX", &Self::bestRotationX);
+}
+
+void CameraFollow::SetTarget(Ref<Transform> target) {
+  if (std::exchange(target_, target) != target) MoveToTarget();
+}
+
+void CameraFollow::MoveToTarget() {
+  if (!target_ || !focalPoint_) return;
+  lastNewCameraPos_.reset();
+  focalPoint_->SetPosition(target_->GetPosition() + target_->GetRotation() * TargetOffset);
+}
+
+void CameraFollow::CreateFocalPoint(const Ref<SceneObject>& object) {
+  if (object && focalPoint_ && focalPoint_ != object->GetTransform()) Destroy(focalPoint_->GetSceneObject());
+  focalPoint_ = (object ? object : SceneObject::Create("CamerafocalPoint"))->GetTransform();
+  MoveToTarget();
+}
+
+void CameraFollow::SetDistance(float distance) {
+  distance_ = distance;
+  onDistanceChangeHandle_();
+}
+
+void CameraFollow::ChangeAngle(float pitch, float yaw) {
+  OriginAngle = angle_ = {pitch, yaw};
+  swing_ = {};
+}
+
+void CameraFollow::ClampRotationAndDistance() {
+  SetDistance(Clamp(distance_, MinDistance, MaxDistance));
+  angle_.x = Clamp(angle_.x, MinPitchAngle, MaxPitchAngle);
+}
+
+void CameraFollow::SyncImmediate() {
+  if (!target_) return;
+  oldDistance_ = distance_;
+  MoveToTarget();
+  swing_ = {};
+}
+
+void CameraFollow::SyncRotation() { oldRotation_ = GetWantedRotation(); }
+
+void CameraFollow::SetFieldOfView(float degrees) {
+  if (degrees != fieldOfView_) ApplyFieldOfView(degrees);
+}
+
+void CameraFollow::ApplyFieldOfView(float degrees) {
+  fieldOfView_ = degrees;
+  if (const auto camera = GetComponentInChildren<Camera>()) camera->fieldOfView = degrees;
+}
+
+std::shared_ptr<Tween> CameraFollow::DOFieldOfView(float endValue, float duration) {
+  return Tween::To(this, &Self::GetFieldOfView, &Self::ApplyFieldOfView, endValue, duration);
+}
+
+void CameraFollow::Swipe(float x, float y) {
+  if (!AllowRotation) return;
+  if (AllowXRotation) {
+    const bool canZoom = y > 0 ? distance_ - MinDistance > 0.01f : y < 0 && MaxDistance - distance_ > 0.01f;
+    if (angle_.x - MinPitchAngle <= 0.1f && canZoom) {
+      Pinch(2 * y);
+    } else {
+      angle_.x = Clamp(angle_.x - RotationSensitivity.x * y * kDegreesPerPixel, MinPitchAngle, MaxPitchAngle);
+    }
+  }
+  if (AllowYRotation) angle_.y += RotationSensitivity.y * x * kDegreesPerPixel;
+}
+
+void CameraFollow::Pinch(float delta) {
+  if (!AllowZoom) return;
+  // Scripts see the unclamped distance first, and may change it.
+  SetDistance(distance_ - delta * kDistancePerPixel);
+  SetDistance(Clamp(distance_, MinDistance, MaxDistance));
+}
+
+void CameraFollow::OnStart() {
+  oldDistance_ = distance_;
+  angle_ = OriginAngle;
+  SyncRotation();
+  if (focalPoint_) LookFrom(focalPoint_->GetPosition() - oldRotation_ * kForward * distance_);
+}
+
+void CameraFollow::OnFrame() {
+  if (stopCameraUpdate || !target_) return;
+  if (!autoRotation) swing_ = {};
+  if (!autoRotation || !AllowYRotation) return;
+
+  const Vector3 toTarget = target_->GetPosition() - GetTransform()->GetPosition(), facing = target_->GetForward();
+  const float aside = toTarget.x * facing.z - toTarget.z * facing.x, along = glm::dot(toTarget, facing);
+  if (std::abs(aside) <= 1 && along >= 0) return;
+
+  // A target that only wavers does not make the rig swing to and fro.
+  const float side = aside < 0 ? 1 : -1;
+  if (swing_.side == -side && std::abs(swing_.along - along) <= kSwingLeap) {
+    swing_.waited += Time::GetDeltaTime();
+    if (swing_.waited < kSwingPatience) return;
+  }
+  swing_ = {side, along};
+  Swipe(side * Time::GetDeltaTime() * kSwingPixelsPerSecond, 0);
+}
+
+void CameraFollow::OnLateFrame() {
+  if (stopCameraUpdate || !target_ || !focalPoint_) return;
+  focalPoint_->SetPosition(target_->GetPosition() + TargetOffset);
+  oldRotation_ = Slerp(oldRotation_, GetWantedRotation(), Time::GetDeltaTime() * RotationSmoothing / 2);
+  oldDistance_ = Lerp(oldDistance_, distance_, Time::GetDeltaTime() * ZoomSmoothing / 2);
+  LookFrom(KeepAboveGround(focalPoint_->GetPosition() - oldRotation_ * kForward * oldDistance_));
+  if (audioListener) audioListener->GetTransform()->SetPosition(target_->GetPosition());
+}
+
+Vector3 CameraFollow::KeepAboveGround(Vector3 position) {
+  if (!lastNewCameraPos_ || !Approximately(position, *lastNewCameraPos_)) {
+    const int layers = Layers::Bit(GameLayers::Walkable()) | Layers::Bit(GameLayers::WaterSurface());
+    const auto hit = Physics::Raycast({{position.x, 1000, position.z}, -kUp}, 2000, layers);
+    groundHeight_ = hit ? std::optional(hit->point.y) : std::nullopt;
+  }
+  lastNewCameraPos_ = position;
+  if (groundHeight_) position.y = std::max(position.y, *groundHeight_ + kGroundClearance);
+  return position;
+}
+
+void CameraFollow::LookFrom(const Vector3& position) {
+  GetTransform()->SetPosition(position);
+  GetTransform()->LookAt(focalPoint_->GetPosition());
+}
+
+void CameraFollow::OnDisable() {
+  if (const auto camera = GetComponentInChildren<Camera>()) {
+    camera->GetTransform()->SetLocalPosition(freeCameraLocalPosition_);
+  }
+  autoRotation = false;
+}
+
+void CameraFollow::OnDestroy() {
+  if (focalPoint_) Destroy(focalPoint_->GetSceneObject());
+}
+
+}  // namespace tavrine
