@@ -87,7 +87,7 @@ void LuaStack::Refuse(int index, std::string_view expected) const {
   const std::string message =
       Format("{0} expected, got {1}", expected, box ? box->GetTypeName() : luaL_typename(thread_, index));
   if (holdsResults_) throw LuaError("bad result of a script function ({0})", message);
-  throw LuaArgumentError(index, message);
+  throw LuaArgumentError(index, message, box && box->holds == LuaBox::Holds::Object && !box->object);
 }
 
 LuaMatch LuaStack::MatchBoolean(int index) const {

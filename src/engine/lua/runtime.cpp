@@ -77,9 +77,8 @@ std::string Explain(const LuaMember& member, const std::exception& error) {
   if (member.role == LuaMember::Role::Function) {
     return Format("bad argument #{0} to '{1}' ({2})", argument->index, name, error.what());
   }
-  const bool isObject = argument->index == 1 && !member.scope.empty() && Contains(error.what(), "destroyed");
-  return isObject ? Format("attempt to index {0} on a nil value", member.name)
-                  : Format("bad value for '{0}' ({1})", name, error.what());
+  if (argument->index == 1 && argument->isDestroyed) return Format("attempt to index {0} on a nil value", member.name);
+  return Format("bad value for '{0}' ({1})", name, error.what());
 }
 
 /// The one C function behind every bound member.

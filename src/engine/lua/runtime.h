@@ -35,9 +35,11 @@ struct LuaBox {
 
 /// A bound member was given a value of the wrong kind.
 struct LuaArgumentError : Error {
-  LuaArgumentError(int index, const std::string& message) : Error(message), index(index) {}
+  LuaArgumentError(int index, const std::string& message, bool isDestroyed = false)
+      : Error(message), index(index), isDestroyed(isDestroyed) {}
 
   int index;
+  bool isDestroyed;
 };
 
 /// Registry references whose holders are gone. Any thread adds to it.
