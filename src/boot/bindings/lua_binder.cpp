@@ -1,5 +1,6 @@
 #include "boot/bindings/lua_binder.h"
 
+#include "actors/character_bindings.h"
 #include "actors/moveable_object_bindings.h"
 #include "assets/materials/materials_bindings.h"
 #include "assets/pools_bindings.h"
@@ -29,6 +30,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindPools(lua);
   BindMaterials(lua);
   BindAudio(lua);
+  BindCharacters(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);

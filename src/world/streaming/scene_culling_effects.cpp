@@ -1,5 +1,6 @@
 #include "world/streaming/scene_culling_effects.h"
 
+#include "actors/render/scene_object_attach.h"
 #include "core/game_layers.h"
 #include "core/system_infos.h"
 #include "engine/base/format.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr CullingSweep::Radii kEffectRadii = {30, 50, 70, 90, 120, 150, 180, 220, 260, 300};
 /// By class: the size, in metres, from which the next class applies.
 constexpr CullingSweep::Radii kSizeLimits = {10, 25, 30, 35, 40, 50, 60, 100, 200, 300};
-constexpr std::string_view kEffectType = "Game.SceneObjectAttach";
 constexpr int kEffectsPerFrame = 2;
 constexpr int kNeverCulled = static_cast<int>(CameraCullingDisType::CullNone);
 
@@ -31,9 +31,8 @@ SceneCullingEffects::SceneCullingEffects() : sweep_(kEffectRadii) {}
 std::vector<Ref<Behaviour>> SceneCullingEffects::GetAllEffects(const SceneObject& root) {
   const Ref<Transform> part = FindScenePart(root, kEffectsName);
   if (!part) return {};
-  auto effects = part->GetComponentsInChildren<Behaviour>(true);
-  std::erase_if(effects, [](const Ref<Behaviour>& behaviour) { return behaviour->GetType().name != kEffectType; });
-  return effects;
+  const auto effects = part->GetComponentsInChildren<SceneObjectAttach>(true);
+  return {effects.begin(), effects.end()};
 }
 
 CameraCullingDisType SceneCullingEffects::CalcCullDistanceInEditor(const SceneObject& object, float size) {

@@ -1,0 +1,54 @@
+#include "actors/character_bindings.h"
+
+#include "actors/animation/actor_anim_controller.h"
+#include "actors/render/actor_render.h"
+#include "actors/render/bones.h"
+#include "actors/render/scene_object_attach.h"
+#include "engine/gfx/components/skinned_renderer.h"
+#include "engine/lua/lua_list.h"
+#include "engine/lua/lua_state.h"
+
+namespace tavrine {
+
+void BindCharacters(LuaState& lua) {
+  lua.Class<ActorRender>("ActorRender")
+      .Function("Clear", &ActorRender::Clear)
+      .Function("GetRenderList", &ActorRender::GetRenderList)
+      .Function("GetSkinnedMeshRenderers", &ActorRender::GetSkinnedMeshRenderers)
+      .Function("SetSkinQuality", &ActorRender::SetSkinQuality)
+      .Function("SetIsUseLODCulling", &ActorRender::SetIsUseLODCulling)
+      .Function("SetUseMeshLODLevel", &ActorRender::SetUseMeshLODLevel)
+      .Function("SetUseMaterialLODLevel", &ActorRender::SetUseMaterialLODLevel)
+      .Function("SetMaterialQuality", &ActorRender::SetMaterialQuality)
+      .Function("SetRenderOverrideMaterial", &ActorRender::SetRenderOverrideMaterial)
+      .Function("SetIsMainRole", &ActorRender::SetIsMainRole)
+      .Function("PreActiveAnimationClip", &ActorRender::PreActiveAnimationClip)
+      .Function("SetIsCastShadow", &ActorRender::SetIsCastShadow)
+      .Function("SetIsShowWaterReflection", &ActorRender::SetIsShowWaterReflection)
+      .Variable("renderList", &ActorRender::GetRenderList, &ActorRender::SetRenderList);
+  using RenderItem = ActorRender::RenderItem;
+  lua.Module("ActorRender").Class<RenderItem>("RenderItem").ReadOnly("renderer", &RenderItem::renderer);
+  BindList<RenderItem>(lua.Module("ActorRender"), "RenderList");
+
+  lua.Class<ActorAnimController>("ActorAnimController")
+      .Function("SetAnimatorIsAlwaysAnimate", &ActorAnimController::SetAnimatorIsAlwaysAnimate)
+      .Function("PreActiveClip", &ActorAnimController::PreActiveClip)
+      .Function("GetAnimationClipLength", &ActorAnimController::GetAnimationClipLength);
+
+  lua.Class<BindBones>("BindBones");
+  lua.Class<Bones>("Bones")
+      .Function("BindBones", &Bones::Bind)
+      .Function("UnBindBones", &Bones::UnBindBones)
+      .Variable("isGPUSkin", &Bones::isGPUSkin);
+
+  lua.Module("Game")
+      .Class<SceneObjectAttach>("SceneObjectAttach")
+      .Function("ChangeAsset", &SceneObjectAttach::ChangeAsset)
+      .Function("GetSceneObject", &SceneObjectAttach::GetInstance)
+      .Function("IsSceneOptimize", &SceneObjectAttach::IsSceneOptimize)
+      .Variable("delayTime", &SceneObjectAttach::delayTime)
+      .Variable("BundleName", &SceneObjectAttach::GetBundleName, &SceneObjectAttach::SetBundleName)
+      .Variable("AssetName", &SceneObjectAttach::GetAssetName, &SceneObjectAttach::SetAssetName);
+}
+
+}  // namespace tavrine
