@@ -10,6 +10,8 @@
 #include "core/webgl_logs.h"
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
+#include "features/quality/quality_bindings.h"
+#include "features/sky/sky_bindings.h"
 #include "host/host_bindings.h"
 #include "net/net_bindings.h"
 #include "render/render_bindings.h"
@@ -31,6 +33,8 @@ void LuaBinder::Bind(LuaState& lua) {
   BindMaterials(lua);
   BindAudio(lua);
   BindCharacters(lua);
+  BindQuality(lua);
+  BindSky(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);

@@ -7,6 +7,8 @@
 #include "content/cache/webgl_bundle_cache.h"
 #include "core/webgl_logs.h"
 #include "engine/assets/bundle.h"
+#include "features/quality/optimize_shader_keyword_asset.h"
+#include "features/quality/quality_config.h"
 
 namespace tavrine {
 namespace {
@@ -34,6 +36,11 @@ bool TryLoadAssets() {
   TextWarmup::Initialize(*settings);
   MaterialDatas::Initialize(*shaders);
   WebGLBaseRes::Initialize(*LoadSetting<WebGLBaseResSetting>(*settings, "baseressetting.asset"));
+  // Each of these two becomes its class's instance as it loads.
+  OptimizeShaderKeywordAsset::ClearInstance();
+  settings->LoadAsset<OptimizeShaderKeywordAsset>("optimizeshaderkeywordasset.asset");
+  QualityConfig::ClearInstance();
+  settings->LoadAsset<QualityConfig>("qualityconfig.asset");
   HostAudio::SetAudioSetting(*LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset"));
   return true;
 }

@@ -10,7 +10,17 @@ namespace {
 
 constexpr float kBoundlessExtent = 1e9f;
 
+Ref<Mesh> MakeBoundless(const Ref<Mesh>& mesh) {
+  if (mesh) mesh->SetBounds({Vector3(0), Vector3(kBoundlessExtent)});
+  return mesh;
+}
+
 }  // namespace
+
+Ref<Mesh> TakeDomeMesh(const Ref<SceneObject>& dome) {
+  const auto filter = dome ? dome->GetComponent<MeshFilter>() : nullptr;
+  return filter ? MakeBoundless(filter->mesh) : nullptr;
+}
 
 TAVRINE_DEFINE(BackgroundDome, "BackgroundDome") {
   type.Field("SkyDome", &Self::skyDome)
@@ -23,8 +33,7 @@ TAVRINE_DEFINE(BackgroundDome, "BackgroundDome") {
 
 void BackgroundDome::OnEnable() {
   Features::Instance().SetOverrideSkybox(this);
-  const auto filter = !mesh_ && skyDome ? skyDome->GetComponent<MeshFilter>() : nullptr;
-  if (filter) ChangeMesh(filter->mesh);
+  if (!mesh_) mesh_ = TakeDomeMesh(skyDome);
   GetMaterial();
   RefreshMaterial();
 }
@@ -34,10 +43,7 @@ void BackgroundDome::OnDisable() {
   DestroyImmediate(material_);
 }
 
-void BackgroundDome::ChangeMesh(const Ref<Mesh>& mesh) {
-  mesh_ = mesh;
-  if (mesh) mesh->SetBounds({Vector3(0), Vector3(kBoundlessExtent)});
-}
+void BackgroundDome::ChangeMesh(const Ref<Mesh>& mesh) { mesh_ = MakeBoundless(mesh); }
 
 void BackgroundDome::ChangeTexture(const Ref<Texture2D>& newTexture) {
   texture = newTexture;

@@ -8,6 +8,9 @@
 
 namespace tavrine {
 
+/// The mesh of the object's filter, with bounds that no culling drops; none when it has no mesh.
+Ref<Mesh> TakeDomeMesh(const Ref<SceneObject>& dome);
+
 /// A textured mesh that the pipeline draws in place of the sky while this is enabled.
 class BackgroundDome : public Behaviour, public ISkybox {
   TAVRINE_OBJECT(BackgroundDome, Behaviour)
