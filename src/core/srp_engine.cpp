@@ -9,6 +9,7 @@
 #include "engine/scene/declaration.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
+#include "features/effects/effects.h"
 #include "render/culling/webgl_bounds_cullings.h"
 #include "render/executers.h"
 #include "render/features.h"
@@ -42,6 +43,7 @@ void DisposeModules() {
   WebGLJobs::Instance().Dispose();
   WebGLBoundsCullings::Instance().Dispose();
   SRPScheduler::Instance().Dispose();
+  Effects::Instance().Dispose();
   Features::Instance().Dispose();
   Executers::Instance().Dispose();
   RenderTextures::Dispose();
@@ -51,6 +53,7 @@ const FrameHook shutdown(FramePhase::Shutdown, [] {
   if (std::exchange(SRPEngine::isEngineRunning, false)) {
     DisposeModules();
     WebGLBoundsCullings::Instance().Clear();
+    Effects::Instance().Reset();
   }
   SRPEngine::UnloadAllAssets();
   SRPEngine::isAutoUpdate = true;
@@ -71,6 +74,7 @@ void SRPEngine::StartUpEngine() {
   RenderTextures::Initialize();
   Executers::Instance().Initialize();
   Features::Instance().Initialize();
+  Effects::Instance().Initialize();
   SRPScheduler::Instance().Initialize();
   WebGLBoundsCullings::Instance().Initialize();
   WebGLJobs::Instance().Initialize();

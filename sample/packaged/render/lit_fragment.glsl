@@ -4,6 +4,11 @@
 uniform float _Metallic, _Smoothness;
 uniform vec4 _EmissionColor;
 
+#ifdef ROLE_EFFECTS
+#include "material_effects.glsl"
+uniform vec4 _VectorParams1;
+#endif
+
 #ifdef _SCREEN_SPACE_OCCLUSION
 uniform sampler2D _ScreenSpaceOcclusionTexture;
 uniform vec4 _ScreenSpaceOcclusionColor;
@@ -21,5 +26,9 @@ vec3 Occlude(vec3 color) {
 void main() {
   vec4 base = BaseColor();
   Surface surface = Surface(worldPosition, normalize(worldNormal), base.rgb, _Metallic, _Smoothness, uv.zw);
-  fragColor = FinishColor(Occlude(Shade(surface)) + _EmissionColor.rgb, base.a);
+  vec4 color = vec4(Occlude(Shade(surface)) + _EmissionColor.rgb, base.a);
+#ifdef ROLE_EFFECTS
+  color = ApplyMaterialEffects(color, int(_VectorParams1.y));
+#endif
+  fragColor = FinishColor(color.rgb, color.a);
 }

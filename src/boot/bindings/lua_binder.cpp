@@ -10,6 +10,7 @@
 #include "core/webgl_logs.h"
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
+#include "features/effects/effects_bindings.h"
 #include "features/quality/quality_bindings.h"
 #include "features/sky/sky_bindings.h"
 #include "host/host_bindings.h"
@@ -31,6 +32,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindRender(lua);
   BindPools(lua);
   BindMaterials(lua);
+  BindEffects(lua);
   BindAudio(lua);
   BindCharacters(lua);
   BindQuality(lua);

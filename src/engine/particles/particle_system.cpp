@@ -148,10 +148,12 @@ float ParticleSystem::GetScale() const {
 }
 
 Bounds ParticleSystem::GetBounds(float radius) const {
+  return IsAlive() ? GetReachableBounds(radius) : Bounds{GetTransform()->GetPosition(), {}};
+}
+
+Bounds ParticleSystem::GetReachableBounds(float radius) const {
   const float scale = GetScale();
   Bounds bounds{GetTransform()->GetPosition(), {}};
-  if (!IsAlive()) return bounds;
-
   const float longest = Largest(lifetime);
   bounds.extents = Vector3((GetReach(shape) + Largest(speed) * longest) * scale);
   // In world space each particle's flight is tied to where the object was at its birth.

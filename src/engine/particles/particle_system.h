@@ -95,6 +95,8 @@ class ParticleSystem : public Behaviour {
   /// In world space: all that its particles cover, and all that those to come can reach. `radius` is that of a
   /// particle of size 1.
   Bounds GetBounds(float radius) const;
+  /// The same as if it were playing.
+  Bounds GetReachableBounds(float radius) const;
 
   void OnEnable() override;
   void OnDisable() override;

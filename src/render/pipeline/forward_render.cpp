@@ -1,6 +1,7 @@
 #include "render/pipeline/forward_render.h"
 
 #include "engine/base/log.h"
+#include "features/effects/effects.h"
 #include "render/cameras.h"
 #include "render/culling/cullings.h"
 #include "render/executers.h"
@@ -37,6 +38,7 @@ AttributeFlag ForwardRender::CollectAttributeFlag() {
   flags |= drawPass_.GetAttributeFlag(context_);
   flags |= Features::Instance().GetAttributeFlag(context_);
   flags |= Cullings::Instance().GetAttributeFlag(context_);
+  flags |= Effects::Instance().GetAttributeFlag(context_);
   // Depth can be copied only out of the intermediate.
   if (HasAny(flags, AttributeFlag::DepthMap | AttributeFlag::IncludeTransparentDepthMap)) {
     flags |= AttributeFlag::Intermediate;
