@@ -46,6 +46,9 @@ void BindCharacters(LuaState& lua) {
       .Function("ChangeAsset", &SceneObjectAttach::ChangeAsset)
       .Function("GetSceneObject", &SceneObjectAttach::GetInstance)
       .Function("IsSceneOptimize", &SceneObjectAttach::IsSceneOptimize)
+      .Function("SetIsGrey", &SceneObjectAttach::SetIsGrey)
+      .Function("SetIsMultiColor", &SceneObjectAttach::SetIsMultiColor)
+      .Function("SetIsCircleMask", &SceneObjectAttach::SetIsCircleMask)
       .Variable("delayTime", &SceneObjectAttach::delayTime)
       .Variable("BundleName", &SceneObjectAttach::GetBundleName, &SceneObjectAttach::SetBundleName)
       .Variable("AssetName", &SceneObjectAttach::GetAssetName, &SceneObjectAttach::SetAssetName);

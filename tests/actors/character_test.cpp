@@ -57,7 +57,8 @@ Sources MakeSources() {
       {"body/body.template", MakePart("Chest", "cloth")},
       {"head/head.template", MakePart("Head", "skin")},
       {"meshes/square.asset", kSquare},
-      {"glow/glow.template", "{}"},
+      {"glow/glow.template", R"({"components": [{"type": "Engine.MeshFilter", "mesh": "meshes/square.asset"},
+        {"type": "Engine.MeshRenderer", "materials": ["looks/skin.mat"]}]})"},
       {"spark/spark.template", "{}"},
       {"lamp/lamp.template", R"({"components": [
         {"type": "Game.SceneObjectAttach", "bundleName": "Glow", "assetName": "GLOW", "delayTime": 5}]})"},
@@ -240,7 +241,7 @@ TEST_F(Character, OnlyTheMainRoleKeepsItsClipsWhileDisabledAndCullingFollowsTheC
   EXPECT_EQ(controller->animator->cullingMode, Animator::CullingMode::AlwaysAnimate);
 }
 
-TEST_F(Character, SwitchesMaterialsAndShadowsAndGivesEverythingBack) {
+TEST_F(Character, SwitchesMaterialsAndShadowsUnbindsAndRefusesBadCalls) {
   Assemble();
   ASSERT_TRUE(AwaitShown());
   Lua("render = body:GetComponent(ActorRender) render:SetMaterialQuality(1) render:SetMaterialQuality(4) "
@@ -277,10 +278,17 @@ TEST_F(Character, AnAttachedTemplateComesLateFollowsItsSwitchesAndSurvivesAFallb
   EXPECT_EQ(content->server.CountRequests("/glow_"), 0);
   RunFrames(2, 1);
   ASSERT_TRUE(awaitLoaded());
+  const auto glow = attach->GetInstance()->GetComponent<Renderer>();
+  const auto isGrey = [&] { return MaterialDatas::IsCloneMaterial(glow->GetSharedMaterial()); };
+  Lua("lamp:GetComponent(Game.SceneObjectAttach):SetIsGrey(true)");
+  EXPECT_TRUE(isGrey());
   attach->SetIsForceRenderingOff(true);
   EXPECT_EQ(countChildren(), 0);
+  attach->SetIsGrey(true);
+  EXPECT_FALSE(isGrey()) << "it rests in the pool with its own material";
   attach->SetIsForceRenderingOff(false);
   ASSERT_TRUE(awaitLoaded());
+  EXPECT_TRUE(isGrey());
 
   Lua(R"(
     attach = lamp:GetComponent(Game.SceneObjectAttach)
@@ -297,6 +305,23 @@ TEST_F(Character, AnAttachedTemplateComesLateFollowsItsSwitchesAndSurvivesAFallb
   Destroy(attach);
   RunFrames(3, 5);
   EXPECT_EQ(SceneObjects::GetCounts().goCount - SceneObjects::GetCounts().goCountInPool, 1);
+}
+
+TEST_F(Character, SkeletonsOutOfViewRestWithinARoundOfTests) {
+  AddCamera();
+  std::vector<Ref<Animator>> animators;
+  for (int i = 0; i < 3; ++i) {
+    const auto skeleton = SceneObject::Create("Skeleton");
+    animators.push_back(skeleton->AddComponent<Animator>());
+    skeleton->AddComponent<BindBones>()->SetOpenCullingTest(true);
+  }
+  using enum Animator::CullingMode;
+  for (const auto& [x, mode] : {std::pair(50, CullCompletely), {3, AlwaysAnimate}}) {
+    animators[1]->GetTransform()->SetPosition({x, 0, 0});
+    RunFrames(3);
+    EXPECT_EQ(animators[1]->cullingMode, mode);
+    EXPECT_EQ(animators[2]->cullingMode, AlwaysAnimate);
+  }
 }
 
 using CharacterSources = EngineTest;

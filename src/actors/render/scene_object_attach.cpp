@@ -6,6 +6,8 @@
 #include "engine/base/text.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/transform.h"
+#include "features/effects/qv_post_effect_helper.h"
+#include "features/effects/srp_effect.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
 
@@ -97,18 +99,49 @@ void SceneObjectAttach::DoUpdateAttachObj() {
 }
 
 void SceneObjectAttach::OnLoadComplete(int id, const Ref<SceneObject>& go) {
+  loadedGo_ = go;
   isGoLoaded_ = static_cast<bool>(go);
   std::exchange(callback_, {})(id, go);
   // The callback may have released the instance.
-  if (isGoLoaded_) {
-    loadedGo_ = go;
+  if (const auto effect = loadedGo_ ? loadedGo_->GetComponent<SRPEffect>() : nullptr) {
+    effect->SetOverrideQualityLevel(effectOverrideQualityLevel_);
   }
+  if (!postEffectHelper_) return;
+  postEffectHelper_->SetRenderList(std::nullopt);
+  postEffectHelper_->RefreshPostEffect();
 }
 
 void SceneObjectAttach::ReleaseInstance(bool isDelayed) {
+  if (postEffectHelper_ && loadedGo_) postEffectHelper_->ReleaseRenderers(*loadedGo_);
   loadedGo_ = nullptr;
   isGoLoaded_ = false;
   if (goItemId_ > 0) SceneObjects::Release(std::exchange(goItemId_, 0), {}, isDelayed);
+}
+
+Ref<QVPostEffectHelper> SceneObjectAttach::GetPostEffectHelper(bool isSwitchingOn) {
+  if (isSwitchingOn && !postEffectHelper_) postEffectHelper_ = QVPostEffectHelper::Get(*GetSceneObject(), true);
+  return postEffectHelper_;
+}
+
+void SceneObjectAttach::SetIsGrey(bool isGrey) {
+  if (const auto helper = GetPostEffectHelper(isGrey)) helper->SetIsGray(isGrey);
+}
+
+void SceneObjectAttach::SetIsMultiColor(bool isMultiColor, const Color& color) {
+  if (const auto helper = GetPostEffectHelper(isMultiColor)) helper->SetIsMultiColor(isMultiColor, color);
+}
+
+void SceneObjectAttach::SetIsBingDong(bool isBinDongColor, const Color& color, float rimIntensity, float rimFresnel) {
+  const auto helper = GetPostEffectHelper(isBinDongColor);
+  if (helper) helper->SetIsBingDong(isBinDongColor, color, rimIntensity, rimFresnel);
+}
+
+void SceneObjectAttach::SetIsCircleMask(bool isEnable, const Vector4& postEffectParam) {
+  if (const auto helper = GetPostEffectHelper(isEnable)) helper->SetIsCircleMask(isEnable, postEffectParam);
+}
+
+void SceneObjectAttach::ClearAllPostEffect() {
+  if (postEffectHelper_) postEffectHelper_->ClearAllPostEffect();
 }
 
 }  // namespace tavrine

@@ -6,6 +6,8 @@
 
 namespace tavrine {
 
+class QVPostEffectHelper;
+
 /// Stands in for an effect or another template, which it names. While it is enabled, and neither switched off nor
 /// forced off, it holds one pooled instance as its child.
 class SceneObjectAttach : public Behaviour {
@@ -38,6 +40,13 @@ class SceneObjectAttach : public Behaviour {
   /// Takes effect at once either way, and ends when the component is disabled.
   void SetIsForceRenderingOff(bool value);
 
+  // For the renderers on and below its object. They pass to each instance that comes, and leave with none.
+  void SetIsGrey(bool isGrey);
+  void SetIsMultiColor(bool isMultiColor, const Color& color);
+  void SetIsBingDong(bool isBinDongColor, const Color& color, float rimIntensity, float rimFresnel);
+  void SetIsCircleMask(bool isEnable, const Vector4& postEffectParam);
+  void ClearAllPostEffect();
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -58,10 +67,13 @@ class SceneObjectAttach : public Behaviour {
   void DoUpdateAttachObj();
   void OnLoadComplete(int id, const Ref<SceneObject>& go);
   void ReleaseInstance(bool isDelayed);
+  /// None while nothing has been switched on.
+  Ref<QVPostEffectHelper> GetPostEffectHelper(bool isSwitchingOn);
 
   std::string bundleName_, assetName_;
   SceneObjects::Completion callback_;
   Ref<SceneObject> loadedGo_;
+  Ref<QVPostEffectHelper> postEffectHelper_;
   int goItemId_ = 0, effectOverrideQualityLevel_ = -1;
   /// No load has been started since it was made or last disabled.
   bool disable_ = true;
