@@ -35,6 +35,10 @@
 #include "host/webgl_local_prefs.h"
 #include "host/webgl_touch.h"
 #include "render/executers.h"
+#include "ui/pictures/ui_lods.h"
+#include "ui/views/ui_base_view.h"
+#include "ui/views/ui_view_steal_load.h"
+#include "ui/pictures/image_attach.h"
 #include "ui/toolkit/base/ui_startup.h"
 #include "ui/toolkit/drawables/graphic.h"
 
@@ -69,6 +73,7 @@ void GameRoot::StartManagers() {
   WebGLWXAudio::Initialize();
   WebGLWebAudio::Initialize();
   WebGLActors::Initialize();
+  MainCamerCullUIs::Initialize();
   WebGLByteGameAudio::Initialize();
   WxInputFieldKeyboard::Initialize();
   JsToEngine::Initialize();
@@ -104,6 +109,8 @@ void GameRoot::UpdateManagers() {
   WebGLJSGC::Update();
   WebGLActors::Update();
   MaterialPropertyBlocks::Update();
+  UILods::Update();
+  UIViewStealLoad::Update();
   WebGLLzmaBundles::Update();
   WebGLByteGameAudio::Update();
   if (scripts_) scripts_->GetFileLoader().Update();
@@ -112,16 +119,23 @@ void GameRoot::UpdateManagers() {
   WebGLBundleCache::Update();
   SceneLoads::Update();
   WebGLSharedBuffers::Update();
+  ImageAttachs::Update();
+  RawImageAttachs::Update();
   AssetLayer::UpdatePools();
 
   // What was requested above reaches the download pump in this frame.
   if (webGLLoader_) webGLLoader_->Update();
   WebGLProfiles::Update();
+  UIBaseViews::Update();
   WebGLProfiles::OnGameUpdateEnd();
 }
 
 void GameRoot::StopManagers() {
   AssetLayer::StopMaterials();
+  UILods::OnGameStop();
+  UIViewStealLoad::OnGameStop();
+  ImageAttachs::OnGameStop();
+  RawImageAttachs::OnGameStop();
   WebGLWXAudio::OnGameStop();
   WebGLWebAudio::OnGameStop();
   WebGLSharedBuffers::OnGameStop();
@@ -134,9 +148,11 @@ void GameRoot::StopManagers() {
   WebGLBundleCache::OnGameStop();
   WebGLMemory::OnGameStop();
   AssetLayer::ForgetRenderers();
+  MainCamerCullUIs::OnGameStop();
   WebGLGameEngineEvent::OnGameStop();
   WebGLProfiles::OnGameStop();
   WebGLLogs::OnGameStop();
+  UIBaseViews::OnGameStop();
   UIStartup::OnGameStop();
 }
 

@@ -9,6 +9,8 @@
 #include "ui/toolkit/controls/toggle.h"
 #include "ui/toolkit/drawables/text.h"
 #include "ui/ui_extensions.h"
+#include "ui/pictures/image_attach.h"
+#include "ui/views/ui_base_view.h"
 
 namespace tavrine {
 namespace {
@@ -60,6 +62,25 @@ void BindListener(const LuaModule& lua) {
       .Event("MoveEvent", &Listener::MoveEvent);
 }
 
+void BindViews(const LuaModule& lua) {
+  lua.Class<ImageAttach>("ImageAttach")
+      .Function("LoadSprite", &ImageAttach::LoadSprite)
+      .Function("LoadSpriteInId", &ImageAttach::LoadSpriteInId)
+      .Function("LoadNativeSizeSpriteInId", &ImageAttach::LoadNativeSizeSpriteInId)
+      .Function("SetImageEnabled", &ImageAttach::SetImageEnabled)
+      // Scripts call it when they recycle a cell; disabling the object is what gives the sprite back.
+      .Function("Clear", [](ImageAttach&) {});
+  lua.Class<RawImageAttach>("RawImageAttach").Function("LoadTextureInId", &RawImageAttach::LoadTextureInId);
+  lua.Class<UIBaseView>("UIBaseView")
+      .Function("OnOpen", &UIBaseView::OnOpen)
+      .Function("OnClose", &UIBaseView::OnClose)
+      .Function("SetBgType", &UIBaseView::SetBgType)
+      .Function("SetMaskBgActive", &UIBaseView::SetMaskBgActive)
+      .Function("SetMaskBgAlpha", &UIBaseView::SetMaskBgAlpha);
+  lua.Class<MainCameraCullUI>("MainCameraCullUI")
+      .Function("SetAllForceRenderingOff", &MainCameraCullUI::SetAllForceRenderingOff);
+}
+
 void BindExtensions(const LuaModule& engine) {
   engine.Class<Component>("Component").Function("GetOrAddComponent", [](Component& self, const TypeInfo& type) {
     return ComponentExtensions::GetOrAddComponent(self, type);
@@ -90,6 +111,7 @@ void BindExtensions(const LuaModule& engine) {
 void BindUI(LuaModule& lua) {
   BindNameTable(lua);
   BindListener(lua);
+  BindViews(lua);
   BindExtensions(lua.Module("Engine"));
 }
 

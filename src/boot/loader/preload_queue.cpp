@@ -12,6 +12,7 @@
 #include "core/srp_time.h"
 #include "core/webgl_login_log.h"
 #include "engine/gfx/resources/sprite.h"
+#include "ui/views/ui_view_steal_load.h"
 
 namespace tavrine {
 namespace {
@@ -110,6 +111,7 @@ void PreloadQueue::Run(Step step) {
     case Step::StealXinshou:
       WebGLStealLoad::StartSteal();
       WebGLStealDownload::StartStealXinshou();
+      UIViewStealLoad::StartSteal();
       return done();
     default:
       return done();

@@ -9,6 +9,9 @@
 #include "engine/assets/bundle.h"
 #include "features/quality/optimize_shader_keyword_asset.h"
 #include "features/quality/quality_config.h"
+#include "ui/pictures/ui_lods.h"
+#include "ui/views/ui_base_view.h"
+#include "ui/views/ui_view_steal_load.h"
 
 namespace tavrine {
 namespace {
@@ -42,6 +45,9 @@ bool TryLoadAssets() {
   QualityConfig::ClearInstance();
   settings->LoadAsset<QualityConfig>("qualityconfig.asset");
   HostAudio::SetAudioSetting(*LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset"));
+  UILods::Initialize(*LoadSetting<UILodsSetting>(*settings, UILodsSetting::kName));
+  UIViewStealLoad::Initialize(*LoadSetting<UIViewStealLoadSetting>(*settings, UIViewStealLoadSetting::kName));
+  UIBaseViews::Initialize(*LoadSetting<UIBaseViewSetting>(*settings, UIBaseViewSetting::kName));
   return true;
 }
 

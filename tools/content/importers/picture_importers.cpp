@@ -2,6 +2,7 @@
 
 #include <stb_rect_pack.h>
 
+#include "assets/pools/sprite_atlas_pools.h"
 #include "content/builder/project.h"
 #include "engine/assets/resources.h"
 #include "engine/base/text.h"
@@ -12,6 +13,7 @@ namespace {
 
 /// Each sprite's edge is repeated this far, so that filtering never reaches a neighbour.
 constexpr int kPadding = 2;
+constexpr int kLowDetailDivisor = 4;
 
 struct PictureOptions {
   static void Declare(Declaration<PictureOptions>& type) {
@@ -134,6 +136,39 @@ void AddSprites(SourceFile& file, const std::string& name, std::vector<Ref<Sprit
     }
   }
   if (sprites.size() == before) throw DataError("the folder \"{0}\" has no pictures", name);
+}
+
+Bitmap ShrinkToLowDetail(const Bitmap& picture) {
+  const Vector2Int from(picture.width, picture.height), size = glm::max(from / kLowDetailDivisor, 1);
+  Bitmap small{size.x, size.y};
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) {
+      const Vector2Int first = Vector2Int(x, y) * from / size, end = Vector2Int(x + 1, y + 1) * from / size;
+      Vector4 sum(0);
+      for (int row = first.y; row < end.y; ++row) {
+        for (int column = first.x; column < end.x; ++column) sum += picture.At(column, row).ToColor().ToVector();
+      }
+      small.pixels.emplace_back(Color(sum / static_cast<float>((end.x - first.x) * (end.y - first.y))));
+    }
+  }
+  return small;
+}
+
+Ref<Object> MakeLowDetail(Object& texture) {
+  const Ref<Object> twin = Cloner::Clone(texture);
+  if (const auto flat = twin.As<Texture2D>()) flat->SetBitmap(ShrinkToLowDetail(flat->ToBitmap()), flat->GetMipCount() > 1);
+  return twin;
+}
+
+Ref<SpriteAtlas> AddImageAtlas(ContentProject& project, std::string_view bundle, std::string_view title,
+                               const std::string& origin) {
+  const auto atlas = New<SpriteAtlas>();
+  atlas->texture = New<Texture2D>();
+  for (const Ref<Object>& asset : {Ref<Object>(atlas), Ref<Object>(atlas->texture)}) {
+    asset->SetName(title);
+    project.Add({std::string(bundle), std::string(SpriteAtlasPools::kImageAtlasName), asset, origin});
+  }
+  return atlas;
 }
 
 void PackAtlas(SpriteAtlas& atlas, std::span<const Ref<Sprite>> sprites, int maxSize) {

@@ -33,13 +33,7 @@ void AddAliasAtlas(SourceFile& file, const WebGLAliasAtlas::Atlas& alias, const 
     copyNames[key] = copyNames[Format("{0}/{1}", place.bundle, place.name)] = copies.back()->GetName();
   }
 
-  const auto atlas = New<SpriteAtlas>();
-  atlas->texture = New<Texture2D>();
-  for (const Ref<Object>& asset : {Ref<Object>(atlas), Ref<Object>(atlas->texture)}) {
-    asset->SetName(alias.aliasName);
-    project.Add({std::string(alias.abName), std::string(SpriteAtlasPools::kImageAtlasName), asset, file.GetFileName()});
-  }
-  PackAtlas(*atlas, copies);
+  PackAtlas(*AddImageAtlas(project, alias.abName, alias.aliasName, file.GetFileName()), copies);
   for (const Ref<Sprite>& copy : copies) DestroyImmediate(copy);
 
   const auto write = [&](std::string_view text) { table.Write<int32_t>(project.served.GetStringId(text)); };

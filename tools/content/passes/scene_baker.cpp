@@ -1,4 +1,5 @@
 #include "assets/attach/material_attach.h"
+#include "content/importers/picture_importers.h"
 #include "content/passes/attach_writer.h"
 #include "core/game_layers.h"
 #include "engine/assets/resources.h"
@@ -19,34 +20,10 @@ constexpr int kSceneBakingOrder = kAttachOwnerOrder - 100;
 constexpr int kSmallMeshVertexCount = 256;
 /// In metres, from a model's bounds.
 constexpr float kFarthestPivot = 5;
-constexpr int kLowDetailDivisor = 4;
 constexpr std::string_view kLowDetailSuffix = "_lod1";
 /// The end of the name of a bundle whose twin counts as a scene's low-detail textures.
 constexpr std::string_view kSceneTextures =
     kLowDetailTextures.substr(0, kLowDetailTextures.size() - kLowDetailSuffix.size());
-
-/// Each pixel is the mean of those that it covers.
-Bitmap Shrink(const Bitmap& picture) {
-  const Vector2Int from(picture.width, picture.height), size = glm::max(from / kLowDetailDivisor, 1);
-  Bitmap small{size.x, size.y};
-  for (int y = 0; y < size.y; ++y) {
-    for (int x = 0; x < size.x; ++x) {
-      const Vector2Int first = Vector2Int(x, y) * from / size, end = Vector2Int(x + 1, y + 1) * from / size;
-      Vector4 sum(0);
-      for (int row = first.y; row < end.y; ++row) {
-        for (int column = first.x; column < end.x; ++column) sum += picture.At(column, row).ToColor().ToVector();
-      }
-      small.pixels.emplace_back(Color(sum / static_cast<float>((end.x - first.x) * (end.y - first.y))));
-    }
-  }
-  return small;
-}
-
-Ref<Object> MakeLowDetail(Object& texture) {
-  const Ref<Object> twin = Cloner::Clone(texture);
-  if (const auto flat = twin.As<Texture2D>()) flat->SetBitmap(Shrink(flat->ToBitmap()), flat->GetMipCount() > 1);
-  return twin;
-}
 
 std::string GetPath(const Component& component) {
   std::string path = component.GetName();
