@@ -35,12 +35,12 @@
 #include "host/webgl_local_prefs.h"
 #include "host/webgl_touch.h"
 #include "render/executers.h"
-#include "ui/pictures/ui_lods.h"
-#include "ui/views/ui_base_view.h"
-#include "ui/views/ui_view_steal_load.h"
 #include "ui/pictures/image_attach.h"
+#include "ui/pictures/ui_lods.h"
 #include "ui/toolkit/base/ui_startup.h"
 #include "ui/toolkit/drawables/graphic.h"
+#include "ui/views/ui_base_view.h"
+#include "ui/views/ui_view_steal_load.h"
 
 namespace tavrine {
 

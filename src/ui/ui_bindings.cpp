@@ -3,13 +3,13 @@
 #include "core/utility/scene_extensions.h"
 #include "engine/canvas/canvas_group.h"
 #include "ui/binding/ui_name_table.h"
+#include "ui/pictures/image_attach.h"
 #include "ui/toolkit/controls/input_field.h"
 #include "ui/toolkit/controls/scroll_rect.h"
 #include "ui/toolkit/controls/slider.h"
 #include "ui/toolkit/controls/toggle.h"
 #include "ui/toolkit/drawables/text.h"
 #include "ui/ui_extensions.h"
-#include "ui/pictures/image_attach.h"
 #include "ui/views/ui_base_view.h"
 
 namespace tavrine {

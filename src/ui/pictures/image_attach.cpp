@@ -26,6 +26,7 @@ TAVRINE_DEFINE(PictureAttach, "PictureAttach") {
 
 bool PictureAttach::UpdateLoad(bool isRetryDownloadAgain) {
   if (!IsActiveAndEnabled() && !loadComplete) return false;
+  if (std::exchange(run_, currentRun_) != currentRun_) loadState = LoadState::None;
   if (loadState == LoadState::LoadedAndNeedRelease || !HasNames()) return true;
   // Showing runs callbacks, which may destroy this or begin another load with a callback of its own.
   const Ref<PictureAttach> self = this;
@@ -43,6 +44,7 @@ void PictureAttach::TryReadData() {
 
 void PictureAttach::Release() {
   const LoadState state = std::exchange(loadState, LoadState::None);
+  if (run_ != currentRun_) return;
   if (state == LoadState::Loading) CancelRequest();
   if (state == LoadState::LoadedAndNeedRelease) ReleasePicture();
 }
@@ -158,7 +160,8 @@ void ImageAttach::SetNames(std::string bundle, std::string sprite) {
 
 void ImageAttach::TryUseAliasAtlasName() {
   std::string bundle, sprite;
-  if (IsAliased() || !WebGLAliasAtlas::TryGetAliasName(bundleName, assetName, useAliasAtlasType, bundle, sprite)) return;
+  if (IsAliased() || !WebGLAliasAtlas::TryGetAliasName(bundleName, assetName, useAliasAtlasType, bundle, sprite))
+    return;
   aliasOrignalAbName = std::exchange(bundleName, std::move(bundle));
   aliasOrignalAssetName = std::exchange(assetName, std::move(sprite));
 }

@@ -15,9 +15,10 @@ class PictureAttach : public Behaviour {
  public:
   enum class LoadState { None, Loading, LoadedAndNeedRelease, LoadedAndDonotRelease };
 
-  LoadState GetLoadState() const { return loadState; }
   /// One try at getting the picture. True when there is nothing more to wait for.
   bool UpdateLoad(bool isRetryDownloadAgain);
+  /// The pools are about to forget everything, so an attach that outlives the restart has nothing to give back.
+  static void ForgetReferences() { ++currentRun_; }
 
   /// Empty for no picture.
   std::string bundleName, assetName;
@@ -47,6 +48,10 @@ class PictureAttach : public Behaviour {
   bool isDynamicLoad = false;
 
  private:
+  static inline int currentRun_ = 0;
+
+  /// The run in which `loadState` was set.
+  int run_ = currentRun_;
   bool isDataReaded = false;
 };
 
@@ -70,7 +75,10 @@ class WaitingAttachs {
     }
     walked_.clear();
   }
-  static void OnGameStop() { isRequeued_.clear(); }
+  static void OnGameStop() {
+    isRequeued_.clear();
+    PictureAttach::ForgetReferences();
+  }
 
  private:
   /// True for one that was added since its turn began, which therefore stays.

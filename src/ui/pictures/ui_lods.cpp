@@ -240,7 +240,8 @@ Ref<Texture> UILods::TryGetLodTexture(std::string_view assetName) {
 
 void UILods::OnCollectLoadTexture(const Component& imageAttach, const std::string& bundleName,
                                   const std::string& assetName, const Texture& texture) {
-  if (!SystemInfos::GetIsAssetBundle() || !SystemInfos::GetIsDebugMode() || state.textureDic.contains(assetName)) return;
+  if (!SystemInfos::GetIsAssetBundle() || !SystemInfos::GetIsDebugMode() || state.textureDic.contains(assetName))
+    return;
   if (!state.collectWarmedNameSet.insert(assetName).second) return;
   if (texture.GetWidth() * texture.GetHeight() < kReportedPixelCount) return;
 

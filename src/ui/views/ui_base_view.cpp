@@ -50,7 +50,9 @@ const FrameHook shutdown(FramePhase::Shutdown, [] {
 
 }  // namespace
 
-TAVRINE_DEFINE(UIBaseView, "UIBaseView") { type.Field("maskBg", &Self::maskBg).Field("isFullScreen", &Self::isFullScreen); }
+TAVRINE_DEFINE(UIBaseView, "UIBaseView") {
+  type.Field("maskBg", &Self::maskBg).Field("isFullScreen", &Self::isFullScreen);
+}
 
 void UIBaseView::OnWake() { rootTrans = GetTransform()->Find("Root"); }
 

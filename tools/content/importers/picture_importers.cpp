@@ -156,7 +156,8 @@ Bitmap ShrinkToLowDetail(const Bitmap& picture) {
 
 Ref<Object> MakeLowDetail(Object& texture) {
   const Ref<Object> twin = Cloner::Clone(texture);
-  if (const auto flat = twin.As<Texture2D>()) flat->SetBitmap(ShrinkToLowDetail(flat->ToBitmap()), flat->GetMipCount() > 1);
+  if (const auto flat = twin.As<Texture2D>())
+    flat->SetBitmap(ShrinkToLowDetail(flat->ToBitmap()), flat->GetMipCount() > 1);
   return twin;
 }
 
