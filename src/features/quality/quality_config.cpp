@@ -6,6 +6,7 @@
 #include "engine/gfx/drawing/graphics.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/frame_loop.h"
+#include "features/effects/effects.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
 #include "render/cameras.h"
@@ -144,6 +145,10 @@ void QualityConfig::SetMainRTFactor(float factor) { Cameras::SetMainCameraFactor
 void QualityConfig::SetIsUseFullResolution(bool value) { Cameras::SetIsUseFullResolution(value); }
 void QualityConfig::SetIsUseHdr(bool useHdr) { Cameras::SetMainCameraIsUseHdr(useHdr); }
 void QualityConfig::SetMainCameraScale(float scale) { Cameras::SetMainCameraScale(scale, true); }
+void QualityConfig::SetIsDynamicSimulationSpeedOff(bool isOff) {
+  Effects::Instance().SetIsDynamicSimulationSpeedOff(isOff);
+}
+void QualityConfig::SetIsDisableEffectLODTexture(bool isDisableAll) { Effects::isUseLodTexture = isDisableAll; }
 
 bool QualityConfig::GetOpenSceneObjCulling() {
   const auto modules = GetModules();

@@ -58,6 +58,9 @@ class QualityConfig : public SettingsAsset {
   static void SetIsUseFullResolution(bool value);
   static void SetIsUseHdr(bool useHdr);
   static void SetMainCameraScale(float scale);
+  static void SetIsDynamicSimulationSpeedOff(bool isOff);
+  /// Despite the name, true makes effects load their low-detail textures first.
+  static void SetIsDisableEffectLODTexture(bool isDisableAll);
 
   // Settings of the current pipeline asset. One that it lacks reads as false and ignores writes.
   static bool GetOpenSceneObjCulling();
