@@ -16,6 +16,13 @@ FetchedPack::FetchedPack(std::string lzmaName, std::string md5, Buffer file, std
       startTime_(Time::GetRealtimeSinceStartup()),
       isHeaderValid_(MemoryStreamUtility::TryReadLzmaHeader(*buffer_, header_) && header_.bytesSize == fileLength_) {}
 
+FetchedPack::Buffer FetchedPack::AllocateBody(WebGLSharedBuffers::BufferSizeType sizeType, bool fitExactly) const {
+  const int size = header_.decompressSize;
+  const std::string name = "Decompress_" + lzmaName_;
+  if (fitExactly || size > WebGLSharedBuffers::GetBufferSize(sizeType)) return WebGLSharedBuffers::Allocate(size, name);
+  return WebGLSharedBuffers::Allocate(sizeType, name);
+}
+
 void FetchedPack::Unpack(Buffer target, bool useHostCache) {
   const Buffer file = std::exchange(buffer_, std::move(target));
   // Nothing else can take the file from the pool before this returns.

@@ -19,6 +19,8 @@ class FetchedPack {
   bool IsHeaderValid() const { return isHeaderValid_; }
   int GetFileLength() const { return fileLength_; }
 
+  /// A buffer for Unpack: of the shared size if the body fits in that and no exact fit is asked for.
+  Buffer AllocateBody(WebGLSharedBuffers::BufferSizeType sizeType, bool fitExactly = false) const;
   /// Fills `target`, which must be large enough, from the host's unpacked copy if it may and can, else by decoding, and
   /// exchanges the file for it. Throws DataError.
   void Unpack(Buffer target, bool useHostCache);

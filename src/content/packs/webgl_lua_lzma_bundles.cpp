@@ -13,14 +13,6 @@ using LuaLzmaBundle = WebGLLuaLzmaBundles::LuaLzmaBundle;
 /// Less than this is not worth a new buffer.
 constexpr int kCompactionThreshold = 5120;
 
-Buffers::Buffer AllocateUnpackBuffer(const FetchedPack& pack, bool useFixedDecompressSize) {
-  const int size = pack.GetHeader().decompressSize;
-  const std::string name = "Decompress_" + pack.GetName();
-  constexpr auto kSizeType = Buffers::BufferSizeType::LuaDecompressBr;
-  if (useFixedDecompressSize || size > Buffers::GetBufferSize(kSizeType)) return Buffers::Allocate(size, name);
-  return Buffers::Allocate(kSizeType, name);
-}
-
 }  // namespace
 
 LuaLzmaBundle::LuaLzmaBundle(std::string name, Buffers::Buffer body, ClearState clearState)
@@ -101,7 +93,7 @@ std::shared_ptr<LuaLzmaBundle> WebGLLuaLzmaBundles::ReadLzma(const std::string& 
   }
 
   try {
-    const Buffers::Buffer body = AllocateUnpackBuffer(pack, useFixedDecompressSize);
+    const Buffers::Buffer body = pack.AllocateBody(Buffers::BufferSizeType::LuaDecompressBr, useFixedDecompressSize);
     pack.Unpack(body, cacheable);
     using ClearState = LuaLzmaBundle::ClearState;
     const auto bundle = std::make_shared<LuaLzmaBundle>(

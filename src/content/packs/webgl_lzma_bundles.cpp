@@ -51,13 +51,6 @@ std::shared_ptr<LzmaItem> ReadIndexRecord(ByteReader& reader) {
   return item;
 }
 
-Buffers::Buffer AllocateUnpackBuffer(const FetchedPack& pack) {
-  const int size = pack.GetHeader().decompressSize;
-  const std::string name = "Decompress_" + pack.GetName();
-  constexpr auto kSizeType = Buffers::BufferSizeType::ABDecompressBr;
-  return size <= Buffers::GetBufferSize(kSizeType) ? Buffers::Allocate(kSizeType, name) : Buffers::Allocate(size, name);
-}
-
 std::vector<LoadABItem::Entry> ReadDirectory(ByteView body) {
   ByteReader reader(body);
   ByteReader directory(reader.ReadBytes(reader.Read<int32_t>()));
@@ -85,7 +78,7 @@ std::shared_ptr<LoadABItem> Open(FetchedPack pack) {
     return nullptr;
   }
   try {
-    if (pack.GetHeader().useCompress) pack.Unpack(AllocateUnpackBuffer(pack), true);
+    if (pack.GetHeader().useCompress) pack.Unpack(pack.AllocateBody(Buffers::BufferSizeType::ABDecompressBr), true);
     auto entries = ReadDirectory(pack.GetBody());
     return std::make_shared<LoadABItem>(LoadABItem{std::move(pack), std::move(entries)});
   } catch (const DataError& error) {
