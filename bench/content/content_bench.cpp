@@ -108,11 +108,7 @@ void IdleFrame(benchmark::State& state) {
   FrameLoop::RunFrame();
   FrameLoop::RunFrame();
   int64_t allocations = 0;
-  for (auto _ : state) {
-    const int64_t before = AllocationCount();
-    FrameLoop::RunFrame();
-    allocations += AllocationCount() - before;
-  }
+  for (auto _ : state) allocations += AllocationsOf(FrameLoop::RunFrame);
   state.counters["allocations"] = allocations;
   FrameLoop::Shutdown();
 }

@@ -53,11 +53,7 @@ template <class Step>
 void Measure(benchmark::State& state, Step step) {
   step();
   int64_t allocations = 0;
-  for (auto _ : state) {
-    const int64_t before = AllocationCount();
-    step();
-    allocations += AllocationCount() - before;
-  }
+  for (auto _ : state) allocations += AllocationsOf(step);
   state.counters["allocations"] = static_cast<double>(allocations);
   FrameLoop::Shutdown();
 }

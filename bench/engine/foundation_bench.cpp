@@ -106,11 +106,7 @@ void IdleFrame(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) SceneObject::Create("Idle")->AddComponent<Counter>();
   FrameLoop::RunFrame();
   int64_t allocations = 0;
-  for (auto _ : state) {
-    const int64_t before = AllocationCount();
-    FrameLoop::RunFrame();
-    allocations += AllocationCount() - before;
-  }
+  for (auto _ : state) allocations += AllocationsOf(FrameLoop::RunFrame);
   state.counters["allocations"] = static_cast<double>(allocations);
   FrameLoop::Shutdown();
 }

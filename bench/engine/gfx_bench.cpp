@@ -70,10 +70,10 @@ void SteadyFrame2000(benchmark::State& state) {
   FrameLoop::RunFrame();
   int64_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = AllocationCount();
-    FrameLoop::RunFrame();
-    Window::Present();
-    allocations += AllocationCount() - before;
+    allocations += AllocationsOf([] {
+      FrameLoop::RunFrame();
+      Window::Present();
+    });
   }
   state.counters["allocations"] = allocations;
 }

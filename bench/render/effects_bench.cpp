@@ -57,9 +57,7 @@ void FrameWithEffects(benchmark::State& state, bool isOn) {
   stage.RunFrames(5);
   int64_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = AllocationCount();
-    stage.RunFrames();
-    allocations += AllocationCount() - before;
+    allocations += AllocationsOf([&] { stage.RunFrames(); });
     GraphicsDevice::Finish();
   }
   state.counters["allocations"] = allocations;

@@ -74,9 +74,7 @@ void SteadyFrame(benchmark::State& state) {
   field.RunFrames(5);
   int64_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = AllocationCount();
-    field.RunFrames();
-    allocations += AllocationCount() - before;
+    allocations += AllocationsOf([&] { field.RunFrames(); });
     GraphicsDevice::Finish();
   }
   state.counters["allocations"] = allocations;
