@@ -10,6 +10,11 @@
 
 #ifdef __SANITIZE_ADDRESS__
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+
+// The runtime of g++ 12 guesses the extent of a loaded library's thread-local block from its address, and the leak
+// check crashes when the guess is wrong. Without the guess it still scans those blocks, as allocations of the dynamic
+// linker.
+extern "C" const char* __lsan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 namespace tavrine {
