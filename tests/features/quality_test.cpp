@@ -87,8 +87,8 @@ TEST_F(Quality, ALevelChoosesItsRowAndImageEffectsAndSurvivesARestart) {
   const struct {
     int level, row;
     bool bloom, vignette;
-  } steps[] = {{0, 0, true, true},    {1, 1, false, true},  {-1, 1, false, false},
-               {2, 2, false, false}, {0, 0, true, true}, {3, 0, false, false}};
+  } steps[] = {{0, 0, true, true},   {1, 1, false, true}, {-1, 1, false, false},
+               {2, 2, false, false}, {0, 0, true, true},  {3, 0, false, false}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.level);
     Lua(Format("QualityConfig.QualityLevel = {0}", step.level));
@@ -163,7 +163,9 @@ TEST_F(KeywordTable, SetsAndClearsBitsWhereTheShaderKeepsThem) {
   EXPECT_EQ(other->GetInt("_PostEffectType"), 0);
 }
 
-TEST_F(KeywordTable, MipmapControlBiasesItsTexturesWhileEnabled) {
+using Mipmaps = EngineTest;
+
+TEST_F(Mipmaps, AControlBiasesItsTexturesWhileEnabled) {
   const Ref<Texture2D> texture = Texture2D::Create(4, 4);
   const auto control = SceneObject::Create("Control")->AddComponent<MipmapControl>();
   control->textures = {nullptr, texture};
