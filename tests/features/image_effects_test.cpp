@@ -26,7 +26,7 @@ Ref<PostEffects> AddPostEffects(Scene& scene) {
   effects->combinePassShader = LoadShader("combine_pass");
   effects->wavePassShader = LoadShader("wave_pass");
   effects->motionBlurPassShader = LoadShader("motion_blur_pass");
-  effects->bloomThreshold = 0.75f;
+  effects->bloomThreshold = 0.62f;
   effects->bloomIntensity = 8;
   effects->blurSpread = effects->bloomBlurSpread = 10;
   effects->blueChannelCurve = Curve::Linear(0, 1, 1, 0);

@@ -13,6 +13,7 @@ void BindQuality(LuaState& lua) {
       .Function("ListenQualityChanged", &QualityConfig::ListenQualityChanged)
       .Function("UnlistenQualtiy", &QualityConfig::UnlistenQualtiy)
       .Function("SetMainCameraScale", &QualityConfig::SetMainCameraScale)
+      .Function("SetIsUseUILod", &QualityConfig::SetIsUseUILod)
       .Variable("Instance", &QualityConfig::instance)
       .Variable("QualityLevel", &QualityConfig::GetQualityLevel, &QualityConfig::SetQualityLevel)
       .Class<QualityConfig::Listener>("Listener");

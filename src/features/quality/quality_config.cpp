@@ -13,6 +13,7 @@
 #include "render/pipeline/kel_render_pipeline_asset.h"
 #include "render/settings/gpu_driven_settings.h"
 #include "render/settings/modules_setting.h"
+#include "ui/pictures/ui_lods.h"
 
 namespace tavrine {
 namespace {
@@ -149,6 +150,7 @@ void QualityConfig::SetIsDynamicSimulationSpeedOff(bool isOff) {
   Effects::Instance().SetIsDynamicSimulationSpeedOff(isOff);
 }
 void QualityConfig::SetIsDisableEffectLODTexture(bool isDisableAll) { Effects::isUseLodTexture = isDisableAll; }
+void QualityConfig::SetIsUseUILod(bool value) { UILods::SetIsUse(!value); }
 
 bool QualityConfig::GetOpenSceneObjCulling() {
   const auto modules = GetModules();

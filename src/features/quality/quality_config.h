@@ -61,6 +61,8 @@ class QualityConfig : public SettingsAsset {
   static void SetIsDynamicSimulationSpeedOff(bool isOff);
   /// Despite the name, true makes effects load their low-detail textures first.
   static void SetIsDisableEffectLODTexture(bool isDisableAll);
+  /// Despite its name, true switches the low-detail pictures of the UI off.
+  static void SetIsUseUILod(bool value);
 
   // Settings of the current pipeline asset. One that it lacks reads as false and ignores writes.
   static bool GetOpenSceneObjCulling();
