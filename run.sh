@@ -8,7 +8,8 @@ source scripts/common.sh
 
 install_packages
 build default tavrine
-build/bin/tavrine-content build sample/content build/sample
+sample/generator/generate.py build/sample-sources
+build/bin/tavrine-content build build/sample-sources build/sample --packaged sample/packaged
 [[ $* != --build-only ]] || exit 0
 
 settings=$(mktemp)
@@ -22,7 +23,7 @@ printf '{"queryUrl": "%s", "reportUrl": "%s"}\n' "$query_url" "${query_url%/quer
 options=(--settings "$settings")
 if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
   echo "No display: running headless. The last frame goes to build/screenshot.png unless --screenshot says otherwise."
-  options+=(--headless --frames 300 --screenshot "$PWD/build/screenshot.png")
+  options+=(--headless --frames 240 --fixed-step 0.05 --screenshot "$PWD/build/screenshot.png")
 fi
 client=$PWD/build/bin/tavrine
 cd "$caller"

@@ -5,6 +5,7 @@
 #include "boot/game_root.h"
 #include "engine/app/window.h"
 #include "engine/base/application.h"
+#include "content/served/content_server.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -12,6 +13,7 @@
 #include "host/webgl_channel_agent.h"
 #include "support/allocations.h"
 #include "support/process.h"
+#include "support/sample.h"
 #include "support/served_content.h"
 
 namespace tavrine {
@@ -31,9 +33,9 @@ double GetPeakMebibytes(const Process& process) {
 void WarmStart(benchmark::State& state) {
   constexpr const char* kRunning = "The sample is running";
   const TempFolder folder;
-  ServedContent content;
-  content.BuildFolder(GetProjectFolder() / "sample/content");
-  WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}"}})", content.GetQueryUrl()));
+  BuildSample(folder / "tree");
+  const ContentServer server(folder / "tree", folder / "reports", 0);
+  WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}/query"}})", server.GetUrl()));
   const std::string command = Format("exec '{0}' --headless --frames 3000 --data-dir {1} --settings {1}/settings.json",
                                      GetProgram("tavrine"), folder.GetPath().native());
   Process(command).ReadUntil(kRunning);

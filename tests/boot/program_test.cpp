@@ -7,7 +7,7 @@
 #include "support/engine_test.h"
 #include "support/http_server.h"
 #include "support/process.h"
-#include "support/sources.h"
+#include "support/sample.h"
 
 namespace tavrine {
 namespace {
@@ -17,13 +17,6 @@ using testing::HasSubstr;
 class Program : public testing::Test {
  protected:
   static constexpr const char* kRunning = "The sample is running";
-
-  void BuildSample() {
-    const Path sources = GetProjectFolder() / "sample/content";
-    ASSERT_THAT(
-        Process(Format("exec '{0}' build '{1}' {2}", GetProgram("tavrine-content"), sources.native(), tree)).Finish(),
-        HasSubstr("exit 0"));
-  }
 
   /// Puts a hand-written answer beside the tree and points the client at it.
   void HostAt(const std::string& base) {
@@ -41,7 +34,7 @@ class Program : public testing::Test {
 };
 
 TEST_F(Program, BootsFromAStaticServerAndFromALoginPackThatAnotherToolWrote) {
-  BuildSample();
+  BuildSample(tree);
   Process server(Format("exec python3 -u -m http.server 0 --bind 127.0.0.1 --directory {0}", tree));
   const std::string& greeting = server.ReadUntil("(http://");
   HostAt(greeting.substr(greeting.find("http://"), greeting.find("/)") - greeting.find("http://")));
@@ -69,7 +62,7 @@ with open(glob.glob(sys.argv[1] + "/lzmas/lua_login_brotli_*")[0], "wb") as pack
 }
 
 TEST_F(Program, StartsAfterBeingKilledInADownloadOrInAWriteAndWithAFullDisk) {
-  BuildSample();
+  BuildSample(tree);
   HttpServer server;
   server.ServeFolder(tree);
   HostAt(server.GetUrl());

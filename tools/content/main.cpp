@@ -34,11 +34,12 @@ int main(int argc, char** argv) {
   addFolders(app.add_subcommand("package", "Build what ships with the program"))->callback([&] {
     BuildPackaged(sources, output);
   });
-  int port = 8000;
-  CLI::App* serve = app.add_subcommand("serve", "Serve a built tree on loopback, with a query and a report service");
+  int port = 8000, gamePort = 0;
+  CLI::App* serve = app.add_subcommand("serve", "Serve a built tree on loopback, with a query service, a report service and a game server");
   serve->add_option("OUT_DIR", output)->required()->check(CLI::ExistingDirectory);
   serve->add_option("--port", port, "0 takes a free one")->capture_default_str()->check(CLI::Range(0, 65535));
-  serve->callback([&] { ServeContent(output, port); });
+  serve->add_option("--game-port", gamePort, "The game server's; by default a free one")->check(CLI::Range(0, 65535));
+  serve->callback([&] { ServeContent(output, port, gamePort); });
 
   int exitCode = 0;
   try {

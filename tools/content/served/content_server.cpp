@@ -1,11 +1,11 @@
 #include "content/served/content_server.h"
 
 #include <httplib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <thread>
 
+#include "content/served/game_server.h"
 #include "engine/base/application.h"
 #include "engine/base/log.h"
 #include "engine/base/value.h"
@@ -52,13 +52,15 @@ void KeepUpload(const Path& folder, const Request& request, Response& response) 
 
 }  // namespace
 
-std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl) {
+std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, int gamePort) {
   using Record = Value::Record;
   const Record parameters = {
       {"update_url", baseUrl}, {"report_url", Format("{0}/report", baseUrl)}, {"client_ip", kHost}};
   const Record versions = {{"assets_info", Record{{"version", ReadTextFile(folder / "version.txt").value_or("")}}},
                            {"package_info", Record{{"version", Application::version}}}};
-  return Value(Record{{"ret", "ok"}, {"param_list", parameters}, {"version_info", versions}}).ToJson();
+  Record answer = {{"ret", "ok"}, {"param_list", parameters}, {"version_info", versions}};
+  if (gamePort != 0) answer.push_back({"game_server", Record{{"host", kHost}, {"port", gamePort}}});
+  return Value(answer).ToJson();
 }
 
 struct ContentServer::State {
@@ -67,7 +69,7 @@ struct ContentServer::State {
   std::jthread thread;
 };
 
-ContentServer::ContentServer(const Path& folder, const Path& reportFolder, int port) : state_(new State) {
+ContentServer::ContentServer(const Path& folder, const Path& reportFolder, int port, int gamePort) : state_(new State) {
   if (!ReadFile(folder / "version.txt"))
     throw Error("{0} holds no built content: version.txt is missing", folder.native());
 
@@ -82,7 +84,7 @@ ContentServer::ContentServer(const Path& folder, const Path& reportFolder, int p
   });
 
   server.Get("/query", [=, this](const Request&, Response& response) {
-    response.set_content(MakeQueryAnswer(folder, url_), "application/json");
+    response.set_content(MakeQueryAnswer(folder, url_, gamePort), "application/json");
   });
   server.Post("/report", [](const Request& request, Response&) {
     Log::Info(Format("step report: {0}", httplib::detail::decode_url(request.body, false)));
@@ -106,12 +108,13 @@ ContentServer::ContentServer(const Path& folder, const Path& reportFolder, int p
 
 ContentServer::~ContentServer() { state_->server.stop(); }
 
-void ServeContent(const Path& folder, int port) {
+void ServeContent(const Path& folder, int port, int gamePort) {
   const Path tree = std::filesystem::absolute(folder / "").lexically_normal().parent_path();
-  const ContentServer server(tree, tree.native() + "-reports", port);
+  GameServer game(gamePort);
+  const ContentServer server(tree, tree.native() + "-reports", port, game.GetPort());
   std::puts(Format("{0}/query", server.GetUrl()).c_str());
   std::fflush(stdout);
-  for (;;) pause();
+  game.Run();
 }
 
 }  // namespace tavrine

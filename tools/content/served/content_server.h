@@ -8,7 +8,8 @@
 namespace tavrine {
 
 /// What a query service answers to send a client to the tree in `folder`, hosted at `baseUrl` with the report service.
-std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl);
+/// With a `gamePort` it also names a game server on loopback.
+std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, int gamePort = 0);
 
 /// The development server, on loopback only. It serves a built tree at "/", answers "/query", logs the step reports
 /// sent to "/report", and keeps the files uploaded to "/profile/report" in `reportFolder`, from where it serves them
@@ -16,7 +17,7 @@ std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl);
 class ContentServer {
  public:
   /// Serves from now on, on threads of its own; port 0 takes a free one. Throws Error.
-  ContentServer(const Path& folder, const Path& reportFolder, int port);
+  ContentServer(const Path& folder, const Path& reportFolder, int port, int gamePort = 0);
   ~ContentServer();
 
   /// "http://127.0.0.1:port".
@@ -30,6 +31,7 @@ class ContentServer {
 };
 
 /// Prints the query address and serves until the process is ended, with the reports in "<folder>-reports".
-void ServeContent(const Path& folder, int port);
+/// A GameServer runs beside it.
+void ServeContent(const Path& folder, int port, int gamePort);
 
 }  // namespace tavrine

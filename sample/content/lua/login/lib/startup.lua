@@ -1,14 +1,29 @@
 -- The entry script: the client runs it once the login pack has arrived, and then calls the global functions below.
+local Kit = require("kit")
+local Login = require("login")
 
 -- The client calls these three every frame if they are callable, and needs them either way.
 UpdateBeat, LateUpdateBeat, FixedUpdateBeat = {}, {}, {}
 
-local frames = 0
+local function Play()
+  Kit.Say("The sample is running on content version " .. GameRoot.GetAssetVersion())
+  local login = Login.Open()
+  local name = login:AwaitName()
+
+  -- The scripts below lua/game are not on the device until their pack has been fetched.
+  local root = GameRoot.Instance
+  login:Load("Fetching the scripts", 0, 0.2, function(progress, done) root:DownloadLuaBundles(progress, done) end)
+  login:Load("Fetching the scripts", 0.2, 0.5, function(progress, done) root:DownloadGameLuaBundles(progress, done) end)
+  local World = require("world")
+  login:Load("Walking to the meadow", 0.5, 1, function(progress, done) done(World.Enter(name, progress)) end)
+  login:Close()
+  Kit.Say(name .. " is in the meadow")
+end
+
+local hasStarted = false
 
 function GameUpdate()
-  frames = frames + 1
-  if frames == 1 then
-    -- Only errors are logged without --verbose.
-    print_error("The sample is running on content version " .. GameRoot.GetAssetVersion())
-  end
+  if hasStarted then return end
+  hasStarted = true
+  Engine.Routine.Start(Play)
 end

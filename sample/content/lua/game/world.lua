@@ -1,0 +1,111 @@
+-- The meadow: streams the scene in, walks the hero to where the player clicks, and shows whom the server tells of.
+local Character = require("character")
+local Connection = require("connection")
+local Hud = require("hud")
+local Kit = require("kit")
+local Input, Message = Engine.Input, Connection.Message
+
+local SCENE = "scenes/meadow_main"
+local START = {x = -2, z = -6}
+local PLAYER_SPEED, VILLAGER_SPEED = 4.5, 2.2
+local ZOOM_PER_NOTCH = 40
+
+local World = {}
+local stage, hero, rig, camera, lastPointer
+-- By the server's id: its latest message, and the `character` once that has loaded.
+local others = {}
+
+local function LoadGrid()
+  local _, text = Kit.Await(function(done)
+    AssetLoadPools.LoadAsset("scenes/grids", "meadow.walkgrid", Engine.TextAsset, done, LoadPriority.High, true)
+  end)
+  local map = require("cjson").decode(text.text)
+  local grid = GridFindWay.New(map.width, map.height, map.width * map.height)
+  grid:LoadData(map.width, map.height, map.mask, map.valuedCount)
+  return grid
+end
+
+local function OnMoved(message)
+  local other = others[message.id]
+  if other then
+    other.latest = message
+    return other.character and other.character:WalkTo(message.x, message.z)
+  end
+  other = {latest = message}
+  others[message.id] = other
+  Engine.Routine.Start(function()
+    local speed = message.look == "hero" and PLAYER_SPEED or VILLAGER_SPEED
+    local character = Character.Create(stage, message.look, message.name, speed)
+    if others[message.id] ~= other then return character:Destroy() end
+    character.mover:SetPosition(other.latest.x, 0, other.latest.z)
+    other.character = character
+    Kit.Say(message.name .. " is here")
+  end)
+end
+
+local function OnLeft(message)
+  local other = others[message.id]
+  others[message.id] = nil
+  if other and other.character then other.character:Destroy() end
+end
+
+local function GoOnline(name, link)
+  Connection.Keep({
+    [Message.Moved] = OnMoved,
+    [Message.Left] = OnLeft,
+    Connected = function()
+      local here = hero.object.transform.position
+      Connection.Send(Message.Login, {name = name, x = here.x, z = here.z})
+      link.text = "Online"
+    end,
+    Disconnected = function()
+      for id in pairs(others) do OnLeft({id = id}) end
+      link.text = "Reconnecting..."
+      Kit.Say("The server has gone")
+    end,
+  })
+end
+
+local function OnClickGround(hit)
+  if not hero:WalkTo(hit.point.x, hit.point.z) then return end
+  Kit.PlayClick()
+  Connection.Send(Message.Walk, {x = hit.point.x, z = hit.point.z})
+end
+
+local function Update()
+  local pointer = Input.mousePosition
+  if lastPointer then rig:Swipe(pointer.x - lastPointer.x, pointer.y - lastPointer.y) end
+  lastPointer = Input.IsButtonHeld(Engine.MouseButton.Right) and pointer
+  if Input.scrollDelta.y ~= 0 then rig:Pinch(Input.scrollDelta.y * ZOOM_PER_NOTCH) end
+
+  hero:Update(camera)
+  for _, other in pairs(others) do
+    if other.character then other.character:Update(camera) end
+  end
+end
+
+-- Waits until the scene can be played, and tells whether it could be loaded.
+function World.Enter(name, progress)
+  local mode = Engine.Scenes.LoadSceneMode.Single
+  if not Kit.Await(function(done) SceneLoads.LoadScene(SCENE, "meadow", mode, done) end) then return false end
+  progress(0.3)
+  local hud = Hud.Open(name)
+  stage = {grid = LoadGrid(), characters = Engine.SceneObject.Find("Characters").transform, plates = hud.plates}
+  hero = Character.Create(stage, "hero", name, PLAYER_SPEED)
+  hero.object:GetComponent(ActorRender):SetIsMainRole(true)
+  hero.onArrived = function(at) Kit.Say(("%s has walked to %.0f, %.0f"):format(name, at.x, at.z)) end
+  progress(0.6)
+
+  SceneOptimizeMgr.SetCenterPoint(hero.object.transform)
+  if not Kit.Await(function(done) SceneOptimizeMgr.StartLoadEngineMeshs(SCENE, done) end) then return false end
+  progress(1)
+  hero.mover:SetPosition(START.x, 0, START.z)
+  camera, rig = Engine.Camera.main, Engine.SceneObject.Find("Rig"):GetComponent(CameraFollow)
+  rig.Target = hero.object.transform
+  ClickManager.Instance:ListenClickGround(OnClickGround)
+  setmetatable(LateUpdateBeat, {__call = Update})
+  GoOnline(name, hud.link)
+  return true
+end
+
+return World

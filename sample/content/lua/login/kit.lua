@@ -1,0 +1,48 @@
+-- Small helpers for all of the sample's scripts. Those that wait must be called inside a routine.
+local Kit = {}
+
+-- Writes a line to the console. Unlike `print`, it also shows without --verbose.
+function Kit.Say(line)
+  io.stdout:write(line, "\n")
+  io.stdout:flush()
+end
+
+-- Calls `start` with a callback, waits until that has been called, and returns its arguments.
+function Kit.Await(start)
+  local results
+  start(function(...) results = {n = select("#", ...), ...} end)
+  if not results then Engine.Routine.WaitUntil(function() return results ~= nil end) end
+  return unpack(results, 1, results.n)
+end
+
+-- Waits for an instance of a template, with its pictures, meshes and clips.
+function Kit.Create(bundle, name, parent)
+  local id = StringPool.LuaStringToId
+  local _, object = Kit.Await(function(done)
+    SceneObjects.CreateAndAttachInId(id(bundle), id(name .. ".template"), false, done, LoadPriority.High, parent)
+  end)
+  return assert(object, "cannot load " .. name)
+end
+
+function Kit.OpenView(name)
+  local view = Kit.Create("uis/view/" .. name, name, Engine.SceneObject.Find("GameRoot/UILayer").transform)
+  view:GetComponent(Engine.Canvas).worldCamera = Engine.SceneObject.Find("GameRoot/UICamera"):GetComponent(Engine.Camera)
+  return view
+end
+
+function Kit.Find(object, path, type)
+  return object.transform:Find(path):GetComponent(type)
+end
+
+function Kit.PlayClick()
+  WebGLWebAudio.PlayAudioClipInId(StringPool.LuaStringToId("audio/click"), false, nil)
+end
+
+function Kit.OnClick(view, path, action)
+  Kit.Find(view, path, Engine.UI.Button):AddClickListener(function()
+    Kit.PlayClick()
+    action()
+  end)
+end
+
+return Kit
