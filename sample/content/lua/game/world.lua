@@ -38,6 +38,7 @@ local function OnMoved(message)
     local character = Character.Create(stage, message.look, message.name, speed)
     if others[message.id] ~= other then return character:Destroy() end
     character.mover:SetPosition(other.latest.x, 0, other.latest.z)
+    character.mover:RotateTo(START.x, 0, START.z, 5)
     other.character = character
     Kit.Say(message.name .. " is here")
   end)

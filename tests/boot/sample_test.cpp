@@ -1,0 +1,70 @@
+// The sample from end to end: the real client in a window of a virtual display, the real server, real pointer and keys.
+
+#include <gmock/gmock.h>
+#include <signal.h>
+
+#include "engine/base/text.h"
+#include "engine/gfx/resources/bitmap.h"
+#include "support/engine_test.h"
+#include "support/process.h"
+#include "support/sample.h"
+
+namespace tavrine {
+namespace {
+
+using testing::HasSubstr;
+
+/// The share of the picture's middle, where the camera keeps the hero, that has the blue of the hero's coat.
+double MeasureCoat(const Bitmap& picture) {
+  int blue = 0, all = 0;
+  for (int y = picture.height * 35 / 100; y < picture.height * 45 / 100; ++y) {
+    for (int x = picture.width * 48 / 100; x < picture.width * 52 / 100; ++x, ++all) {
+      const Color32 color = picture.At(x, y);
+      blue += color.b > 2 * color.r;
+    }
+  }
+  return static_cast<double>(blue) / all;
+}
+
+TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
+  const TempFolder folder;
+  BuildSample(folder / "tree");
+  Process server(Format("exec '{0}' serve {1} --port 0", GetProgram("tavrine-content"), (folder / "tree").native()));
+  WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}"}})", Trim(server.ReadUntil("/query"))));
+  Process display("exec Xvfb -displayfd 1 -screen 0 667x375x24 -nolisten tcp 2>/dev/null");
+  const std::string onDisplay = Format("export DISPLAY=:{0} SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy; cd {1}; ",
+                                       Trim(display.ReadUntil("\n")), folder.GetPath().native());
+  Process client(Format("{0}exec timeout 40 '{1}' --size 667x375 --data-dir data --settings settings.json "
+                        "--screenshot last.png",
+                        onDisplay, GetProgram("tavrine")));
+
+  // What the player does, in pixels from the top left, and what the sample then writes to the console.
+  const std::pair<std::string_view, std::string_view> steps[] = {
+      {"", "Waiting for a name"},
+      {"mousemove 333 188 click 1 type Ada", ""},
+      {"mousemove 333 227 click 1", "Ada is in the meadow"},
+      {"", "Maren is here"},
+      {"mousemove 520 25 click 1", "The quality is Low"},
+      {"mousemove 500 235 click 1", "Ada has walked to 3, -5"},
+      {"mousemove 612 25 click 1", "Wanderer is in the meadow"},
+      {"mousemove 200 235 click 1", "Wanderer has walked to -6, -5"}};
+  for (const auto& [input, line] : steps) {
+    if (!input.empty()) ASSERT_THAT(Process(Format("{0}xdotool {1}", onDisplay, input)).Finish(), HasSubstr("exit 0"));
+
+    ASSERT_THAT(client.ReadUntil(line), HasSubstr(line));
+  }
+  EXPECT_THAT(server.ReadUntil("Wanderer has logged in"), HasSubstr("Ada has logged in"));
+
+  kill(client.GetId(), SIGTERM);
+  const std::string outcome = client.Finish();
+  ASSERT_THAT(outcome, testing::StartsWith("exit 0"));
+  // The client writes these steps of its start at error level on purpose.
+  const auto expected = testing::ContainsRegex("Initialize|RequestQueryUrl|Socket. Connect:");
+  for (const auto& line : Split(outcome, '\n')) {
+    if (line.starts_with("Error") || line.starts_with("Exception")) EXPECT_THAT(std::string(line), expected);
+  }
+  EXPECT_GT(MeasureCoat(Bitmap::Decode(ReadFile(folder / "last.png").value())), 0.1);
+}
+
+}  // namespace
+}  // namespace tavrine
