@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "boot/game_root.h"
+#include "content/served/content_server.h"
 #include "engine/app/window.h"
 #include "engine/base/application.h"
-#include "content/served/content_server.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"

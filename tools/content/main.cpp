@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     BuildPackaged(sources, output);
   });
   int port = 8000, gamePort = 0;
-  CLI::App* serve = app.add_subcommand("serve", "Serve a built tree on loopback, with a query service, a report service and a game server");
+  CLI::App* serve = app.add_subcommand(
+      "serve", "Serve a built tree on loopback, with a query service, a report service and a game server");
   serve->add_option("OUT_DIR", output)->required()->check(CLI::ExistingDirectory);
   serve->add_option("--port", port, "0 takes a free one")->capture_default_str()->check(CLI::Range(0, 65535));
   serve->add_option("--game-port", gamePort, "The game server's; by default a free one")->check(CLI::Range(0, 65535));
