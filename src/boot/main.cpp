@@ -18,9 +18,7 @@ void OverrideHostSettings(const std::string& file) {
     const auto text = ReadTextFile(file);
     if (!text) throw Error("cannot be read");
     const auto apply = [overrides = Value::FromJson(*text)](WebGLPlatSetting& setting) {
-      FieldReader reader;
-      reader.isStrict = true;
-      setting.GetType().fields.Read(static_cast<Object*>(&setting), overrides, reader);
+      OverrideFields(setting, overrides);
     };
     apply(*New<WebGLPlatSetting>());
     WebGLChannelAgent::adjustSetting += apply;

@@ -30,7 +30,6 @@ struct Curve {
   static Curve Constant(float startTime, float endTime, float value);
   static void Declare(Declaration<Curve>& type);
 
-  int GetKeyCount() const { return static_cast<int>(keys.size()); }
   /// Holds the end values outside the keys, and the first value at NaN. Zero without keys.
   float Evaluate(float time) const;
   bool operator==(const Curve&) const = default;

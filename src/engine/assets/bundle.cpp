@@ -139,14 +139,6 @@ std::shared_ptr<AssetRequest> Bundle::LoadAssetAsync(std::string_view name, cons
   return request;
 }
 
-std::vector<Ref<Object>> Bundle::LoadAllAssets(const TypeInfo& type) {
-  std::vector<Ref<Object>> assets;
-  for (Entry& entry : entries_) {
-    if (entry.type && entry.type->IsA(type) && Load(entry)) assets.push_back(entry.asset);
-  }
-  return assets;
-}
-
 bool Bundle::Contains(std::string_view name) const {
   return std::ranges::binary_search(entries_, ToLower(name), {}, &Entry::name);
 }

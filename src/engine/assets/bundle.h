@@ -43,7 +43,6 @@ class Bundle final : public Object {
   }
   /// Done in the next frame, or when the bundle is unloaded.
   std::shared_ptr<AssetRequest> LoadAssetAsync(std::string_view name, const TypeInfo& type = Object::StaticType());
-  std::vector<Ref<Object>> LoadAllAssets(const TypeInfo& type = Object::StaticType());
   bool Contains(std::string_view name) const;
   std::vector<std::string> GetAllAssetNames() const;
 

@@ -24,7 +24,6 @@ class CanvasRenderer : public CanvasBehaviour {
   const Ref<Texture>& GetTexture() const { return texture_; }
   void SetTexture(Ref<Texture> texture) { Change(texture_, texture); }
   /// With one, the mesh is drawn again after the object's descendants.
-  const Ref<Material>& GetPopMaterial() const { return popMaterial_; }
   void SetPopMaterial(Ref<Material> material) { Change(popMaterial_, material); }
 
   /// Multiplies the vertex colours.
@@ -39,7 +38,6 @@ class CanvasRenderer : public CanvasBehaviour {
   bool IsCulled() const { return isCulled_; }
   void SetCulled(bool isCulled) { Change(isCulled_, isCulled); }
   /// In the root canvas's space.
-  const std::optional<Rect>& GetClipRect() const { return clipRect_; }
   void SetClipRect(const std::optional<Rect>& rect) { Change(clipRect_, rect); }
 
   /// Its place in the drawing order of its sorting canvas at the last canvas update, with or without a mesh; -1 when no

@@ -176,6 +176,5 @@ void LuaState::CollectGarbage() {
 }
 
 std::optional<ByteView> LuaState::ReadLooseFile(std::string_view fileName) { return owned_->ReadLooseFile(fileName); }
-void LuaState::SetSearchFolder(const Path& folder) { owned_->searchFolder = folder; }
 
 }  // namespace tavrine

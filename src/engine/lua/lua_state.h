@@ -69,9 +69,8 @@ class LuaState : public LuaModule {
   /// A full garbage collection.
   void CollectGarbage();
 
-  /// A file below `searchFolder`. The bytes last until the next read.
+  /// A file below "lua" in the packaged folder. The bytes last until the next read.
   std::optional<ByteView> ReadLooseFile(std::string_view fileName);
-  void SetSearchFolder(const Path& folder);
 
  private:
   explicit LuaState(std::shared_ptr<LuaRuntime> runtime);

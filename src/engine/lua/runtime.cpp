@@ -122,11 +122,7 @@ std::string LuaBox::GetTypeName() const {
   return Format(object ? "{0}" : "destroyed {0}", static_cast<const TypeInfo*>(type)->GetShortName());
 }
 
-LuaRuntime::LuaRuntime(LuaHooks hooks)
-    : hooks(std::move(hooks)),
-      thread(luaL_newstate()),
-      searchFolder(Application::GetPackagedPath() / "lua"),
-      mainThread_(thread) {
+LuaRuntime::LuaRuntime(LuaHooks hooks) : hooks(std::move(hooks)), thread(luaL_newstate()), mainThread_(thread) {
   if (!thread) throw Error("cannot make a Lua state");
   luaL_openlibs(thread);
   lua_pushvalue(thread, LUA_GLOBALSINDEX);
@@ -205,7 +201,7 @@ bool LuaRuntime::LoadFile(std::string_view fileName) {
 }
 
 std::optional<ByteView> LuaRuntime::ReadLooseFile(std::string_view fileName) {
-  const auto path = PathInside(searchFolder, fileName);
+  const auto path = PathInside(Application::GetPackagedPath() / "lua", fileName);
   auto bytes = path ? ReadFile(*path) : std::nullopt;
   if (!bytes) return std::nullopt;
   return looseFile_ = std::move(*bytes);

@@ -103,7 +103,6 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   lua_State* thread;
   bool isClosed = false;
   int callDepth = 0;
-  Path searchFolder;
   Ref<Behaviour> routineHost;
 
   // Registry references.

@@ -17,11 +17,6 @@ float WrapDegrees(double radians) {
 
 }  // namespace
 
-float DeltaAngle(float from, float to) {
-  const float delta = Repeat(to - from, 360);
-  return delta > 180 ? delta - 360 : delta;
-}
-
 float MoveTowards(float from, float to, float maxStep) {
   return std::abs(to - from) <= maxStep ? to : from + (to > from ? maxStep : -maxStep);
 }

@@ -37,7 +37,6 @@ T Saturate(double value) {
 /// Halves go to the even neighbour.
 inline int RoundToInt(double value) { return Saturate(std::nearbyint(value)); }
 inline int FloorToInt(double value) { return Saturate(std::floor(value)); }
-inline int CeilToInt(double value) { return Saturate(std::ceil(value)); }
 
 /// Unlike std::clamp, defined when the bounds cross: the lower one is tested first.
 template <class T>
@@ -59,8 +58,6 @@ inline float InverseLerp(float from, float to, float value) {
 }
 /// Wraps into [0, length).
 inline float Repeat(float value, float length) { return Clamp(value - std::floor(value / length) * length, 0, length); }
-/// The shortest turn from one angle to another, in (-180, 180].
-float DeltaAngle(float from, float to);
 float MoveTowards(float from, float to, float maxStep);
 bool Approximately(float a, float b);
 

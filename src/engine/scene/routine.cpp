@@ -28,8 +28,4 @@ Until Seconds(float seconds) {
   return Until([end = Time::GetTime() + seconds] { return Time::GetTime() >= end; });
 }
 
-Until RealSeconds(float seconds) {
-  return Until([end = Clock::GetSeconds() + seconds] { return Clock::GetSeconds() >= end; });
-}
-
 }  // namespace tavrine

@@ -91,6 +91,5 @@ class Until : public Wait {
 
 /// In scaled game time.
 Until Seconds(float seconds);
-Until RealSeconds(float seconds);
 
 }  // namespace tavrine

@@ -36,10 +36,6 @@ class ComponentQueries {
     return All<T>(Scope::Self, true);
   }
   template <class T>
-  std::vector<Ref<T>> GetComponentsInParent(bool includeInactive = false) const {
-    return All<T>(Scope::Ancestors, includeInactive);
-  }
-  template <class T>
   std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
     return All<T>(Scope::Descendants, includeInactive);
   }

@@ -93,8 +93,6 @@ void Scenes::SetActive(const Scene& scene) {
 
 Scene Scenes::GetByName(std::string_view name) { return FindLoaded(name, &Scene::name); }
 
-const std::vector<Scene>& Scenes::GetLoaded() { return loaded; }
-
 Scene Scenes::GetSceneOf(const SceneObject& object) {
   const int id = object.GetTransform()->GetRoot()->sceneId_;
   return id == kPersistentId ? Scene{id, "Persistent"} : FindLoaded(id, &Scene::id);

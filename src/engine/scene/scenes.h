@@ -34,7 +34,6 @@ class Scenes {
   static const Scene& GetActive();
   static void SetActive(const Scene& scene);
   static Scene GetByName(std::string_view name);
-  static const std::vector<Scene>& GetLoaded();
   static Scene GetSceneOf(const SceneObject& object);
   static float GetTimeSinceLoad();
 

@@ -16,7 +16,6 @@ class LodGroup : public Behaviour {
     static void Declare(Declaration<Level>& type);
   };
 
-  const std::vector<Level>& GetLevels() const { return levels_; }
   void SetLevels(std::vector<Level> levels);
   /// -1 when the object is too small for any.
   int SelectLevel(const Camera& camera) const;

@@ -73,7 +73,6 @@ class CullingResults {
   /// Replaces the contents and keeps the memory.
   void Cull(const CullingParameters& parameters);
 
-  std::span<const Item> GetItems() const { return items_; }
   /// Replaces the contents of `sorted` by the items that pass the filter, in drawing order.
   void Select(const DrawFilter& filter, SortFlags sorting, std::vector<const Item*>& sorted) const;
 

@@ -103,15 +103,6 @@ void Material::SetShader(Ref<Shader> shader) {
   keywordMask_.reset();
 }
 
-std::vector<PropertyId> Material::GetTextureIds() const {
-  std::vector<PropertyId> ids;
-  if (!shader_) return ids;
-  for (const auto& property : shader_->GetSource().properties) {
-    if (property.kind == ShaderSource::Property::Kind::Texture) ids.push_back(property.id);
-  }
-  return ids;
-}
-
 Vector4 Material::GetVector(PropertyId id) const {
   const auto* declared = shader_ && !values_.Has(id) ? shader_->GetSource().FindProperty(id) : nullptr;
   return declared ? declared->value : values_.GetVector(id);

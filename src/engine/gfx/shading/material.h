@@ -31,8 +31,6 @@ class Material : public Asset {
 
   /// Whether the shader declares it.
   bool HasProperty(PropertyId id) const { return shader_ && shader_->GetSource().FindProperty(id); }
-  /// The shader's texture properties.
-  std::vector<PropertyId> GetTextureIds() const;
 
   void SetFloat(PropertyId id, float value) { values_.SetFloat(id, value); }
   void SetInt(PropertyId id, int value) { values_.SetInt(id, value); }
