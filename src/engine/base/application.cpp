@@ -15,6 +15,12 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 // check crashes when the guess is wrong. Without the guess it still scans those blocks, as allocations of the dynamic
 // linker.
 extern "C" const char* __lsan_default_options() { return "intercept_tls_get_addr=0"; }
+
+// The Java virtual machine never frees what it starts with, nor the software graphics driver what it keeps for compute
+// kernels, nor the desktop's message bus library its tables. GraphicsDevice counts our own device objects.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libjava.so\nleak:libjimage.so\nleak:libzip.so\nleak:swrast_dri.so\nleak:libdbus-1.so\n";
+}
 #endif
 
 namespace tavrine {
