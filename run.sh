@@ -23,7 +23,7 @@ printf '{"queryUrl": "%s", "reportUrl": "%s"}\n' "$query_url" "${query_url%/quer
 options=(--settings "$settings")
 if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
   echo "No display: running headless. The last frame goes to build/screenshot.png unless --screenshot says otherwise."
-  options+=(--headless --frames 240 --fixed-step 0.05 --screenshot "$PWD/build/screenshot.png")
+  options+=(--headless --frames 500 --screenshot "$PWD/build/screenshot.png")
 fi
 client=$PWD/build/bin/tavrine
 cd "$caller"
