@@ -207,7 +207,7 @@ Ref<Mesh> Graphic::GetWorkerMesh() {
     Log::Error("[UI] get workerMesh error! graphic isdstroyed");
     return nullptr;
   }
-  if (!m_WorkerMesh) m_WorkerMesh = GetMeshPool().Get();
+  if (!m_WorkerMesh) m_WorkerMesh = AllocateMesh();
   return m_WorkerMesh;
 }
 
@@ -272,7 +272,7 @@ void Graphic::OnDisable() {
 
 void Graphic::OnDestroy() {
   if (m_CanvasRenderer) m_CanvasRenderer->SetMesh(nullptr);
-  GetMeshPool().Release(std::exchange(m_WorkerMesh, nullptr));
+  ReleaseMesh(std::exchange(m_WorkerMesh, nullptr));
   CanvasRendererVisibles::UnRegister(m_CanvasRenderer);
   LayoutMgr::OnDestroy(this);
   GraphicRegistry::OnDestroy(*this);
@@ -321,7 +321,8 @@ void Graphic::UpdateMaterial() {
   if (srpGraphic) srpGraphic->SetMaterialDirty();
 }
 
-SpareMeshes& Graphic::GetMeshPool() const { return UIMeshPools::MeshPool; }
+Ref<Mesh> Graphic::AllocateMesh() { return UIMeshPools::MeshPool.Get(); }
+void Graphic::ReleaseMesh(Ref<Mesh> mesh) { UIMeshPools::MeshPool.Release(std::move(mesh)); }
 
 bool Graphic::HasVertexCause(std::initializer_list<GraphicDirtyType> causes) const {
   return std::ranges::any_of(causes, [&](GraphicDirtyType cause) { return m_VertexDirtyFlag & BitOf(cause); });

@@ -10,7 +10,6 @@
 
 namespace tavrine {
 
-class SpareMeshes;
 class SrpGraphic;
 class Tween;
 
@@ -149,7 +148,9 @@ class Graphic : public UIDataReader {
   virtual bool IsNeedRecalcMesh() const;
   virtual void UpdateGeometry();
   virtual void UpdateMaterial();
-  virtual SpareMeshes& GetMeshPool() const;
+  /// Where its worker mesh comes from and goes back to.
+  virtual Ref<Mesh> AllocateMesh();
+  virtual void ReleaseMesh(Ref<Mesh> mesh);
   virtual void OnVertColorChange() {}
   /// It has looked for its canvas again, and found one.
   virtual void OnCanvasResolved() {}

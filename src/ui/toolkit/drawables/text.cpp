@@ -127,7 +127,8 @@ void Text::UpdateGeometry() {
   if (GetFont()) Base::UpdateGeometry();
 }
 
-SpareMeshes& Text::GetMeshPool() const { return UIMeshPools::TextMeshPool; }
+Ref<Mesh> Text::AllocateMesh() { return UIMeshPools::TextMeshPool.Get(); }
+void Text::ReleaseMesh(Ref<Mesh> mesh) { UIMeshPools::TextMeshPool.Release(std::move(mesh)); }
 
 void Text::OnCanvasResolved() {
   Base::OnCanvasResolved();

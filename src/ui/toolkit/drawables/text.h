@@ -58,7 +58,8 @@ class Text : public MaskableGraphic, public ILayoutElement {
   Ref<Material> GetDefaultMaterial() override;
   bool IsNeedRecalcMesh() const override;
   void UpdateGeometry() override;
-  SpareMeshes& GetMeshPool() const override;
+  Ref<Mesh> AllocateMesh() override;
+  void ReleaseMesh(Ref<Mesh> mesh) override;
   void OnCanvasResolved() override;
 
   /// Lays `text` out in its rectangle with the cached generator, and gives the vertices in pixels.

@@ -5,9 +5,9 @@
 namespace tavrine {
 
 Ref<Mesh> SpareMeshes::Get() {
-  while (!stack_.empty()) {
-    const Ref<Mesh> mesh = stack_.back();
-    stack_.pop_back();
+  while (!m_Stack.empty()) {
+    const Ref<Mesh> mesh = m_Stack.back();
+    m_Stack.pop_back();
     if (mesh) return mesh;
   }
   return New<Mesh>();
@@ -15,12 +15,12 @@ Ref<Mesh> SpareMeshes::Get() {
 
 void SpareMeshes::Release(Ref<Mesh> mesh) {
   if (!mesh) return;
-  if (!stack_.empty() && stack_.back() == mesh) {
+  if (!m_Stack.empty() && m_Stack.back() == mesh) {
     return Log::Error("Internal error. Trying to destroy object that is already released to pool.");
   }
-  if (std::ssize(stack_) >= maxCount_) return DestroyImmediate(mesh);
+  if (std::ssize(m_Stack) >= maxCount_) return DestroyImmediate(mesh);
   mesh->Clear();
-  stack_.push_back(mesh);
+  m_Stack.push_back(mesh);
 }
 
 }  // namespace tavrine

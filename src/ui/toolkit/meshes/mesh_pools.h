@@ -16,7 +16,7 @@ class SpareMeshes {
   void SetMaxCount(int count) { maxCount_ = count; }
 
  private:
-  std::vector<Ref<Mesh>> stack_;
+  std::vector<Ref<Mesh>> m_Stack;
   int maxCount_ = 2048;
 };
 
