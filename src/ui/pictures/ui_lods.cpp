@@ -69,16 +69,25 @@ void CountTexture(const Ref<Texture>& texture) {
   WebGLMemory::graphicMem += size;
 }
 
-void Extract(Bundle& bundle, const std::string& bundleName, const std::string& name) {
-  // Told apart by name, since an atlas shares its own with its texture.
-  if (name.ends_with(".spriteatlas")) {
-    const std::string key = Replace(bundleName, UILods::kLodBundlePrefix, UILods::kBundlePrefix);
-    if (state.spriteAtlasDic.contains(key)) return;
-    if (const auto atlas = bundle.LoadAsset<SpriteAtlas>(name)) state.spriteAtlasDic[key].spriteAtlas = atlas;
-  } else if (const auto texture = state.textureDic.contains(name) ? nullptr : bundle.LoadAsset<Texture>(name)) {
+void TryLoadTexture(Bundle& bundle, const std::string& name) {
+  if (state.textureDic.contains(name)) return;
+  if (const auto texture = bundle.LoadAsset<Texture>(name)) {
     state.textureDic[name] = texture;
     CountTexture(texture);
   }
+}
+
+/// Kept under the name of the real atlas's bundle, which is what images ask with.
+void TryLoadSpriteAtlas(Bundle& bundle, const std::string& bundleName, const std::string& name) {
+  const std::string key = Replace(bundleName, UILods::kLodBundlePrefix, UILods::kBundlePrefix);
+  if (state.spriteAtlasDic.contains(key)) return;
+  if (const auto atlas = bundle.LoadAsset<SpriteAtlas>(name)) state.spriteAtlasDic[key].spriteAtlas = atlas;
+}
+
+void Extract(Bundle& bundle, const std::string& bundleName, const std::string& name) {
+  // Told apart by name, since an atlas shares its own with its texture.
+  if (name.ends_with(".spriteatlas")) return TryLoadSpriteAtlas(bundle, bundleName, name);
+  TryLoadTexture(bundle, name);
 }
 
 /// Takes the next asset out of the first bundle of the queue, and returns what that cost.
@@ -109,6 +118,9 @@ void QueueAllAssets(const std::string& pack, std::deque<LoadABAssetsItem>& queue
   }
 }
 
+/// For a pack unpacked in the background: the frame step takes its assets out a few at a time.
+void AsyncLoadLzmaAllAssets(const std::string& pack) { QueueAllAssets(pack, state.waitLoadAbAssetsQueue); }
+
 void SyncLoadLzmaAllAssets(const std::string& pack) {
   std::deque<LoadABAssetsItem> queue;
   QueueAllAssets(pack, queue);
@@ -122,7 +134,7 @@ void RequestPack(const std::string& pack, LoadPriority priority, Action complete
       if (buffer) WebGLSharedBuffers::Release(std::move(buffer), WebGLSharedBuffers::DestroyType::Delay);
     } else if (priority == LoadPriority::Steal) {
       WebGLLzmaBundles::AsyncReadLzmaAndLoadAB(pack, md5, std::move(buffer), fileName,
-                                               [pack] { QueueAllAssets(pack, state.waitLoadAbAssetsQueue); });
+                                               [pack] { AsyncLoadLzmaAllAssets(pack); });
     } else if (WebGLLzmaBundles::ReadLzmaAndLoadAB(pack, md5, std::move(buffer), fileName)) {
       SyncLoadLzmaAllAssets(pack);
     }
