@@ -139,8 +139,8 @@ bool UIBaseViews::CoversReferenceResolution(const Vector2& size) {
 
 TAVRINE_DEFINE(MainCameraCullUI, "MainCameraCullUI") {}
 
-void MainCameraCullUI::OnWake() { cullUISet.insert(this); }
-void MainCameraCullUI::OnDestroy() { cullUISet.erase(this); }
+void MainCameraCullUI::OnWake() { MainCamerCullUIs::AddCullUI(*this); }
+void MainCameraCullUI::OnDestroy() { MainCamerCullUIs::RemoveCullUI(*this); }
 
 void MainCameraCullUI::OnFrame() {
   const bool hides = forceRenderingOff || !Cameras::IsMainCameraEnable();
@@ -150,6 +150,9 @@ void MainCameraCullUI::OnFrame() {
 
 void MainCamerCullUIs::Initialize() { Graphic::createOverrideCanvasCallback = &OnCreateOverrideCanvasCallback; }
 void MainCamerCullUIs::OnGameStop() { Graphic::createOverrideCanvasCallback = {}; }
+
+void MainCamerCullUIs::AddCullUI(MainCameraCullUI& cullUI) { cullUISet.insert(&cullUI); }
+void MainCamerCullUIs::RemoveCullUI(MainCameraCullUI& cullUI) { cullUISet.erase(&cullUI); }
 
 void MainCamerCullUIs::SetAllForceRenderingOff(bool forceRenderingOff) {
   for (const Ref<MainCameraCullUI>& cullUI : cullUISet) cullUI->SetAllForceRenderingOff(forceRenderingOff);

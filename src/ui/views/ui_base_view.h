@@ -103,6 +103,9 @@ class MainCamerCullUIs {
   static void Initialize();
   static void OnGameStop();
   static void SetAllForceRenderingOff(bool forceRenderingOff);
+  /// Each component joins when it wakes and leaves when it is destroyed.
+  static void AddCullUI(MainCameraCullUI& cullUI);
+  static void RemoveCullUI(MainCameraCullUI& cullUI);
 };
 
 }  // namespace tavrine
