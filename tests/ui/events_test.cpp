@@ -136,10 +136,10 @@ TEST_F(EventsTest, RelaysReachOneObjectBelowAndStackedOnesDoNotRecurse) {
 
   // The button's label lies between, and relays do not bubble.
   ui.Find("Button")->GetTransform()->Find("Label")->GetComponent<Graphic>()->raycastTarget = false;
-  Block("Button")->AddComponent<PenetratEvent>();
+  Block("Button")->AddComponent<PassPointerClickEvent>();
   ui.Click("Button");
   EXPECT_THAT(TakeHeard(), ElementsAre("button", "button")) << "a submit, then the click";
-  Block("Button")->AddComponent<PenetratEvent>();
+  Block("Button")->AddComponent<PassPointerClickEvent>();
   ui.Click("Button");
   EXPECT_THAT(heard, IsEmpty());
 }

@@ -9,7 +9,6 @@ TAVRINE_DEFINE(PassEvent, "Tavrine.PassEvent") {}
 TAVRINE_DEFINE(PassPointerClickEvent, "Tavrine.PassPointerClickEvent") {}
 TAVRINE_DEFINE(PassPointerDownEvent, "Tavrine.PassPointerDownEvent") {}
 TAVRINE_DEFINE(PassPointerUpEvent, "Tavrine.PassPointerUpEvent") {}
-TAVRINE_DEFINE(PenetratEvent, "PenetratEvent") {}
 
 Ref<SceneObject> PassEvent::FindObjectBelow(const PointerEventData& event) {
   static std::vector<RaycastResult> results;

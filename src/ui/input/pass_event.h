@@ -46,9 +46,4 @@ class PassPointerUpEvent : public PassEvent, public IPointerUpHandler {
   void OnPointerUp(PointerEventData& event) override { PassEventDown(event, &IPointerUpHandler::OnPointerUp); }
 };
 
-/// The click relay under the name that click-through panels use.
-class PenetratEvent : public PassPointerClickEvent {
-  TAVRINE_OBJECT(PenetratEvent, PassPointerClickEvent)
-};
-
 }  // namespace tavrine
