@@ -7,6 +7,7 @@ namespace tavrine {
 
 class Component;
 
+/// Which views have low-detail packs, and how much memory their pictures may take; read by UILods::Initialize.
 class UILodsSetting : public SettingsAsset {
   TAVRINE_OBJECT(UILodsSetting, SettingsAsset)
  public:

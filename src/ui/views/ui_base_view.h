@@ -50,6 +50,7 @@ class UIBaseView : public Behaviour {
   Ref<Transform> rootTrans;
 };
 
+/// Which bundles hold full-screen backgrounds; read by UIBaseViews::Initialize.
 class UIBaseViewSetting : public SettingsAsset {
   TAVRINE_OBJECT(UIBaseViewSetting, SettingsAsset)
  public:

@@ -7,6 +7,7 @@
 
 namespace tavrine {
 
+/// Whether views are learned and preloaded, and how many of them for how long; read by UIViewStealLoad::Initialize.
 class UIViewStealLoadSetting : public SettingsAsset {
   TAVRINE_OBJECT(UIViewStealLoadSetting, SettingsAsset)
  public:
