@@ -17,7 +17,7 @@ void LuaPackPipeline::CreateLuaAssetBundleItems() {
                                       LuaBundleLoader::kGameCfgLuaLzmaName, LuaBundleLoader::kGameLuaLzmaName}) {
     const auto entry = std::ranges::find(listed, name, &WebGLAssetBundleManifest::LuaAssetBundleItem::name);
     luaBundleItemList_.push_back(entry == listed.end() ? Pack{name, "", Pack::State::LoadFail}
-                                           : Pack{name, entry->md5, Pack::State::WaitLoad});
+                                                       : Pack{name, entry->md5, Pack::State::WaitLoad});
   }
 }
 

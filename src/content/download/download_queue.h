@@ -65,7 +65,8 @@ class DownloadQueue {
   static inline StringMap<Item> loadingDic_;
   /// By pack, the records that wait for its one running fetch.
   static inline StringMap<std::vector<Item>> loadingLzmaDic_;
-  static inline std::array<int, static_cast<int>(WebGLLoadUtility::LimitCountGroup::Max)> curDownloadingCountInFrames_{};
+  static inline std::array<int, static_cast<int>(WebGLLoadUtility::LimitCountGroup::Max)>
+      curDownloadingCountInFrames_{};
   static inline int64_t downloadingByteSize_ = 0;
   static inline int syncLoadCountOnce_ = 0;
 };
