@@ -62,7 +62,7 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   static void OnExtendedListCreateSucc();
 
   static int GetPackageVersion() { return 20240508; }
-  static std::string GetBuildVersoin() { return std::string(WebGLLoader::kBuildVersion); }
+  static std::string GetBuildVersoin() { return std::string(WebGLLoader::buildVersion); }
   static std::string GetAssetVersion();
   /// The text of the query's answer, the first time; empty after.
   static std::string GetQueryContent();

@@ -61,6 +61,25 @@ TEST_F(Caches, SharedBuffersAreReusedByExactSizeAndDroppedWhenIdle) {
   EXPECT_EQ(Buffers::allocatedSize, 5070 + 4999);
 }
 
+TEST_F(Caches, SharedBuffersKeepANoteOfEachChangeForTheMemoryProfile) {
+  content.Start();
+  std::string notes;
+  Buffers::addMemoryLog = [&](const std::string& log) { notes = log; };
+  const int size = 3 << 20;
+  Buffers::Release(Buffers::Allocate(size, "pack"), Buffers::DestroyType::Delay);
+  const auto again = Buffers::Allocate(size, "again");
+  Buffers::Release(Buffers::Allocate(size + 1, "once"), Buffers::DestroyType::Immediate);
+  Buffers::TryCompleteLoginLog();
+  Buffers::addMemoryLog = {};
+
+  EXPECT_THAT(notes, HasSubstr("【分配】name=pack, size=3m, using=3m, total=3m, allocated=3m\n"));
+  EXPECT_THAT(notes, HasSubstr("【回收】 name=pack, size=3m, using=0m, total=3m, allocated=3m\n"));
+  EXPECT_THAT(notes, HasSubstr("【复用】name=again, size=3m, using=3m, total=3m, allocated=3m\n"));
+  EXPECT_THAT(notes, HasSubstr("【释放】内存回Heap: name=once, size=3m, using=3m, total=3m, allocated=6m\n"));
+  EXPECT_THAT(notes, HasSubstr("\n正在使用:\nagain, 3m\n"));
+  Buffers::Release(again, Buffers::DestroyType::Immediate);
+}
+
 TEST_F(Caches, QueuedWritesAreSpreadOverFrames) {
   content.Start();
   const auto writtenInOneFrame = [&](int count, int size) {

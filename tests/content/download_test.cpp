@@ -253,18 +253,22 @@ TEST_F(Downloads, APackThatCannotBeStoredIsStillUsed) {
   EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("数据写入本地失败")));
 }
 
-TEST_F(Downloads, TextIsTriedAsOftenAsAskedAndStoredOnlyWithoutAQuery) {
+TEST_F(Downloads, TextIsTriedAsOftenAsAskedAndStoredOnlyWithoutAQueryAndFromAContentBase) {
   Mount({});
-  const auto get = [&](const char* target, int tryCount) {
+  const auto getFrom = [&](HttpServer& from, const char* target, int tryCount) {
     const auto note = [&](bool ok, const std::string& text) { answers.push_back(ok ? text : "failed"); };
-    Queue::RequestGet(server.GetUrl(target), note, tryCount, 10);
+    Queue::RequestGet(from.GetUrl(target), note, tryCount, 10);
     return AwaitAnswers(1).at(0);
   };
+  const auto get = [&](const char* target, int tryCount) { return getFrom(server, target, tryCount); };
   server.Serve("/note.txt", "hello");
   server.Inject("/note.txt", Fault::ServerError, 5);
   EXPECT_EQ(get("/note.txt", 0), "failed");
   EXPECT_EQ(get("/note.txt", 3), "failed");
   EXPECT_EQ(get("/note.txt?device=1", 2), "hello");
+  // Such as the start-up query, asked again after a restart.
+  backup.Serve("/query", "{}");
+  EXPECT_EQ(getFrom(backup, "/query", 1), "{}");
   EXPECT_THAT(ListFiles(dataFolder.GetPath()), IsEmpty());
   EXPECT_EQ(get("/note.txt", 1), "hello");
   EXPECT_EQ(ReadTextFile(dataFolder / "note.txt"), "hello");

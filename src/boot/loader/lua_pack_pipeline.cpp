@@ -12,12 +12,12 @@ namespace tavrine {
 
 void LuaPackPipeline::CreateLuaAssetBundleItems() {
   const auto& listed = WebGLAssetBundleManifest::luaAbList;
-  packs_.clear();
+  luaBundleItemList_.clear();
   for (const std::string_view name : {LuaBundleLoader::kXinshouLuaLzmaName, LuaBundleLoader::kMiscLuaLzmaName,
                                       LuaBundleLoader::kGameCfgLuaLzmaName, LuaBundleLoader::kGameLuaLzmaName}) {
     const auto entry = std::ranges::find(listed, name, &WebGLAssetBundleManifest::LuaAssetBundleItem::name);
-    packs_.push_back(entry == listed.end() ? Pack{name, "", Pack::State::LoadFail}
-                                           : Pack{name, entry->md5, Pack::State::WaitLoad});
+    luaBundleItemList_.push_back(entry == listed.end() ? Pack{name, "", Pack::State::LoadFail}
+                                                       : Pack{name, entry->md5, Pack::State::WaitLoad});
   }
 }
 
@@ -43,7 +43,7 @@ void LuaPackPipeline::Update() {
 
 void LuaPackPipeline::StartDownload(Request& slot, Request request) {
   slot = std::move(request);
-  if (packs_.empty()) return Fail(slot);
+  if (luaBundleItemList_.empty()) return Fail(slot);
   if (slot.target < loadLuaBundleIndex_) return Advance(slot, loadLuaBundleIndex_);
   WebGLLoginLog::LogStep(slot.target == 0 ? "[WebGLLoader] LoadXinshouLuaLzmaBundles"
                                           : "[WebGLLoader] LoadGameLuaLzmaBundles");
@@ -53,7 +53,7 @@ void LuaPackPipeline::StartDownload(Request& slot, Request request) {
 void LuaPackPipeline::TryUpdateLoadLuaLzmaBundle() {
   const int target = std::max(download_.target, preload_.target);
   if (session_.IsStopped() || target < loadLuaBundleIndex_) return;
-  Pack& pack = packs_[loadLuaBundleIndex_];
+  Pack& pack = luaBundleItemList_[loadLuaBundleIndex_];
   if (pack.state == Pack::State::LoadFail) {
     Fail(preload_);
     return Fail(download_);
@@ -73,7 +73,7 @@ void LuaPackPipeline::TryUpdateLoadLuaLzmaBundle() {
 }
 
 void LuaPackPipeline::OnFetched(const std::string& base, bool ok, WebGLSharedBuffers::Buffer buffer) {
-  Pack& pack = packs_[loadLuaBundleIndex_];
+  Pack& pack = luaBundleItemList_[loadLuaBundleIndex_];
   const std::string abName = session_.GetServedName(pack.name);
   if (!ok) {
     if (buffer) WebGLSharedBuffers::Release(std::move(buffer), WebGLSharedBuffers::DestroyType::Immediate);
@@ -93,8 +93,8 @@ void LuaPackPipeline::OnFetched(const std::string& base, bool ok, WebGLSharedBuf
 
 void LuaPackPipeline::TryUpdateDecompress() {
   if (session_.IsStopped() || decompress_.target < decompressLuaLzmaIndex_) return;
-  if (packs_.empty()) return Fail(decompress_);
-  Pack& pack = packs_[decompressLuaLzmaIndex_];
+  if (luaBundleItemList_.empty()) return Fail(decompress_);
+  Pack& pack = luaBundleItemList_[decompressLuaLzmaIndex_];
   // Unpacking runs scripts, which may ask again meanwhile.
   if (pack.state == Pack::State::DecompressEnd) return;
   if (pack.state != Pack::State::LoadSucc || !Unpack(pack)) return Fail(decompress_);

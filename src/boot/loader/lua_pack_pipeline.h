@@ -56,7 +56,7 @@ class LuaPackPipeline {
 
   LoadSession& session_;
   LuaBundleLoader& luaBundleLoader_;
-  std::vector<Pack> packs_;
+  std::vector<Pack> luaBundleItemList_;
   int loadLuaBundleIndex_ = 0;
   int decompressLuaLzmaIndex_ = 0;
   Request download_, preload_, decompress_;

@@ -73,11 +73,11 @@ void PreloadQueue::RegisterGameBaseLzmaLoadSuccCallback(Action callback) {
 void PreloadQueue::UpdatePreloadStep() {
   const float now = SRPTime::GetFrameTime();
   if (session_.IsStopped() || now < nextPreloadTime_) return;
-  const auto waiting = std::ranges::find(states_, State::WaitLoad);
-  if (waiting == states_.end() || std::ranges::count(states_, State::Loading) > 0) return;
+  const auto waiting = std::ranges::find(preloadStepDic_, State::WaitLoad);
+  if (waiting == preloadStepDic_.end() || std::ranges::count(preloadStepDic_, State::Loading) > 0) return;
   nextPreloadTime_ = now + kPollInterval;
   *waiting = State::Loading;
-  Run(static_cast<Step>(waiting - states_.begin()));
+  Run(static_cast<Step>(waiting - preloadStepDic_.begin()));
 }
 
 void PreloadQueue::Run(Step step) {

@@ -42,14 +42,14 @@ class PreloadQueue {
  private:
   enum class State { None, WaitLoad, Loading, LoadSucc, LoadCancel };
 
-  State& StateOf(PreLoadStepType step) { return states_.at(static_cast<size_t>(step)); }
+  State& StateOf(PreLoadStepType step) { return preloadStepDic_.at(static_cast<size_t>(step)); }
   void Run(PreLoadStepType step);
   void OnCompletePreloadStep(PreLoadStepType step);
   void TryCallGameBaseCallback();
 
   LoadSession& session_;
   LuaPackPipeline& luaPacks_;
-  std::array<State, static_cast<size_t>(PreLoadStepType::Max)> states_{};
+  std::array<State, static_cast<size_t>(PreLoadStepType::Max)> preloadStepDic_{};
   float nextPreloadTime_ = 0;
   Action gameBaseLzmaLoadSuccCallback_;
 };

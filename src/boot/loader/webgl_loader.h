@@ -37,7 +37,7 @@ class WebGLLoader {
   using Progress = Callback<void(LoadStepType, float)>;
   using Completion = Callback<void(const LoadResult&)>;
 
-  static constexpr std::string_view kBuildVersion = "V2";
+  static constexpr std::string_view buildVersion = "V2";
 
   explicit WebGLLoader(LuaBundleLoader& luaBundleLoader) : luaBundleLoader_(luaBundleLoader) {}
   WebGLLoader(const WebGLLoader&) = delete;
@@ -72,7 +72,7 @@ class WebGLLoader {
     bool (WebGLLoader::*read)(WebGLSharedBuffers::Buffer buffer, const std::string& fileName);
   };
 
-  State& StateOf(LoadStepType step) { return states_.at(static_cast<size_t>(step)); }
+  State& StateOf(LoadStepType step) { return loadStepDic_.at(static_cast<size_t>(step)); }
   void UpdateLoadStep();
   void OnLoadStepStart(LoadStepType step);
   void OnLoadStepSuccess(LoadStepType step);
@@ -104,7 +104,7 @@ class WebGLLoader {
   Progress loadProgressCallback_;
   Completion loadCompeteCallback_;
   LoadResult loadResult_;
-  std::array<State, static_cast<size_t>(LoadStepType::Max)> states_{};
+  std::array<State, static_cast<size_t>(LoadStepType::Max)> loadStepDic_{};
   float nextLoadTime_ = 0;
   size_t curQueryUrlIndex_ = 0;
   std::string queryContent_;

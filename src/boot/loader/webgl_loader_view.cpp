@@ -25,7 +25,7 @@ namespace {
 constexpr std::array kBudgets = {10, 5, 5, 40, 20, 20};
 static_assert(std::reduce(kBudgets.begin(), kBudgets.end()) == 100);
 
-constexpr float kTotalCostPercent = 0.7f;
+constexpr float totalCostPercent = 0.7f;
 constexpr float kAnimationSeconds = 2;
 constexpr std::string_view kChannelPicture = "AgentAssets/loading_bg.png";
 
@@ -78,7 +78,7 @@ WebGLLoaderView::WebGLLoaderView(SceneObject& view, Action restart)
       messageBox_(FindPart<Transform>(view, "MessageBox")->GetSceneObject()),
       urlBg_(FindPart<RawImage>(view, "BackgroundURL")),
       bg_(FindPart<RawImage>(view, "Background")),
-      restart_(std::move(restart)) {
+      clickCallback_(std::move(restart)) {
   progressTxt_->SetText("正在请求网络");
   slider_->SetValue(0);
   FlushBg();
@@ -96,7 +96,7 @@ void WebGLLoaderView::OnLoadProgress(WebGLLoader::LoadStepType step, float progr
   }
   costs_[index] = static_cast<int>(std::nearbyint(kBudgets[index] * double{progress}));
   const int cost = std::reduce(costs_.begin(), costs_.end());
-  const float target = cost * kTotalCostPercent;
+  const float target = cost * totalCostPercent;
   if (sliderTweener_) sliderTweener_->Kill();
   if (cost >= 100) {
     ShowProgress(target);
@@ -118,7 +118,7 @@ void WebGLLoaderView::ShowMessageBox(const std::string& reason) {
   boxTtileTxt_->SetText("提示");
   boxContentTxt_->SetText(reason);
   btnNameTxt_->SetText("确定");
-  boxBtn_->onClick.AddListener([restart = std::exchange(restart_, {}), box = messageBox_] {
+  boxBtn_->onClick.AddListener([restart = std::exchange(clickCallback_, {}), box = messageBox_] {
     restart();
     box->SetActive(false);
   });

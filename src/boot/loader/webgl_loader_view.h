@@ -40,7 +40,7 @@ class WebGLLoaderView {
   Ref<Button> boxBtn_;
   Ref<SceneObject> messageBox_;
   Ref<RawImage> urlBg_, bg_;
-  Action restart_;
+  Action clickCallback_;
   Ref<Texture2D> sdkBg_;
 
   /// How much of each step's share of the bar has been reached.

@@ -11,8 +11,8 @@ namespace {
 
 using LoadResult = WebGLLoadUtility::LoadResult;
 
-constexpr int kMaxWritingCount = 10;
-constexpr size_t kMaxWritingSize = 3 << 20;
+constexpr int maxWritingCount = 10;
+constexpr size_t maxWritingSize = 3 << 20;
 
 struct WriteCacheItem {
   std::shared_ptr<const LoadItem> loadItem;
@@ -92,7 +92,7 @@ void WebGLLoadCache::Initialize() {
 
 void WebGLLoadCache::Update() {
   size_t written = 0;
-  for (int count = 0; count < kMaxWritingCount && written < kMaxWritingSize && !waitCacheQueue.empty(); ++count) {
+  for (int count = 0; count < maxWritingCount && written < maxWritingSize && !waitCacheQueue.empty(); ++count) {
     const WriteCacheItem item = std::move(waitCacheQueue.front());
     waitCacheQueue.pop_front();
     written += item.bytes.size();

@@ -20,11 +20,11 @@ std::string logText;
 
 void Note(std::string_view text) { logText += Format("[{0}]{1}\n", SRPTime::GetFrameTime(), text); }
 
-void NoteChange(std::string_view change, const Pool::SharedBuffer& buffer) {
+/// `format` takes the buffer's name, its size and the pool's three totals, in that order.
+void NoteChange(std::string_view format, const Pool::SharedBuffer& buffer) {
   if (!Pool::addMemoryLog) return;
-  Note(Format("{0}name={1}, size={2}m, using={3}m, total={4}m, allocated={5}m", change, buffer.name,
-              buffer.size / kMegabyte, Pool::usingBufferSize / kMegabyte, Pool::totalBufferSize / kMegabyte,
-              Pool::allocatedSize / kMegabyte));
+  Note(Format(format, buffer.name, buffer.size / kMegabyte, Pool::usingBufferSize / kMegabyte,
+              Pool::totalBufferSize / kMegabyte, Pool::allocatedSize / kMegabyte));
 }
 
 bool IsIdle(const Pool::Buffer& buffer) {
@@ -51,7 +51,11 @@ Pool::Buffer TakeBuffer(int size, Pool::BufferSizeType sizeType, std::string nam
   buffer->length = size;
   Pool::usingBufferSize += size;
   Pool::totalBufferSize = std::max(Pool::totalBufferSize, Pool::usingBufferSize);
-  NoteChange(isReused ? "【复用】" : "【分配】", *buffer);
+  if (Pool::addMemoryLog) {
+    Note(Format("【{0}】name={1}, size={2}m, using={3}m, total={4}m, allocated={5}m", isReused ? "复用" : "分配",
+                buffer->name, size / kMegabyte, Pool::usingBufferSize / kMegabyte, Pool::totalBufferSize / kMegabyte,
+                Pool::allocatedSize / kMegabyte));
+  }
   return buffer;
 }
 
@@ -59,7 +63,7 @@ void DestroyBuffer(Pool::Buffer buffer) {
   buffer->state = Pool::State::Destroy;
   Pool::totalBufferSize -= buffer->size;
   std::erase(buffers, buffer);
-  NoteChange("【释放】内存回Heap: ", *buffer);
+  NoteChange("【释放】内存回Heap: name={0}, size={1}m, using={2}m, total={3}m, allocated={4}m", *buffer);
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ void WebGLSharedBuffers::Release(Buffer buffer, DestroyType disposeType) {
   buffer->disposeType = disposeType;
   buffer->lastReleaseTime = SRPTime::GetFrameTime();
   usingBufferSize -= buffer->size;
-  NoteChange("【回收】 ", *buffer);
+  NoteChange("【回收】 name={0}, size={1}m, using={2}m, total={3}m, allocated={4}m", *buffer);
   if (disposeType == DestroyType::Immediate) DestroyBuffer(buffer);
 }
 

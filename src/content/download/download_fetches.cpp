@@ -65,7 +65,7 @@ void LogPackFailure(const LoadItem& item, const std::string& url, int received) 
 void DownloadQueue::FetchIntoFileCache(const Item& item) {
   const std::string url = GetAddress(item->GetBundleFileName());
   const auto finish = [item, url](Ref<Bundle> bundle, LoadResult result) {
-    if (bundle || item->retryCount >= kMaxRetryCount) return OnDownloadComplete(item, bundle, result);
+    if (bundle || item->retryCount >= maxRetryCount) return OnDownloadComplete(item, bundle, result);
     OnDownloadFail(item, url);
   };
 
@@ -109,7 +109,7 @@ void DownloadQueue::FetchIntoMemory(const Item& item) {
 }
 
 void DownloadQueue::OnMemoryFetchFailed(const Item& item, const std::string& url, LoadResult result) {
-  if (result == LoadResult::ErrorFile || item->retryCount >= kMaxRetryCount) {
+  if (result == LoadResult::ErrorFile || item->retryCount >= maxRetryCount) {
     return OnDownloadComplete(item, nullptr, result);
   }
   OnDownloadFail(item, url);

@@ -12,7 +12,7 @@ namespace tavrine {
 namespace {
 
 /// By LimitCountGroup.
-constexpr std::array kMaxGroupDownloadingCounts = {1, 4, 6, 8, 12};
+constexpr std::array maxDownloadingCountInFrames = {1, 4, 6, 8, 12};
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void DownloadQueue::Clear() {
   for (auto& queue : waitLoadPriorityQueues_) queue.Clear();
   loadingDic_.clear();
   loadingLzmaDic_.clear();
-  groupDownloadingCounts_ = {};
+  curDownloadingCountInFrames_ = {};
   downloadingByteSize_ = 0;
   syncLoadCountOnce_ = 0;
 }
@@ -106,9 +106,9 @@ bool DownloadQueue::TryHostCache(const Item& item) {
 
 bool DownloadQueue::TryBeginFlight(LoadItem& item) {
   item.CalcLimitCountGroupIndex();
-  int& groupCount = groupDownloadingCounts_[item.limitCountGroupIndex];
+  int& groupCount = curDownloadingCountInFrames_[item.limitCountGroupIndex];
   if (WebGLLoadUtility::downloadingCount >= WebGLLoadUtility::GetLimitMaxDownloadCount() ||
-      groupCount >= kMaxGroupDownloadingCounts[item.limitCountGroupIndex] ||
+      groupCount >= maxDownloadingCountInFrames[item.limitCountGroupIndex] ||
       downloadingByteSize_ >= WebGLLoadUtility::GetLimitMaxDownloadByteSize()) {
     return false;
   }
@@ -120,7 +120,7 @@ bool DownloadQueue::TryBeginFlight(LoadItem& item) {
 }
 
 void DownloadQueue::EndFlight(const LoadItem& item) {
-  --groupDownloadingCounts_[item.limitCountGroupIndex];
+  --curDownloadingCountInFrames_[item.limitCountGroupIndex];
   WebGLLoadUtility::downloadingCount = std::max(WebGLLoadUtility::downloadingCount, 1) - 1;
   downloadingByteSize_ -= item.size;
 }
@@ -146,7 +146,7 @@ void DownloadQueue::OnDownloadComplete(const Item& item, Ref<Bundle> bundle, Loa
 void DownloadQueue::OnDownloadFail(const Item& item, const std::string& url) {
   item->hasMissedFileCache = false;
   Enqueue(item);
-  if (++item->retryCount == kMaxRetryCount / 2) WebGLUpdateUrl::SwitchUpdateUrl(url);
+  if (++item->retryCount == maxRetryCount / 2) WebGLUpdateUrl::SwitchUpdateUrl(url);
 }
 
 void DownloadQueue::OnDownloadCancel(const Item& item) {

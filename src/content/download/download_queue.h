@@ -24,7 +24,7 @@ class DownloadQueue {
   using Item = std::shared_ptr<LoadItem>;
   using LoadResult = WebGLLoadUtility::LoadResult;
 
-  static constexpr int kMaxRetryCount = 15;
+  static constexpr int maxRetryCount = 15;
 
   static inline bool isInitialized = false;
   static inline std::string ipAddress;
@@ -65,7 +65,8 @@ class DownloadQueue {
   static inline StringMap<Item> loadingDic_;
   /// By pack, the records that wait for its one running fetch.
   static inline StringMap<std::vector<Item>> loadingLzmaDic_;
-  static inline std::array<int, static_cast<int>(WebGLLoadUtility::LimitCountGroup::Max)> groupDownloadingCounts_{};
+  static inline std::array<int, static_cast<int>(WebGLLoadUtility::LimitCountGroup::Max)>
+      curDownloadingCountInFrames_{};
   static inline int64_t downloadingByteSize_ = 0;
   static inline int syncLoadCountOnce_ = 0;
 };

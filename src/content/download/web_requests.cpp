@@ -21,19 +21,19 @@ Routine AwaitRequest(std::shared_ptr<WebRequest> request, Callback<void(WebReque
   onDone(*request);
 }
 
-/// The name under which the caches know an address.
+/// The name under which the caches know an address; empty for one that is not on a content base, which the caches
+/// do not keep.
 std::string GetRelativeName(std::string_view url) {
-  const std::string current = WebGLUpdateUrl::GetUpdateUrl() + "/";
-  if (url.starts_with(current)) return std::string(url.substr(current.size()));
   // The base may change between the tries of one request.
-  for (const std::string& base : {WebGLUpdateUrl::UpdateUrl1() + "/", WebGLUpdateUrl::UpdateUrl2() + "/"}) {
-    if (url.starts_with(base)) return std::string(url.substr(base.size()));
+  for (const std::string& base :
+       {WebGLUpdateUrl::GetUpdateUrl(), WebGLUpdateUrl::UpdateUrl1(), WebGLUpdateUrl::UpdateUrl2()}) {
+    if (!base.empty() && url.starts_with(base + "/")) return std::string(url.substr(base.size() + 1));
   }
-  return std::string(url);
+  return "";
 }
 
 Path FindLocalCopy(std::string_view name) {
-  if (!WebGLLoadCache::IsUseCache()) return {};
+  if (name.empty() || !WebGLLoadCache::IsUseCache()) return {};
   const Path shipped = WebGLLoadCache::GetStreamingAssetPath(name);
   return shipped.empty() ? WebGLLoadCache::TryGetCacheFilePath(name) : shipped;
 }
@@ -91,10 +91,10 @@ void PackRequest::OnResponse(WebRequest& request, const std::string& name, bool 
     WebGLLoginLog::LogDownloadComplete(url, file->length);
     WebGLLoadUtility::totalDownloadedAssetBundleSize += file->length;
   }
-  if (isIntact && !isLocal) WebGLLoadCache::TryCacheBytesToFile(name, file->bytes);
+  if (isIntact && !isLocal && !name.empty()) WebGLLoadCache::TryCacheBytesToFile(name, file->bytes);
   if (isIntact && (!read || read(file))) return complete(true, file);
 
-  if (isIntact || isLocal) WebGLLoadCache::DeleteCacheFile(name);
+  if ((isIntact || isLocal) && !name.empty()) WebGLLoadCache::DeleteCacheFile(name);
   if (!isIntact && (read || !isLastTry)) Buffers::Release(file, Buffers::DestroyType::Immediate);
   if (isLastTry) return complete(false, file);
 
@@ -114,7 +114,8 @@ void WebGLLoadUtility::RequestGet(std::string url, TextCompletion complete, int 
     if (!request.IsSuccess() && tryCount > 1) return RequestGet(url, complete, tryCount - 1, timeout);
     const std::string text = request.GetText();
     // A query makes every address a new name, and may say who is asking.
-    if (request.IsSuccess() && !Contains(url, "?")) WebGLLoadCache::TryCacheTextToFile(GetRelativeName(url), text);
+    const std::string name = Contains(url, "?") ? "" : GetRelativeName(url);
+    if (request.IsSuccess() && !name.empty()) WebGLLoadCache::TryCacheTextToFile(name, text);
     complete(request.IsSuccess(), text);
   });
 }

@@ -13,8 +13,8 @@
 namespace tavrine {
 namespace {
 
-constexpr int kMaxDownloadingCount = 20;
-constexpr int kMaxDownloadingByteSize = 10 << 20;
+constexpr int maxDownloadingCount = 20;
+constexpr int maxDownloadingByteSize = 10 << 20;
 constexpr int kMinTimeout = 15;
 constexpr int kMinBytesPerSecond = 70000;
 
@@ -181,12 +181,12 @@ void WebGLLoadUtility::SetDelDiskCacheFileAction(Callback<void(const std::string
 void WebGLLoadUtility::DelDiskCacheFile(const std::string& name) { DownloadQueue::delDiskCacheFileAction(name); }
 
 int WebGLLoadUtility::GetLimitMaxDownloadCount() {
-  const int count = std::max(Saturate<int>(downloadSpeedRatio * kMaxDownloadingCount), 1);
+  const int count = std::max(Saturate<int>(downloadSpeedRatio * maxDownloadingCount), 1);
   return GameState::roleLevel >= 10 ? count : std::min(count, 10);
 }
 
 int WebGLLoadUtility::GetLimitMaxDownloadByteSize() {
-  const int size = Saturate<int>(downloadSpeedRatio * kMaxDownloadingByteSize);
+  const int size = Saturate<int>(downloadSpeedRatio * maxDownloadingByteSize);
   return size < 1 ? 100 << 10 : size;
 }
 

@@ -35,7 +35,7 @@ void FetchedPack::Unpack(Buffer target, bool useHostCache) {
 }
 
 ByteView FetchedPack::GetBody() const {
-  return buffer_->GetUsedBytes().subspan(isUnpacked_ ? 0 : MemoryStreamUtility::kLzmaHeadByteSize);
+  return buffer_->GetUsedBytes().subspan(isUnpacked_ ? 0 : MemoryStreamUtility::LzmaHeadByteSize);
 }
 
 void FetchedPack::OfferToHostCache() const {

@@ -11,7 +11,7 @@ bool IsPackSize(int size) { return size >= 0 && size < MemoryStreamUtility::kSiz
 
 bool MemoryStreamUtility::TryReadLzmaHeader(const SharedBuffer& file, Header& header) {
   header = {};
-  if (file.length < kLzmaHeadByteSize) return false;
+  if (file.length < LzmaHeadByteSize) return false;
   ByteReader reader(file.GetUsedBytes());
   header.bytesSize = reader.Read<int32_t>();
   const int flag = reader.Read<int32_t>();
@@ -26,10 +26,10 @@ bool MemoryStreamUtility::CheckVaildLzmaBytes(const SharedBuffer& file) {
   return TryReadLzmaHeader(file, header) && header.bytesSize == file.length;
 }
 
-void MemoryStreamUtility::DeCompressToFixStreamInBrotli(const SharedBuffer& file, SharedBuffer& target) {
-  const ByteView body = ByteReader(file.bytes).Slice(kLzmaHeadByteSize, file.length - kLzmaHeadByteSize);
-  if (!BrotliDecompress(body, {target.bytes.data(), target.GetUsedBytes().size()})) {
-    throw DataError("the body does not decode to {0} bytes", target.length);
+void MemoryStreamUtility::DeCompressToFixStreamInBrotli(const SharedBuffer& file, SharedBuffer& decompressBuffer) {
+  const ByteView body = ByteReader(file.bytes).Slice(LzmaHeadByteSize, file.length - LzmaHeadByteSize);
+  if (!BrotliDecompress(body, {decompressBuffer.bytes.data(), decompressBuffer.GetUsedBytes().size()})) {
+    throw DataError("the body does not decode to {0} bytes", decompressBuffer.length);
   }
 }
 

@@ -9,7 +9,7 @@ class MemoryStreamUtility {
  public:
   using SharedBuffer = WebGLSharedBuffers::SharedBuffer;
 
-  static constexpr int kLzmaHeadByteSize = 12;
+  static constexpr int LzmaHeadByteSize = 12;
   /// Every pack unpacks to less than this.
   static constexpr int kSizeLimit = 100 << 20;
 
@@ -24,8 +24,9 @@ class MemoryStreamUtility {
   static bool TryReadLzmaHeader(const SharedBuffer& file, Header& header);
   /// Whether the header reads and gives the file's own length.
   static bool CheckVaildLzmaBytes(const SharedBuffer& file);
-  /// Decodes the body into the start of `target`. Throws DataError unless it yields exactly `target.length` bytes.
-  static void DeCompressToFixStreamInBrotli(const SharedBuffer& file, SharedBuffer& target);
+  /// Decodes the body into the start of `decompressBuffer`. Throws DataError unless it yields exactly
+  /// `decompressBuffer.length` bytes.
+  static void DeCompressToFixStreamInBrotli(const SharedBuffer& file, SharedBuffer& decompressBuffer);
 
   /// The size of a pack, packed or unpacked, as an index lists it. Buffers are made to these sizes, so one that no pack
   /// can have throws DataError.

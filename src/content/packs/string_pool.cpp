@@ -10,7 +10,7 @@ std::vector<std::string> strings;
 /// The list of starts, then the texts.
 WebGLSharedBuffers::Buffer stringBuffer;
 
-std::array<std::string, StringPool::kMaxLuaStrCount> luaStrings;
+std::array<std::string, StringPool::maxLuaStrCount> luaStrings;
 int luaStrCount = 0;
 
 ByteView FindText(ByteView table, int index, int count) {
@@ -57,11 +57,11 @@ const std::string& StringPool::GetString(int index) {
 
 int StringPool::LuaStringToId(std::string_view str) {
   if (str.empty()) return -1;
-  if (luaStrCount == kMaxLuaStrCount) luaStrCount = 0;
+  if (luaStrCount == maxLuaStrCount) luaStrCount = 0;
   luaStrings[luaStrCount] = str;
   return luaStrCount++;
 }
 
-std::string StringPool::LuaStringById(int id) { return id >= 0 && id < kMaxLuaStrCount ? luaStrings[id] : ""; }
+std::string StringPool::LuaStringById(int id) { return id >= 0 && id < maxLuaStrCount ? luaStrings[id] : ""; }
 
 }  // namespace tavrine

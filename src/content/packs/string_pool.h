@@ -10,7 +10,7 @@ namespace tavrine {
 /// fixes, and a ring through which scripts hand names to the methods that end in "InId".
 class StringPool {
  public:
-  static constexpr int kMaxLuaStrCount = 2000;
+  static constexpr int maxLuaStrCount = 2000;
 
   /// Empties the ring.
   static void Initialize();

@@ -9,7 +9,7 @@ void WebGLLuaConfuse::ReadDataInBuffer(ByteView section) {
   for (ByteReader reader(section); reader.GetRemaining() > 0;) {
     const std::string_view oldName = reader.ReadText<int16_t>();
     const std::string_view newName = reader.ReadText<int16_t>();
-    if (oldName == kOpenProfileConfuseSplitFlag && newName == kOpenProfileConfuseSplitFlag) {
+    if (oldName == openProfileConfuseSplitFlag && newName == openProfileConfuseSplitFlag) {
       table = &oldNewInProfileDic_;
     } else {
       table->try_emplace(std::string(oldName), newName);

@@ -11,7 +11,7 @@ namespace tavrine {
 class WebGLLuaConfuse {
  public:
   /// A pair of these separates the normal table from the one for profiling builds of the scripts.
-  static constexpr std::string_view kOpenProfileConfuseSplitFlag = "----openprofile----";
+  static constexpr std::string_view openProfileConfuseSplitFlag = "----openprofile----";
 
   static inline bool isReadLuaInAssetBundle = true;
   static inline bool isOpenProfile = false;

@@ -27,7 +27,7 @@ Bytes WritePack(ByteView body) {
   }
   const Bytes stream = BrotliCompress(body);
   ByteWriter file;
-  file.Write<int32_t>(MemoryStreamUtility::kLzmaHeadByteSize + stream.size());
+  file.Write<int32_t>(MemoryStreamUtility::LzmaHeadByteSize + stream.size());
   return file.Write<int32_t>(kCompressed).Write<int32_t>(body.size()).WriteBytes(stream).Take();
 }
 

@@ -265,7 +265,7 @@ class ServedTree::Writer {
   }
 
   Bytes WriteRenames() const {
-    constexpr std::string_view kMarker = WebGLLuaConfuse::kOpenProfileConfuseSplitFlag;
+    constexpr std::string_view kMarker = WebGLLuaConfuse::openProfileConfuseSplitFlag;
     ByteWriter section;
     for (const auto& [name, newName] : plan_.renames) section.WriteText<int16_t>(name).WriteText<int16_t>(newName);
     section.WriteText<int16_t>(kMarker).WriteText<int16_t>(kMarker);
