@@ -15,8 +15,8 @@ namespace tavrine {
 namespace {
 
 constexpr int kKindCount = static_cast<int>(WebGLProfileType::MaxCount);
-constexpr int kAutoGenerateTimeInterval = 600;
-constexpr int kAutoGenerateMaxCount = 3;
+constexpr int autoGenerateTimeInterval = 600;
+constexpr int autoGenerateMaxCount = 3;
 constexpr std::string_view kIdleLabel = "生成分析报告";
 
 struct Moment {
@@ -56,7 +56,7 @@ void ShowOnButton(std::string_view text) {
   Show(generateBtn ? generateBtn->GetComponentInChildren<Text>() : nullptr, text);
 }
 
-void PlanAutoReport() { state.nextAutoGenerateTime = Saturate(SRPTime::GetFrameTime()) + kAutoGenerateTimeInterval; }
+void PlanAutoReport() { state.nextAutoGenerateTime = Saturate(SRPTime::GetFrameTime()) + autoGenerateTimeInterval; }
 
 std::string GenerateBaseInfo(const Moment& start, const Moment& end) {
   const float minutes = (end.time - start.time) / 60;
@@ -115,7 +115,7 @@ void WebGLGenerateReports::OnEnterGameScene() {
 
 void WebGLGenerateReports::Update() {
   if (state.nextAutoGenerateTime <= 0 || SRPTime::GetFrameTime() < state.nextAutoGenerateTime) return;
-  if (state.autoGenerateCounts >= kAutoGenerateMaxCount) return;
+  if (state.autoGenerateCounts >= autoGenerateMaxCount) return;
   ++state.autoGenerateCounts;
   PlanAutoReport();
   OnClickGenerateReporstBtn();
