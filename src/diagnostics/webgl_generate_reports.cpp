@@ -89,6 +89,11 @@ void StepReport(const std::shared_ptr<Report>& report) {
   profile->GenerateReport(report->text, [report](bool, const std::string&) { StepReport(report); });
 }
 
+void StartReport(const Moment& end) {
+  const auto report = state.report = std::make_shared<Report>(GenerateBaseInfo(state.start, end));
+  StepReport(report);
+}
+
 }  // namespace
 
 void WebGLGenerateReports::SetView(Ref<Button> button, Ref<Text> text) {
@@ -102,9 +107,8 @@ void WebGLGenerateReports::OnClickGenerateReporstBtn() {
   if (state.report) return;
   WebGLProfiles::GetSystemBatteryAsync([](int battery) {
     if (state.report) return;
-    const auto report = state.report = std::make_shared<Report>(GenerateBaseInfo(state.start, Now(battery)));
     ShowOnButton("正在分析...");
-    StepReport(report);
+    StartReport(Now(battery));
   });
 }
 
