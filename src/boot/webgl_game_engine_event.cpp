@@ -36,11 +36,11 @@ void WebGLGameEngineEvent::OnExcute(const std::string& action) {
 }
 
 void WebGLGameEngineEvent::OnEnterGameScene() {
-  ShaderWarmup::StopWarmup();
-  TextWarmup::StopWarmup();
   WebGLDiskCache::OnEnterGameScene();
   WebGLJSGC::OnEnterGameScene();
   WebGLLoadUtility::CalcBackgroundLoadingPriority();
+  ShaderWarmup::StopWarmup();
+  TextWarmup::StopWarmup();
   WebGLSharedBuffers::DestroyAllUnused();
   WebGLLoginLog::TryCompleteLoginLog();
   WebGLSharedBuffers::TryCompleteLoginLog();

@@ -8,24 +8,24 @@ namespace tavrine {
 class SystemInfos {
  public:
   /// Content comes from downloaded bundles.
-  static bool GetIsAssetBundle() { return isAssetBundle_; }
+  static bool GetIsAssetBundle() { return s_isAssetBundle; }
   /// The host settings ask for it, or profiling is open.
-  static bool GetIsDebugMode() { return isOpenProfile_ || debugMode_; }
-  static bool GetIsMobileDevice() { return isMobileDevice_; }
+  static bool GetIsDebugMode() { return s_isOpenProfile || s_DebugMode; }
+  static bool GetIsMobileDevice() { return s_IsMobileDevice; }
   static int GetTargetFrameRate() { return 0; }
-  static float GetDevicePixelRatio() { return devicePixelRatio_; }
+  static float GetDevicePixelRatio() { return s_devicePixelRatio; }
   static int GetBatteryLevel() { return 0; }
   /// The query service lies in the developers' network.
-  static bool GetIsInsideNetWork() { return isInsideNetWork_; }
-  static bool GetIsIosWeb() { return isIosWeb_; }
+  static bool GetIsInsideNetWork() { return s_isInsideNetWork; }
+  static bool GetIsIosWeb() { return s_isIosWeb; }
 
-  static void SetIsAssetBundle(bool value) { isAssetBundle_ = value; }
-  static void SetIsDebugMode(bool value) { debugMode_ = value; }
-  static void SetIsMobileDevice(bool value) { isMobileDevice_ = value; }
-  static void SetDevicePixelRatio(float value) { devicePixelRatio_ = value; }
-  static void SetIsInsideNetWork(bool value) { isInsideNetWork_ = value; }
-  static void SetIsIosWeb(bool value) { isIosWeb_ = value; }
-  static void SetIsOpenProfile(bool value) { isOpenProfile_ = value; }
+  static void SetIsAssetBundle(bool value) { s_isAssetBundle = value; }
+  static void SetIsDebugMode(bool value) { s_DebugMode = value; }
+  static void SetIsMobileDevice(bool value) { s_IsMobileDevice = value; }
+  static void SetDevicePixelRatio(float value) { s_devicePixelRatio = value; }
+  static void SetIsInsideNetWork(bool value) { s_isInsideNetWork = value; }
+  static void SetIsIosWeb(bool value) { s_isIosWeb = value; }
+  static void SetIsOpenProfile(bool value) { s_isOpenProfile = value; }
 
   static bool IsSupportComputeShader();
   static bool IsSupportsAsyncCompute();
@@ -37,13 +37,13 @@ class SystemInfos {
   static bool IsSupportsDynamicScale() { return false; }
 
  private:
-  static inline bool isAssetBundle_ = false;
-  static inline bool debugMode_ = false;
-  static inline bool isMobileDevice_ = false;
-  static inline float devicePixelRatio_ = 1;
-  static inline bool isInsideNetWork_ = false;
-  static inline bool isIosWeb_ = false;
-  static inline bool isOpenProfile_ = false;
+  static inline bool s_isAssetBundle = false;
+  static inline bool s_DebugMode = false;
+  static inline bool s_IsMobileDevice = false;
+  static inline float s_devicePixelRatio = 1;
+  static inline bool s_isInsideNetWork = false;
+  static inline bool s_isIosWeb = false;
+  static inline bool s_isOpenProfile = false;
 };
 
 }  // namespace tavrine

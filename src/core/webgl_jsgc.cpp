@@ -7,8 +7,8 @@
 namespace tavrine {
 namespace {
 
-constexpr float kMinGCTime = 5;
-constexpr int64_t kGCMemThreshold = 100 << 20;
+constexpr float minGCTime = 5;
+constexpr int64_t gcMemThreshold = 100 << 20;
 
 }  // namespace
 
@@ -23,9 +23,9 @@ void WebGLJSGC::OnEnterGameScene() {
 }
 
 void WebGLJSGC::Update() {
-  if (allocateMem_ < kGCMemThreshold || SRPTime::GetFrameTime() - lastGCTime_ < kMinGCTime) return;
+  if (allocateMem_ < gcMemThreshold || SRPTime::GetFrameTime() - lastGCTime_ < minGCTime) return;
   lastGCTime_ = SRPTime::GetFrameTime();
-  triggerGCAction_(RoundToInt(static_cast<float>(std::exchange(allocateMem_, 0)) / kGCMemThreshold * 1e6f));
+  triggerGCAction_(RoundToInt(static_cast<float>(std::exchange(allocateMem_, 0)) / gcMemThreshold * 1e6f));
 }
 
 }  // namespace tavrine

@@ -14,7 +14,7 @@ struct Timeline {
   bool isOpenLog = false;
   bool isAllStepComplete = false;
   std::string lines;
-  StringMap<float> requestTimes;
+  StringMap<float> downloadLogDic;
   int downloadCount = 0;
   int64_t downloadSize = 0;
   float downloadTime = 0;
@@ -47,14 +47,14 @@ void WebGLLoginLog::LogStep(std::string_view stepName) {
 
 void WebGLLoginLog::LogReqDownload(std::string_view url, int64_t size) {
   if (!IsRecording()) return;
-  timeline.requestTimes.try_emplace(std::string(url), Time::GetRealtimeSinceStartup());
+  timeline.downloadLogDic.try_emplace(std::string(url), Time::GetRealtimeSinceStartup());
   ++timeline.downloadCount;
   AddLine("【ReqDownload {0}】{1}, size={2}kb", url, size / 1024);
 }
 
 void WebGLLoginLog::LogDownloadComplete(std::string_view url, int64_t size) {
   if (!IsRecording()) return;
-  const float* requested = FindValue(timeline.requestTimes, url);
+  const float* requested = FindValue(timeline.downloadLogDic, url);
   const float costTime = requested ? Time::GetRealtimeSinceStartup() - *requested : 0;
   ++timeline.downloadCount;
   timeline.downloadSize += size;

@@ -11,10 +11,10 @@ namespace tavrine {
 namespace {
 
 constexpr uint64_t kErrorMoreMaxCount = 10;
-constexpr size_t kMaxTotalLuaErrorLogCount = 300;
-constexpr uint64_t kLuaConsoleErrorMaxCount = 3;
-constexpr uint64_t kMaxTotalLuaExceptionCount = 200;
-constexpr uint64_t kLuaThrowDetailExceptionMaxCount = 1;
+constexpr size_t maxTotalLuaErrorLogCount = 300;
+constexpr uint64_t luaConsoleErrorMaxCount = 3;
+constexpr uint64_t maxTotalLuaExceptionCount = 200;
+constexpr uint64_t luaThrowDetailExceptionMaxCount = 1;
 
 using Counts = StringMap<uint64_t>;
 
@@ -52,17 +52,17 @@ void WebGLLogs::LogError(WebGLLogType logType, std::string_view log, std::string
 void WebGLLogs::LogLuaError(std::string_view log, std::string_view tag, bool isExceptionLog) {
   const std::string& stamp = SRPTime::GetLogerTimeStr();
   if (!state.isUseLuaLogLimit) return Log::Error(Format("{0} {1}", stamp, log));
-  if (state.luaErrorCountsDic.size() >= kMaxTotalLuaErrorLogCount) return;
+  if (state.luaErrorCountsDic.size() >= maxTotalLuaErrorLogCount) return;
 
   const uint64_t count = Count(state.luaErrorCountsDic, tag);
-  if (count <= kLuaConsoleErrorMaxCount) {
+  if (count <= luaConsoleErrorMaxCount) {
     Log::Error(Format(isExceptionLog ? "{0} [Lua报错] {1}" : "{0} {1}", stamp, log));
   } else if (count >= 32 && count <= 256 && std::has_single_bit(count)) {
     Log::Error(Format("{0} [Lua报错] 严重!!!! 数量达到{1}条 : {2}", stamp, count, log));
   }
-  if (state.luaErrorCountsDic.size() == kMaxTotalLuaErrorLogCount) {
+  if (state.luaErrorCountsDic.size() == maxTotalLuaErrorLogCount) {
     Log::Error(Format("[注意] LuaError日志超过{0}条，后续将不再输出到控制台，如需调试，可更改isUseLuaLogLimit=False",
-                      kMaxTotalLuaErrorLogCount));
+                      maxTotalLuaErrorLogCount));
   }
 }
 
@@ -73,11 +73,11 @@ void WebGLLogs::ThrowLuaException(std::exception_ptr exception, std::string_view
 
 bool WebGLLogs::IsCanThrowDetailLuaException(std::string_view tag) {
   const uint64_t* count = FindValue(state.throwLuaExceptionCountDic, tag);
-  return !state.isUseLuaLogLimit || !count || *count < kLuaThrowDetailExceptionMaxCount;
+  return !state.isUseLuaLogLimit || !count || *count < luaThrowDetailExceptionMaxCount;
 }
 
 bool WebGLLogs::IsCanThrowDetailLuaException() {
-  return !state.isUseLuaLogLimit || state.curTotalLuaExceptionCount < kMaxTotalLuaExceptionCount;
+  return !state.isUseLuaLogLimit || state.curTotalLuaExceptionCount < maxTotalLuaExceptionCount;
 }
 
 void WebGLLogs::IncThrowDetailLuaExceptionCount() { ++state.curTotalLuaExceptionCount; }

@@ -20,7 +20,7 @@ constexpr float kSampleSeconds = 1;
 constexpr float kUnloadWindowSeconds = 5;
 /// Above each threshold the kill percent climbs to the next state's over this many MiB.
 constexpr float kRampMegabytes = 30;
-constexpr float kKillLessHpPercents[] = {0, 0, 0.3f, 0.8f, 0.95f};
+constexpr float killLessHpPercents[] = {0, 0, 0.3f, 0.8f, 0.95f};
 
 /// In MiB: where each state begins, and each tag's warning size.
 struct Limits {
@@ -120,8 +120,8 @@ void WebGLMemory::Update() {
   monitor.memoryState = static_cast<MemoryState>(state);
 
   const float ramp = std::min(1.f, (monitor.curMemMb - limits.memThresholds[state]) / kRampMegabytes);
-  const float base = kKillLessHpPercents[state];
-  monitor.curKillLessHpPercent = base + (kKillLessHpPercents[state + 1] - base) * ramp;
+  const float base = killLessHpPercents[state];
+  monitor.curKillLessHpPercent = base + (killLessHpPercents[state + 1] - base) * ramp;
 
   if (monitor.memoryState > MemoryState::Safe) monitor.unloadEndTime = now + kUnloadWindowSeconds;
   monitor.isNeedUnloadAsset = now < monitor.unloadEndTime;

@@ -15,8 +15,8 @@ namespace tavrine {
 namespace {
 
 constexpr int kKindCount = static_cast<int>(WebGLProfileType::MaxCount);
-constexpr int kAutoGenerateTimeInterval = 600;
-constexpr int kAutoGenerateMaxCount = 3;
+constexpr int autoGenerateTimeInterval = 600;
+constexpr int autoGenerateMaxCount = 3;
 constexpr std::string_view kIdleLabel = "生成分析报告";
 
 struct Moment {
@@ -56,7 +56,7 @@ void ShowOnButton(std::string_view text) {
   Show(generateBtn ? generateBtn->GetComponentInChildren<Text>() : nullptr, text);
 }
 
-void PlanAutoReport() { state.nextAutoGenerateTime = Saturate(SRPTime::GetFrameTime()) + kAutoGenerateTimeInterval; }
+void PlanAutoReport() { state.nextAutoGenerateTime = Saturate(SRPTime::GetFrameTime()) + autoGenerateTimeInterval; }
 
 std::string GenerateBaseInfo(const Moment& start, const Moment& end) {
   const float minutes = (end.time - start.time) / 60;
@@ -89,6 +89,11 @@ void StepReport(const std::shared_ptr<Report>& report) {
   profile->GenerateReport(report->text, [report](bool, const std::string&) { StepReport(report); });
 }
 
+void StartReport(const Moment& end) {
+  const auto report = state.report = std::make_shared<Report>(GenerateBaseInfo(state.start, end));
+  StepReport(report);
+}
+
 }  // namespace
 
 void WebGLGenerateReports::SetView(Ref<Button> button, Ref<Text> text) {
@@ -102,9 +107,8 @@ void WebGLGenerateReports::OnClickGenerateReporstBtn() {
   if (state.report) return;
   WebGLProfiles::GetSystemBatteryAsync([](int battery) {
     if (state.report) return;
-    const auto report = state.report = std::make_shared<Report>(GenerateBaseInfo(state.start, Now(battery)));
     ShowOnButton("正在分析...");
-    StepReport(report);
+    StartReport(Now(battery));
   });
 }
 
@@ -115,7 +119,7 @@ void WebGLGenerateReports::OnEnterGameScene() {
 
 void WebGLGenerateReports::Update() {
   if (state.nextAutoGenerateTime <= 0 || SRPTime::GetFrameTime() < state.nextAutoGenerateTime) return;
-  if (state.autoGenerateCounts >= kAutoGenerateMaxCount) return;
+  if (state.autoGenerateCounts >= autoGenerateMaxCount) return;
   ++state.autoGenerateCounts;
   PlanAutoReport();
   OnClickGenerateReporstBtn();

@@ -15,7 +15,7 @@ struct WebTouchItem {
   Vector2 position;
 };
 
-Ref<WebGLTouchInputOverride> inputOverride;
+Ref<WebGLTouchInputOverride> wXTouchInputOverride;
 
 /// Tokens after the last whole triple are ignored.
 std::vector<WebTouchItem> ParseTouches(std::string_view info) {
@@ -32,7 +32,7 @@ std::vector<WebTouchItem> ParseTouches(std::string_view info) {
 void Dispatch(std::string_view info, TouchPhase phase, const WebGLTouch::Handler& event) {
   for (const auto& [identifier, position] : ParseTouches(info)) {
     if (Touch{.phase = phase}.IsOver()) EventSystem::UnUseRycastStopOptimizeInTouchSwipe(identifier);
-    if (inputOverride) inputOverride->OnTouch(phase, identifier, position);
+    if (wXTouchInputOverride) wXTouchInputOverride->OnTouch(phase, identifier, position);
     event(identifier, position);
   }
 }
@@ -82,7 +82,7 @@ bool WebGLTouch::IsUseWebGLTouch() {
 
 void WebGLTouch::Initialize() {
   if (IsUseWebGLTouch())
-    inputOverride = SceneObject::Find("GameRoot/EventSystem")->GetOrAddComponent<WebGLTouchInputOverride>();
+    wXTouchInputOverride = SceneObject::Find("GameRoot/EventSystem")->GetOrAddComponent<WebGLTouchInputOverride>();
 }
 
 void WebGLTouch::OnWebTouchStart(std::string_view info) { Dispatch(info, TouchPhase::Began, On_TouchStart); }
@@ -90,10 +90,10 @@ void WebGLTouch::OnWebTouchMove(std::string_view info) { Dispatch(info, TouchPha
 void WebGLTouch::OnWebTouchEnd(std::string_view info) { Dispatch(info, TouchPhase::Ended, On_TouchUp); }
 void WebGLTouch::OnWebTouchCancel(std::string_view info) { Dispatch(info, TouchPhase::Canceled, On_TouchCancel); }
 
-int WebGLTouch::GetTouchCount() { return inputOverride ? inputOverride->GetTouchCount() : 0; }
+int WebGLTouch::GetTouchCount() { return wXTouchInputOverride ? wXTouchInputOverride->GetTouchCount() : 0; }
 
 TouchPhase WebGLTouch::GetTouchPhase(int index) {
-  return index >= 0 && index < GetTouchCount() ? inputOverride->GetTouch(index).phase : TouchPhase::Stationary;
+  return index >= 0 && index < GetTouchCount() ? wXTouchInputOverride->GetTouch(index).phase : TouchPhase::Stationary;
 }
 
 }  // namespace tavrine

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -8,10 +9,13 @@
 #include "core/scheduling/webgl_jobs.h"
 #include "core/srp_engine.h"
 #include "core/srp_time.h"
+#include "core/utility/string_util.h"
 #include "support/engine_test.h"
 
 namespace tavrine {
 namespace {
+
+using testing::EndsWith;
 
 class Scheduling : public EngineTest {
  protected:
@@ -86,6 +90,19 @@ TEST_F(Scheduling, DisposingTheEngineDropsItsWorkAndStopsItsClockButNotTheFramew
   SRPEngine::StartUpEngine();
   EXPECT_EQ(Step(1), "");
   EXPECT_EQ(SRPTime::GetFrameTime(), time + 2);
+}
+
+TEST_F(Scheduling, TheLogStampIsTakenOncePerEngineFrameWithPaddedParts) {
+  const std::string stamp = SRPTime::GetLogerTimeStr();
+  AdvanceClock(0.5);
+  EXPECT_EQ(SRPTime::GetLogerTimeStr(), stamp);
+  Step();
+  EXPECT_NE(SRPTime::GetLogerTimeStr(), stamp);
+  EXPECT_THAT(SRPTime::GetLogerTimeStr(), EndsWith(Format("-{0}】", SRPTime::GetFrameCount() % 999)));
+
+  for (const auto& [time, text] : {std::pair(0, "00"), {7, "07"}, {99, "99"}, {100, "100"}, {-1, "-1"}}) {
+    EXPECT_EQ(ConstStringPool::GetTimeIntern(time), text);
+  }
 }
 
 TEST_F(Scheduling, AJobRunsASliceEachFrame) {

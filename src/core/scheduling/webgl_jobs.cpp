@@ -15,11 +15,11 @@ void WebGLJobs::Dispose() {
 }
 
 void WebGLJobs::Update() {
-  jobs_.ForEach([this](const std::shared_ptr<WebGLJobHandle>& job, ListHandle place) {
+  jobLinkedList_.ForEach([this](const std::shared_ptr<WebGLJobHandle>& job, ListHandle place) {
     for (int i = 0; i < job->loopCountInFrame && job->curIndex < job->length; ++i) {
       job->webGLJobParallelFor->Execute(job->curIndex++);
     }
-    if (job->curIndex >= job->length) jobs_.Remove(place);
+    if (job->curIndex >= job->length) jobLinkedList_.Remove(place);
   });
 }
 

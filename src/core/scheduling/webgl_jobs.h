@@ -26,14 +26,14 @@ class WebGLJobs : public Singleton<WebGLJobs> {
   void Initialize();
   void Dispose();
 
-  void Add(WebGLJobHandle job) { jobs_.Add(std::make_shared<WebGLJobHandle>(std::move(job))); }
-  void Clear() { jobs_.Clear(); }
+  void Add(WebGLJobHandle job) { jobLinkedList_.Add(std::make_shared<WebGLJobHandle>(std::move(job))); }
+  void Clear() { jobLinkedList_.Clear(); }
 
  private:
   void Update();
 
   ListHandle handle_;
-  SafeList<std::shared_ptr<WebGLJobHandle>> jobs_;
+  SafeList<std::shared_ptr<WebGLJobHandle>> jobLinkedList_;
 };
 
 }  // namespace tavrine

@@ -13,36 +13,36 @@ namespace tavrine {
 template <class T>
 class ObjectPool {
  public:
-  explicit ObjectPool(Callback<void(T&)> actionOnRelease = {}) : actionOnRelease_(std::move(actionOnRelease)) {}
+  explicit ObjectPool(Callback<void(T&)> actionOnRelease = {}) : m_ActionOnRelease(std::move(actionOnRelease)) {}
 
   std::shared_ptr<T> Get() {
-    if (stack_.empty()) return std::make_shared<T>();
-    auto element = std::move(stack_.back());
-    stack_.pop_back();
+    if (m_Stack.empty()) return std::make_shared<T>();
+    auto element = std::move(m_Stack.back());
+    m_Stack.pop_back();
     return element;
   }
 
   void Release(std::shared_ptr<T> element) {
-    if (!stack_.empty() && stack_.back() == element) {
+    if (!m_Stack.empty() && m_Stack.back() == element) {
       return Log::Error("Internal error. Trying to destroy object that is already released to pool.");
     }
-    actionOnRelease_(*element);
-    stack_.push_back(std::move(element));
+    m_ActionOnRelease(*element);
+    m_Stack.push_back(std::move(element));
   }
 
-  void Clear() { stack_.clear(); }
+  void Clear() { m_Stack.clear(); }
 
  private:
-  std::vector<std::shared_ptr<T>> stack_;
-  Callback<void(T&)> actionOnRelease_;
+  std::vector<std::shared_ptr<T>> m_Stack;
+  Callback<void(T&)> m_ActionOnRelease;
 };
 
 /// The one pool of a container type. Get gives an empty container.
 template <class Container>
 class ContainerPool {
  public:
-  static std::shared_ptr<Container> Get() { return pool_.Get(); }
-  static void Release(std::shared_ptr<Container> container) { pool_.Release(std::move(container)); }
+  static std::shared_ptr<Container> Get() { return s_ListPool.Get(); }
+  static void Release(std::shared_ptr<Container> container) { s_ListPool.Release(std::move(container)); }
 
   /// A pooled container for the length of a scope: scratch space that is safe under re-entry.
   class Lease {
@@ -59,7 +59,7 @@ class ContainerPool {
   };
 
  private:
-  static inline ObjectPool<Container> pool_{[](Container& container) { container.clear(); }};
+  static inline ObjectPool<Container> s_ListPool{[](Container& container) { container.clear(); }};
 };
 
 template <class T>

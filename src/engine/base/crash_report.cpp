@@ -65,6 +65,9 @@ void OnTerminate() {
     if (const auto pending = std::current_exception()) std::rethrow_exception(pending);
   } catch (const std::exception& error) {
     WriteReport(error.what());
+  } catch (...) {
+    // A Lua error unwinds as one of these; it would otherwise leave the abort that follows as the cause.
+    WriteReport("an exception of no standard type");
   }
   previousTerminate();
 }

@@ -11,18 +11,18 @@ JavaObject OpenWithListener(const char* className, SdkListener& listener) {
   return opened;
 }
 
-AudioGVoice::Completion onRecorded, onPlayEnd, onVoiceError;
-Callback<void(bool, const JavaString&)> onVoiceInit;
+AudioGVoice::Completion recorderDelegate, playEndDelegate, errorDelegate;
+Callback<void(bool, const JavaString&)> initDelegate;
 LazyJavaObject audioGVoiceClass([] {
   using Text = JavaString;
   return OpenWithListener("com.tavrine.android.AudioGvoice",
                           SdkListener("com.tavrine.android.AudioGvoiceListener")
-                              .On<Text, Text>("onRecorderCallback", std::bind_front(std::ref(onRecorded), true))
-                              .On("onPlayerCallback", [] { onPlayEnd(true, "0", "0"); })
-                              .On<Text, Text>("onErrorCallback", std::bind_front(std::ref(onVoiceError), false))
+                              .On<Text, Text>("onRecorderCallback", std::bind_front(std::ref(recorderDelegate), true))
+                              .On("onPlayerCallback", [] { playEndDelegate(true, "0", "0"); })
+                              .On<Text, Text>("onErrorCallback", std::bind_front(std::ref(errorDelegate), false))
                               // The service sends transcripts unasked; no operation wants them.
                               .On<Text, Text>("onSpeechToTextCallback", [](const Text&, const Text&) {})
-                              .On<bool, Text>("onInitCallback", std::ref(onVoiceInit)));
+                              .On<bool, Text>("onInitCallback", std::ref(initDelegate)));
 });
 
 Action onPlayerComplete;
@@ -43,8 +43,8 @@ LazyJavaObject audioRecorderClass([] {
 
 void AudioGVoice::InitFeesVoice(const JavaString& appID, const JavaString& appKey, const JavaString& openID,
                                 const JavaString& serverInfo, int language, Completion complete) {
-  onVoiceInit = [complete, openID](bool isSuccess, const JavaString& msg) { complete(isSuccess, openID, msg); };
-  onVoiceError = std::move(complete);
+  initDelegate = [complete, openID](bool isSuccess, const JavaString& msg) { complete(isSuccess, openID, msg); };
+  errorDelegate = std::move(complete);
   audioGVoiceClass->Call("initGvoice", appID, appKey, openID, serverInfo, language);
 }
 
@@ -53,12 +53,12 @@ void AudioGVoice::StartRecorder() { audioGVoiceClass->Call("startRecorder"); }
 bool AudioGVoice::StartRecorder2() { return audioGVoiceClass->Call<bool>("startRecorder2"); }
 
 void AudioGVoice::StopRecorder(Completion complete) {
-  onRecorded = onVoiceError = std::move(complete);
+  recorderDelegate = errorDelegate = std::move(complete);
   audioGVoiceClass->Call("stopRecorder");
 }
 
 void AudioGVoice::StartPlay(const JavaString& fileID, Completion complete) {
-  onPlayEnd = onVoiceError = std::move(complete);
+  playEndDelegate = errorDelegate = std::move(complete);
   audioGVoiceClass->Call("startPlay", fileID);
 }
 

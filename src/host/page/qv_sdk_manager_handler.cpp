@@ -45,7 +45,7 @@ TAVRINE_DEFINE(QVSDKManagerHandler, "QVSDK.QVSDKManagerHandler") {
 
 void QVSDKManagerHandler::SetNavigaCallBack(OnResult callback) {
   if (!WebGLChannelAgent::NeedSDK()) return;
-  if (callback) callbackResultList_.try_emplace(kNavigationId, std::move(callback));
+  if (callback) qvCallbackResultList_.try_emplace(kNavigationId, std::move(callback));
   JS_QV_SetNavigaCallBack(kNavigationId);
 }
 
@@ -56,12 +56,12 @@ void QVSDKManagerHandler::SetQueryData(const std::string& str) {
 void QVSDKManagerHandler::PostFunMessage(const std::string& funName, const std::string& arg, OnResult callback) {
   if (!WebGLChannelAgent::NeedSDK()) return;
   const std::string callbackId = callback ? GetCallbackId() : "";
-  if (callback) callbackResultList_.emplace(callbackId, std::move(callback));
+  if (callback) qvCallbackResultList_.emplace(callbackId, std::move(callback));
   JS_QV_PostFunMessage(funName, arg, callbackId);
 }
 
 void QVSDKManagerHandler::copyToClipboard(const std::string& txt, OnResult callback) {
-  if (callback) callbackResultList_.try_emplace(kClipboardId, std::move(callback));
+  if (callback) qvCallbackResultList_.try_emplace(kClipboardId, std::move(callback));
   JS_QV_CopyToClipboard(txt, kClipboardId);
 }
 
@@ -87,19 +87,19 @@ std::string QVSDKManagerHandler::GetSdkConfigJsonStr() const { return JS_QV_GetS
 void QVSDKManagerHandler::GetQVCallbackResult(const std::string& msg) {
   if (!WebGLChannelAgent::NeedSDK()) return;
   const auto result = ReadHostJson<QVJSCallback>(msg);
-  const OnResult* waiting = result ? FindValue(callbackResultList_, result->callbackId) : nullptr;
+  const OnResult* waiting = result ? FindValue(qvCallbackResultList_, result->callbackId) : nullptr;
   if (!waiting) return;
 
   // The callback may register others, also under its own id, so the table is settled first.
   const OnResult callback = *waiting;
-  if (result->type != "complete") callbackResultList_.erase(result->callbackId);
+  if (result->type != "complete") qvCallbackResultList_.erase(result->callbackId);
   if (result->type != "delete") callback(result->res);
 }
 
 std::string QVSDKManagerHandler::GetCallbackId() const {
-  for (size_t n = callbackResultList_.size();; ++n) {
+  for (size_t n = qvCallbackResultList_.size();; ++n) {
     std::string id = ToText(Random::Value() + static_cast<float>(n));
-    if (!callbackResultList_.contains(id)) return id;
+    if (!qvCallbackResultList_.contains(id)) return id;
   }
 }
 

@@ -43,7 +43,7 @@ class QVSDKManagerHandler : public SceneSingleton<QVSDKManagerHandler> {
   std::string GetCallbackId() const;
 
   std::shared_ptr<JsonObject> sdkConfig_;
-  StringMap<OnResult> callbackResultList_;
+  StringMap<OnResult> qvCallbackResultList_;
 };
 
 }  // namespace tavrine

@@ -19,17 +19,20 @@ void Crash(void (*fault)()) {
   fault();
 }
 
-void ThrowThroughEverything() {
+template <class Thrown>
+void ThrowThroughEverything(Thrown thrown) {
   try {
-    throw Error("nobody caught this");
+    throw thrown;
   } catch (...) {
     std::terminate();
   }
 }
 
 TEST_F(CrashReportDeathTest, LeavesTheFactsAndTheCauseAndStillDies) {
-  const std::tuple<void (*)(), int, std::string> cases[] = {{[] { std::raise(SIGILL); }, SIGILL, "SIGILL"},
-                                                            {&ThrowThroughEverything, SIGABRT, "nobody caught this"}};
+  const std::tuple<void (*)(), int, std::string> cases[] = {
+      {[] { std::raise(SIGILL); }, SIGILL, "SIGILL"},
+      {[] { ThrowThroughEverything(Error("nobody caught this")); }, SIGABRT, "nobody caught this"},
+      {[] { ThrowThroughEverything(7); }, SIGABRT, "an exception of no standard type"}};
   const Path folder = dataFolder / "crashes";
   for (const auto& [fault, number, cause] : cases) {
     EXPECT_EXIT(Crash(fault), testing::KilledBySignal(number), "");
