@@ -16,9 +16,9 @@ namespace {
 
 using GoDestroyPolicy = WebGLMemory::GoDestroyPolicy;
 
-constexpr size_t kMaxCountInPool = 100;
-constexpr int kMaxTotalCreateCount = 10;
-constexpr GroupCaps kMaxCreateCountInFrames{1, 1, 2, 4, 10};
+constexpr size_t maxCountInPool = 100;
+constexpr int maxTotalCreateCount = 10;
+constexpr GroupCaps maxCreateCountInFrames{1, 1, 2, 4, 10};
 /// By memory class.
 constexpr LifeTimes kLifeTimes[] = {{240, 360, 600, 1200}, {180, 300, 600, 1200}, {60, 180, 300, 600}};
 constexpr int kAttachKeepAliveSeconds = 10;
@@ -112,7 +112,7 @@ void LeavePool(const Item& item) {
 void DestroyOrBackToPool(const Item& item) {
   if (item->state != State::LoadSuccAndCreated) return;
   const std::vector<Item>* resting = FindValue(pool.goPool, item->goTemplate);
-  const bool isFull = resting && resting->size() >= kMaxCountInPool;
+  const bool isFull = resting && resting->size() >= maxCountInPool;
   if (!item->useGoPool || !item->go || item->go->IsDying() || isFull || !pool.goPoolRoot) return End(*item);
 
   item->state = State::LoadSuccAndCreatedButInPool;
@@ -206,10 +206,10 @@ void UpdateCreateGo(LoadPriority priority) {
   SafeList<Item>& queue = pool.waitCreateQueues[priority];
   if (queue.IsEmpty()) return;
   const bool isLimited = SceneObjects::isUseBudgetLimit && IsBudgeted(priority);
-  int groupRoom = kMaxCreateCountInFrames.Get(priority);
+  int groupRoom = maxCreateCountInFrames.Get(priority);
   const ListPool<Item>::Lease created;
   for (ListHandle cursor; const auto next = queue.Next(cursor);) {
-    if (isLimited && (groupRoom <= 0 || pool.curTotalCreateCount >= kMaxTotalCreateCount)) break;
+    if (isLimited && (groupRoom <= 0 || pool.curTotalCreateCount >= maxTotalCreateCount)) break;
     const Item& item = *next;
     queue.Remove(cursor);
     if (item->state == State::LoadSuccButCancelCreate) {
@@ -335,7 +335,7 @@ void SceneObjects::Update() {
   pool.curTotalCreateCount = 0;
   FromHighestPriority(&UpdateLoad);
   FromHighestPriority([](LoadPriority priority) {
-    if (!IsBudgeted(priority) || pool.curTotalCreateCount < kMaxTotalCreateCount) UpdateCreateGo(priority);
+    if (!IsBudgeted(priority) || pool.curTotalCreateCount < maxTotalCreateCount) UpdateCreateGo(priority);
   });
 }
 

@@ -15,15 +15,15 @@ namespace {
 using AssetUnloadPolicy = WebGLMemory::AssetUnloadPolicy;
 using LoadResult = WebGLLoadUtility::LoadResult;
 
-constexpr int kMaxTotalPoolsLoadCountInFrame = 20;
-constexpr int kMaxDownloadRetryCount = 30;
+constexpr int maxTotalPoolsLoadCountInFrame = 20;
+constexpr int maxDownloadRetryCount = 30;
 constexpr float kUrgentRetrySeconds = 0.1f, kRetrySeconds = 1;
 /// By memory class.
 constexpr LifeTimes kLifeTimes[] = {{240, 380, 700, 1000}, {180, 240, 300, 360}, {120, 180, 240, 300}};
 /// An asset whose tag is over its warning size lives no longer than this.
 constexpr float kWarnedLifeSeconds = 60;
 /// On a device with little memory, a bundle's file is unloaded this long after its last load.
-constexpr float kAutoUnloadFalseInOverTime = 60;
+constexpr float autoUnloadFalseInOverTime = 60;
 
 // What a frame may spend on each of the two searches for idle things, and what their steps cost.
 constexpr int kScanBudget = 21;
@@ -370,7 +370,7 @@ void WebGLAssetPools::OnDownloaded(AssetBundleItem& bundle, Ref<Bundle> loaded, 
     if (IsServedAtOnce(bundle.loadPriority)) UpdateLoadAsset(bundle.loadPriority);
     return;
   }
-  if (result == LoadResult::BadError && bundle.downloadRetryCount < kMaxDownloadRetryCount) {
+  if (result == LoadResult::BadError && bundle.downloadRetryCount < maxDownloadRetryCount) {
     ++bundle.downloadRetryCount;
     const float pause = bundle.loadPriority >= LoadPriority::High ? kUrgentRetrySeconds : kRetrySeconds;
     bundle.downloadNextRetryTime = SRPTime::GetFrameTime() + pause;
@@ -413,7 +413,7 @@ void WebGLAssetPools::UpdateLoadAsset(LoadPriority priority) {
   bool isHeldUp = false;
   waitLoadLists_[priority].ForEach([&](const AssetPtr& item) {
     isHeldUp |= isLimited && (groupRoom <= 0 || curTotalLoadCount_ >= setting_.maxTotalLoadCountInFrame ||
-                              curTotalPoolsLoadCountInFrame_ >= kMaxTotalPoolsLoadCountInFrame);
+                              curTotalPoolsLoadCountInFrame_ >= maxTotalPoolsLoadCountInFrame);
     AssetBundleItem& bundle = *item->ownABItem;
     if (isHeldUp || !bundle.assetBundle) return;
     if (std::exchange(item->loadState, LoadState::Loading) == LoadState::WaitLoad) {
@@ -521,7 +521,7 @@ int WebGLAssetPools::VisitIdleBundle(AssetBundleItem& bundle) {
   const bool isExhausted = bundle.abAssetCount > 0 && bundle.loadedAssetCount >= bundle.abAssetCount;
   const bool isOverdue = WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low &&
                          bundle.lastLoadAssetEndTime > 0 &&
-                         SRPTime::GetFrameTime() - bundle.lastLoadAssetEndTime >= kAutoUnloadFalseInOverTime;
+                         SRPTime::GetFrameTime() - bundle.lastLoadAssetEndTime >= autoUnloadFalseInOverTime;
   return (isExhausted || isOverdue) && TryUnloadFile(bundle) ? kVisitCost + kUnloadCost : kVisitCost;
 }
 
