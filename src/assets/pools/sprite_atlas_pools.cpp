@@ -16,7 +16,7 @@ LoadPriority ChoosePriority(std::string_view bundleName, LoadPriority asked) {
   using Alias = WebGLAliasAtlas;
   if (asked != LoadPriority::UISprite) return asked;
   for (const std::string_view name :
-       {Alias::kXinshou0.abName, Alias::kMainUI.abName, Alias::kAtlasABNameMainUI, Alias::kMainUITask.abName}) {
+       {Alias::kXinshou0.abName, Alias::kMainUI.abName, Alias::atlasABName_MainUI, Alias::kMainUITask.abName}) {
     if (bundleName == name) return LoadPriority::WxSync;
   }
   for (const std::string_view prefix : {"uis/view/", "uis/images/", "uis/icons/aliasatlas/"}) {
@@ -186,7 +186,7 @@ void SpriteAtlasPools::RecordTexture(SpriteAtlasItem& item, const Ref<Texture>& 
 }
 
 void SpriteAtlasPools::TryReloadXinshou0Images() {
-  if (reloadState_ != ReloadState::WaitReload || GameState::roleLevel <= WebGLAliasAtlas::kXinshou0MaxLevel) return;
+  if (reloadState_ != ReloadState::WaitReload || GameState::roleLevel <= WebGLAliasAtlas::aliasAtlasName_Xinshou0_MaxLevel) return;
   reloadState_ = ReloadState::Reload;
   isNeedCheckAliasAtlasWarm_ = false;
   for (const Ref<IAliasAtlasImage>& image : std::exchange(aliasXinshou0AtlasImageAttachs_, {})) {

@@ -44,7 +44,7 @@ void DownloadWithDependencies(const std::string& bundleName, Action done) {
 
 /// The atlas only has to reach its pool, where it stays while memory allows.
 void LoadMainUIAliasAtlas(Action done) {
-  if (GameState::roleLevel < WebGLAliasAtlas::kXinshou0Level) return done();
+  if (GameState::roleLevel < WebGLAliasAtlas::aliasAtlasName_Xinshou0_Level) return done();
   const auto loaded = [done](int id, Ref<Object>) {
     AssetLoadPools::Release(id);
     done();
