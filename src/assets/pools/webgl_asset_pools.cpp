@@ -138,7 +138,7 @@ void WebGLAssetPools::Initialize(const TypeInfo& assetType, const Setting& setti
 
 void WebGLAssetPools::Destroy() {
   self_ = nullptr;
-  waitDownloadLists_ = {};
+  waitDownloadList_ = {};
   waitLoadLists_ = {};
   downloadFailList_ = {};
   waitUnloadAssetList_ = {};
@@ -318,10 +318,10 @@ void WebGLAssetPools::QueueDownload(AssetBundleItem& bundle, LoadPriority priori
     }
   }
   downloadFailList_.Remove(bundle.retryEntry);
-  waitDownloadLists_[bundle.loadPriority].Remove(bundle.waitEntry);
+  waitDownloadList_[bundle.loadPriority].Remove(bundle.waitEntry);
   bundle.loadState = LoadState::WaitLoad;
   bundle.loadPriority = priority;
-  bundle.waitEntry = waitDownloadLists_[priority].Add(bundle.shared_from_this());
+  bundle.waitEntry = waitDownloadList_[priority].Add(bundle.shared_from_this());
   if (!waitUnloadABList_.Contains(bundle.scanEntry))
     bundle.scanEntry = waitUnloadABList_.Add(bundle.shared_from_this());
 }
@@ -333,7 +333,7 @@ void WebGLAssetPools::RaisePriority(AssetBundleItem& bundle, LoadPriority priori
 }
 
 void WebGLAssetPools::UpdateDownload(LoadPriority priority) {
-  SafeList<BundlePtr>& list = waitDownloadLists_[priority];
+  SafeList<BundlePtr>& list = waitDownloadList_[priority];
   if (list.IsEmpty()) return;
   for (ListHandle cursor; const auto head = list.Next(cursor);) {
     AssetBundleItem& bundle = **head;
@@ -541,7 +541,7 @@ bool WebGLAssetPools::TryUnloadFile(AssetBundleItem& bundle) {
 
 void WebGLAssetPools::ForgetBundle(AssetBundleItem& bundle) {
   const BundlePtr held = bundle.shared_from_this();
-  waitDownloadLists_[bundle.loadPriority].Remove(bundle.waitEntry);
+  waitDownloadList_[bundle.loadPriority].Remove(bundle.waitEntry);
   downloadFailList_.Remove(bundle.retryEntry);
   waitUnloadABList_.Remove(bundle.scanEntry);
   abDic_.erase(bundle.bundleName);
