@@ -50,7 +50,7 @@ void LoadMainUIAliasAtlas(Action done) {
     done();
   };
   AssetLoadPools::LoadAsset(std::string(WebGLAliasAtlas::kMainUI.abName),
-                            std::string(SpriteAtlasPools::kImageAtlasName), SpriteAtlas::StaticType(), loaded,
+                            std::string(SpriteAtlasPools::imageAtlasName), SpriteAtlas::StaticType(), loaded,
                             LoadPriority::WxSync, false);
 }
 
