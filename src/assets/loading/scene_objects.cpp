@@ -113,7 +113,8 @@ void InternalDestoryOrBackPool(const Item& item) {
   if (item->state != State::LoadSuccAndCreated) return;
   const std::vector<Item>* resting = FindValue(pool.goPool, item->goTemplate);
   const bool isFull = resting && resting->size() >= maxCountInPool;
-  if (!item->useGoPool || !item->go || item->go->IsDying() || isFull || !pool.goPoolRoot) return InternalDestoryGo(*item);
+  if (!item->useGoPool || !item->go || item->go->IsDying() || isFull || !pool.goPoolRoot)
+    return InternalDestoryGo(*item);
 
   item->state = State::LoadSuccAndCreatedButInPool;
   item->intoPoolTime = SRPTime::GetFrameTime();

@@ -11,8 +11,8 @@ using enum LimitCountGroup;
 using Groups = std::array<LimitCountGroup, WebGLLoadUtility::kMaxPriorityCount>;
 
 /// The group of each priority, StealLow to WxSync.
-constexpr Groups inLimitCountGroups = {Steal,  Steal, Low,  Low,  Low,  Middle, Middle, Middle, Middle,
-                                       High,   High,  High, High, High, Sync,   Sync,   Sync,   Sync};
+constexpr Groups inLimitCountGroups = {Steal, Steal, Low,  Low,  Low,  Middle, Middle, Middle, Middle,
+                                       High,  High,  High, High, High, Sync,   Sync,   Sync,   Sync};
 constexpr Groups inLimitCountGroupsOnFullUI = {Steal, Steal, Low,  Low,  Low,  Low,  Low,  Low,  Low,
                                                Low,   High,  High, High, Sync, Sync, Sync, Sync, Sync};
 

@@ -125,7 +125,9 @@ bool SpriteAtlasPools::IsExistsAtlas(std::string_view bundleName) const {
 
 void SpriteAtlasPools::TryAddXinshou0AliasAtlasImageAttach(Ref<IAliasAtlasImage> imageAttach,
                                                            std::string_view bundleName) {
-  if (xinshuo0AliasAtalsReloadState_ == Xinshuo0AliasImageAttachReloadState::Reload || bundleName != WebGLAliasAtlas::kXinshou0.abName) return;
+  if (xinshuo0AliasAtalsReloadState_ == Xinshuo0AliasImageAttachReloadState::Reload ||
+      bundleName != WebGLAliasAtlas::kXinshou0.abName)
+    return;
   xinshuo0AliasAtalsReloadState_ = Xinshuo0AliasImageAttachReloadState::WaitReload;
   aliasXinshou0AtlasImageAttachs_.insert(std::move(imageAttach));
 }
@@ -186,7 +188,9 @@ void SpriteAtlasPools::RecordTexture(SpriteAtlasItem& item, const Ref<Texture>& 
 }
 
 void SpriteAtlasPools::TryReloadXinshou0Images() {
-  if (xinshuo0AliasAtalsReloadState_ != Xinshuo0AliasImageAttachReloadState::WaitReload || GameState::roleLevel <= WebGLAliasAtlas::aliasAtlasName_Xinshou0_MaxLevel) return;
+  if (xinshuo0AliasAtalsReloadState_ != Xinshuo0AliasImageAttachReloadState::WaitReload ||
+      GameState::roleLevel <= WebGLAliasAtlas::aliasAtlasName_Xinshou0_MaxLevel)
+    return;
   xinshuo0AliasAtalsReloadState_ = Xinshuo0AliasImageAttachReloadState::Reload;
   isNeedCheckAliasAtlasWarm_ = false;
   for (const Ref<IAliasAtlasImage>& image : std::exchange(aliasXinshou0AtlasImageAttachs_, {})) {

@@ -99,7 +99,8 @@ bool WebGLAliasAtlas::TryGetAliasName(std::string_view abName, std::string_view 
     const bool prefersTask = useAliasAtlasType == AliasAtlasType::MainUITask;
     const bool prefersMain = useAliasAtlasType == AliasAtlasType::MainUI || abName == atlasABName_MainUI;
     if (IsAtLogin() && takeFrom(kLogin)) return true;
-    if (GameState::loginStepAction >= Step::LoginStep_CloseLoginView && GameState::roleLevel <= aliasAtlasName_Xinshou0_MaxLevel) {
+    if (GameState::loginStepAction >= Step::LoginStep_CloseLoginView &&
+        GameState::roleLevel <= aliasAtlasName_Xinshou0_MaxLevel) {
       if (prefersTask && takeIfLoaded(kMainUITask)) return true;
       if ((prefersMain && takeIfLoaded(kMainUI)) || takeFrom(kXinshou0)) return true;
     }

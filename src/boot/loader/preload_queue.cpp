@@ -49,9 +49,8 @@ void LoadMainUIAliasAtlas(Action done) {
     AssetLoadPools::Release(id);
     done();
   };
-  AssetLoadPools::LoadAsset(std::string(WebGLAliasAtlas::kMainUI.abName),
-                            std::string(SpriteAtlasPools::imageAtlasName), SpriteAtlas::StaticType(), loaded,
-                            LoadPriority::WxSync, false);
+  AssetLoadPools::LoadAsset(std::string(WebGLAliasAtlas::kMainUI.abName), std::string(SpriteAtlasPools::imageAtlasName),
+                            SpriteAtlas::StaticType(), loaded, LoadPriority::WxSync, false);
 }
 
 }  // namespace
