@@ -14,9 +14,9 @@ namespace {
 using ActorRef = WebGLActors::ActorRef;
 
 /// The least share of the screen's height for each level. At or below the last figure an actor has no meshes.
-constexpr std::array kLodScreenSizes = {0.3f, 0.15f, 0.f};
-constexpr float kForceRenderingOffScreenSize = 0.04f;
-constexpr int kHiddenLevel = kLodScreenSizes.size();
+constexpr std::array lodScreenSizes = {0.3f, 0.15f, 0.f};
+constexpr float forceRenderingOffScreenSize = 0.04f;
+constexpr int kHiddenLevel = lodScreenSizes.size();
 constexpr float kLeastSquaredScaleChange = 1e-10f;
 constexpr int kCullingBudget = 100, kCullingCost = 2;
 
@@ -37,8 +37,8 @@ struct Registry {
 } registry;
 
 int ChooseLevel(float screenSize, int bias) {
-  if (screenSize <= kForceRenderingOffScreenSize) return kHiddenLevel;
-  const int64_t level = std::ranges::count_if(kLodScreenSizes, [&](float least) { return screenSize < least; });
+  if (screenSize <= forceRenderingOffScreenSize) return kHiddenLevel;
+  const int64_t level = std::ranges::count_if(lodScreenSizes, [&](float least) { return screenSize < least; });
   return static_cast<int>(std::clamp<int64_t>(level + bias, 0, kHiddenLevel - 1));
 }
 

@@ -272,7 +272,7 @@ TEST_F(AttachTest, SpritesComeLooseOrFromTheirAtlasAndCanBeChanged) {
 
   DestroyImmediate(sign);
   DestroyImmediate(image->GetSceneObject());
-  EXPECT_EQ(SpriteAtlasPools::Instance().pools.GetRefCount("icons", SpriteAtlasPools::kImageAtlasName), 0);
+  EXPECT_EQ(SpriteAtlasPools::Instance().pools.GetRefCount("icons", SpriteAtlasPools::imageAtlasName), 0);
   EXPECT_EQ(MaterialDatas::GetUsingMaterialCount(), 0);
   EXPECT_THAT(TakeErrors(), IsEmpty());
 }

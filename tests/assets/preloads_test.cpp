@@ -176,7 +176,9 @@ TEST_F(Warmups, ShadersAreWarmedByGroupInTimedBatches) {
 }
 
 TEST_F(Warmups, TextsWaitForTheFontAndLeaveAllTheirGlyphsInIt) {
+  // As the authoring tool writes it, with the fields that only the tool reads.
   const PooledContent content(Sources{{"misc/bundle/textwarmup.asset", R"({"type": "SrpEngine.WebGL.TextWarmupSetting",
+    "isUseCollect": true, "fontNames": ["default"], "collectSets": ["开始"],
     "textList": [{"fontSize": 20, "content": "开始游戏 start"}]})"}});
   bool isDone = false;
   FontData::defaultFont = nullptr;

@@ -79,7 +79,7 @@ class UIPictures : public ClientTest {
     return RunUntil([&] { return content->server.CountStalled() == count; });
   }
   static int CountAtlasReferences(std::string_view bundle) {
-    return SpriteAtlasPools::Instance().pools.GetRefCount(bundle, SpriteAtlasPools::kImageAtlasName);
+    return SpriteAtlasPools::Instance().pools.GetRefCount(bundle, SpriteAtlasPools::imageAtlasName);
   }
   static Sources LowDetail(const std::string& fields = "") {
     return {{"misc/bundle/uilodssetting.asset",

@@ -16,9 +16,9 @@ namespace {
 
 using GoDestroyPolicy = WebGLMemory::GoDestroyPolicy;
 
-constexpr size_t kMaxCountInPool = 100;
-constexpr int kMaxTotalCreateCount = 10;
-constexpr GroupCaps kMaxCreateCountInFrames{1, 1, 2, 4, 10};
+constexpr size_t maxCountInPool = 100;
+constexpr int maxTotalCreateCount = 10;
+constexpr GroupCaps maxCreateCountInFrames{1, 1, 2, 4, 10};
 /// By memory class.
 constexpr LifeTimes kLifeTimes[] = {{240, 360, 600, 1200}, {180, 300, 600, 1200}, {60, 180, 300, 600}};
 constexpr int kAttachKeepAliveSeconds = 10;
@@ -71,7 +71,7 @@ struct Pool {
   std::unordered_map<Ref<SceneObject>, Item> usingGoItemDic;
   /// By template, oldest first.
   std::unordered_map<Ref<SceneObject>, std::vector<Item>> goPool;
-  ByPriority<SafeList<Item>> waitLoadLists, waitCreateQueues;
+  ByPriority<SafeList<Item>> waitLoadLists, wiatCreateQueues;
   SafeList<Item> delayDestroyList;
   ScanList<Item> waitCleanupList, waitDestroyList;
 } pool;
@@ -84,7 +84,7 @@ Item Register(GoItem request) {
 }
 
 /// Ends the request and destroys the instance that it still has.
-void End(GoItem& item) {
+void InternalDestoryGo(GoItem& item) {
   if (std::exchange(item.state, State::None) == State::None) return;
   if (item.go.GetId() != 0) {
     --pool.counts.goCount;
@@ -109,11 +109,12 @@ void LeavePool(const Item& item) {
   CountInPool(*item, -1);
 }
 
-void DestroyOrBackToPool(const Item& item) {
+void InternalDestoryOrBackPool(const Item& item) {
   if (item->state != State::LoadSuccAndCreated) return;
   const std::vector<Item>* resting = FindValue(pool.goPool, item->goTemplate);
-  const bool isFull = resting && resting->size() >= kMaxCountInPool;
-  if (!item->useGoPool || !item->go || item->go->IsDying() || isFull || !pool.goPoolRoot) return End(*item);
+  const bool isFull = resting && resting->size() >= maxCountInPool;
+  if (!item->useGoPool || !item->go || item->go->IsDying() || isFull || !pool.goPoolRoot)
+    return InternalDestoryGo(*item);
 
   item->state = State::LoadSuccAndCreatedButInPool;
   item->intoPoolTime = SRPTime::GetFrameTime();
@@ -159,7 +160,7 @@ bool TryGetGoInPool(GoItem& item) {
                                pooled->bundleName, pooled->assetName));
   }
   if (item.iRequester) item.iRequester->OnGetInPool(pooled->iRequester.get());
-  End(*pooled);
+  InternalDestoryGo(*pooled);
   return static_cast<bool>(item.go);
 }
 
@@ -198,34 +199,34 @@ bool TryProvideInstance(const Item& item, bool passesPriority) try {
   return true;
 } catch (const Error& error) {
   Log::Error(Format("[SceneObjects] cannot create {0}, {1}: {2}", item->bundleName, item->assetName, error.what()));
-  End(*item);
+  InternalDestoryGo(*item);
   return false;
 }
 
 void UpdateCreateGo(LoadPriority priority) {
-  SafeList<Item>& queue = pool.waitCreateQueues[priority];
+  SafeList<Item>& queue = pool.wiatCreateQueues[priority];
   if (queue.IsEmpty()) return;
   const bool isLimited = SceneObjects::isUseBudgetLimit && IsBudgeted(priority);
-  int groupRoom = kMaxCreateCountInFrames.Get(priority);
-  const ListPool<Item>::Lease created;
+  int groupRoom = maxCreateCountInFrames.Get(priority);
+  const ListPool<Item>::Lease batchCreateCallbackList;
   for (ListHandle cursor; const auto next = queue.Next(cursor);) {
-    if (isLimited && (groupRoom <= 0 || pool.curTotalCreateCount >= kMaxTotalCreateCount)) break;
+    if (isLimited && (groupRoom <= 0 || pool.curTotalCreateCount >= maxTotalCreateCount)) break;
     const Item& item = *next;
     queue.Remove(cursor);
     if (item->state == State::LoadSuccButCancelCreate) {
-      End(*item);
+      InternalDestoryGo(*item);
       continue;
     }
     --groupRoom;
     ++pool.curTotalCreateCount;
     if (TryProvideInstance(item, true)) {
-      created->push_back(item);
+      batchCreateCallbackList->push_back(item);
     } else {
       Guarded([&] { std::exchange(item->complete, {})(0, nullptr); });
     }
   }
 
-  for (const Item& item : *created) {
+  for (const Item& item : *batchCreateCallbackList) {
     const SceneObjects::Completion complete = std::exchange(item->complete, {});
     if (item->state == State::LoadSuccAndCreated) Guarded([&] { complete(item->id, item->go); });
   }
@@ -242,7 +243,7 @@ void PreloadAttachments(const Item& item) {
 void FailRequest(GoItem& item) {
   WebGLLogs::LogError(WebGLLogType::Error_One,
                       Format("[SceneObjects]UpdateLoad, 加载失败, {0}, {1}", item.bundleName, item.assetName));
-  End(item);
+  InternalDestoryGo(item);
   Guarded([&] { std::exchange(item.complete, {})(0, nullptr); });
 }
 
@@ -250,11 +251,11 @@ void UpdateLoad(LoadPriority priority) {
   SafeList<Item>& list = pool.waitLoadLists[priority];
   if (list.IsEmpty()) return;
   TemplatePools& templates = TemplatePools::Instance();
-  const ListPool<Item>::Lease preloads;
+  const ListPool<Item>::Lease batchPreloadAttachList;
   list.ForEach([&](const Item& item, ListHandle entry) {
     if (item->state == State::LoadCancel) {
       list.Remove(entry);
-      return End(*item);
+      return InternalDestoryGo(*item);
     }
     if (item->state == State::Loading && templates.IsLoadAssetFail(item->bundleName, item->assetName)) {
       list.Remove(entry);
@@ -266,15 +267,15 @@ void UpdateLoad(LoadPriority priority) {
       if (!item->goTemplate) return;
       if (item->isPreloadAttach) {
         item->state = State::LoadSuccAndPreLoadingAttachAsset;
-        preloads->push_back(item);
+        batchPreloadAttachList->push_back(item);
       }
     }
     if (item->state == State::LoadSuccAndPreLoadingAttachAsset) return;
     list.Remove(entry);
     item->state = State::LoadSuccAndCreating;
-    pool.waitCreateQueues[priority].Add(item);
+    pool.wiatCreateQueues[priority].Add(item);
   });
-  for (const Item& item : *preloads) PreloadAttachments(item);
+  for (const Item& item : *batchPreloadAttachList) PreloadAttachments(item);
 }
 
 /// One clean-up action uses up the frame's budget.
@@ -287,7 +288,7 @@ int VisitForCleanup(const Item& item) {
 
 int VisitForDestroy(const Item& item) {
   if (item->state == State::LoadSuccAndCreated && !item->go) {
-    End(*item);
+    InternalDestoryGo(*item);
     return kOrphanCost;
   }
   if (item->state != State::LoadSuccAndCreatedButInPool ||
@@ -299,7 +300,7 @@ int VisitForDestroy(const Item& item) {
     return kVisitCost;
   }
   LeavePool(item);
-  End(*item);
+  InternalDestoryGo(*item);
   return kDestroyCost;
 }
 
@@ -310,7 +311,7 @@ void ReleaseInstance(const Item item, SceneObjects::Cleanup cleanup, bool isDela
   if (isDelayDestroy) {
     pool.delayDestroyList.Add(item);
   } else {
-    DestroyOrBackToPool(item);
+    InternalDestoryOrBackPool(item);
   }
 }
 
@@ -328,14 +329,14 @@ void SceneObjects::Update() {
   pool.waitCleanupList.Scan(kCleanupBudget, &VisitForCleanup);
   pool.delayDestroyList.ForEach([](const Item& item, ListHandle entry) {
     pool.delayDestroyList.Remove(entry);
-    DestroyOrBackToPool(item);
+    InternalDestoryOrBackPool(item);
   });
   pool.waitDestroyList.Scan(kDestroyBudget, &VisitForDestroy);
 
   pool.curTotalCreateCount = 0;
   FromHighestPriority(&UpdateLoad);
   FromHighestPriority([](LoadPriority priority) {
-    if (!IsBudgeted(priority) || pool.curTotalCreateCount < kMaxTotalCreateCount) UpdateCreateGo(priority);
+    if (!IsBudgeted(priority) || pool.curTotalCreateCount < maxTotalCreateCount) UpdateCreateGo(priority);
   });
 }
 
@@ -425,7 +426,7 @@ SceneObjects::Counts SceneObjects::GetCounts() {
   Counts counts = pool.counts;
   FromHighestPriority([&](LoadPriority priority) {
     counts.waitLoadCount += static_cast<int>(pool.waitLoadLists[priority].GetCount());
-    counts.waitCreatCount += static_cast<int>(pool.waitCreateQueues[priority].GetCount());
+    counts.waitCreatCount += static_cast<int>(pool.wiatCreateQueues[priority].GetCount());
   });
   return counts;
 }

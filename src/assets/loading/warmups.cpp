@@ -22,29 +22,33 @@ using ShaderGroup = ShaderWarmupSetting::ShaderGroup;
 constexpr float kShaderBatchSeconds = 0.3f, kTextBatchSeconds = 0.1f;
 constexpr float kHurriedInterval = 0.01f;
 
+/// The start-up timeline's lines of one job.
+struct WarmupSteps {
+  std::string_view start, stop, complete;
+};
+
 /// Pieces of work that are done in batches, with pauses between them.
 class WarmupJob {
  public:
-  /// `kind` is "Shader" or "Text".
-  WarmupJob(std::string_view kind, float batchSeconds) : kind_(kind), batchSeconds_(batchSeconds) {}
+  WarmupJob(const WarmupSteps& steps, float batchSeconds) : steps_(steps), batchSeconds_(batchSeconds) {}
 
   bool IsInitialized() const { return isInitialized_; }
   void Initialize(std::deque<Action> pieces) {
     isInitialized_ = true;
     waitList_ = std::move(pieces);
   }
-  void Clear() { *this = {kind_, batchSeconds_}; }
+  void Clear() { *this = {steps_, batchSeconds_}; }
 
   void Start(float delay, float interval) {
     if (isWarmuping_ || waitList_.empty()) return;
-    WebGLLoginLog::LogStep(Format("[{0}Warmup] StartWarmup", kind_));
+    WebGLLoginLog::LogStep(steps_.start);
     isWarmuping_ = true;
     nextWarmupTime_ = SRPTime::GetFrameTime() + delay;
     warmupTimeInterval_ = interval;
   }
 
   void Stop() {
-    if (std::exchange(isWarmuping_, false)) WebGLLoginLog::LogStep(Format("[{0}Warmup] StopWarmup", kind_));
+    if (std::exchange(isWarmuping_, false)) WebGLLoginLog::LogStep(steps_.stop);
   }
 
   void Hurry(Action callback) {
@@ -67,11 +71,11 @@ class WarmupJob {
 
  private:
   void Complete() {
-    WebGLLoginLog::LogStep(Format("[{0}Warmup] 所有{0}烘焙完成", kind_));
+    WebGLLoginLog::LogStep(steps_.complete);
     Guarded(std::exchange(warmupAllCallback_, {}));
   }
 
-  std::string_view kind_;
+  WarmupSteps steps_;
   float batchSeconds_;
   bool isInitialized_ = false, isWarmuping_ = false;
   std::deque<Action> waitList_;
@@ -79,7 +83,10 @@ class WarmupJob {
   float nextWarmupTime_ = 0, warmupTimeInterval_ = 0;
 };
 
-WarmupJob shaderJob("Shader", kShaderBatchSeconds), textJob("Text", kTextBatchSeconds);
+WarmupJob shaderJob({"[ShaderWarmup] StartWarmup", "[ShaderWarmup] StopWarmup", "[ShaderWarmup] 所有Shader烘焙完成"},
+                    kShaderBatchSeconds);
+WarmupJob textJob({"[TextWarmup] StartWarmup", "[TextWarmup] StopWarmup", "[TextWarmup] 所有Text烘焙完成"},
+                  kTextBatchSeconds);
 StringSet warmupedSet;
 
 float SecondsSince(double start) { return static_cast<float>(Clock::GetSeconds() - start); }
@@ -152,7 +159,12 @@ void TextWarmupSetting::TextItem::Declare(Declaration<TextItem>& type) {
       .Field("content", &TextItem::content);
 }
 
-TAVRINE_DEFINE(TextWarmupSetting, "SrpEngine.WebGL.TextWarmupSetting") { type.Field("textList", &Self::textList); }
+TAVRINE_DEFINE(TextWarmupSetting, "SrpEngine.WebGL.TextWarmupSetting") {
+  type.Field("isUseCollect", &Self::isUseCollect)
+      .Field("fontNames", &Self::fontNames)
+      .Field("textList", &Self::textList)
+      .Field("collectSets", &Self::collectSets);
+}
 
 void ShaderWarmup::Initialize(Bundle& bundle) {
   const auto collection = bundle.LoadAsset<VariantCollection>(ShaderWarmupSetting::kCollectionName);

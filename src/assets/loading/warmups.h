@@ -53,7 +53,11 @@ class TextWarmupSetting : public SettingsAsset {
     static void Declare(Declaration<TextItem>& type);
   };
 
+  /// The authoring tool's; the client lays out only `textList`.
+  bool isUseCollect = false;
+  std::vector<std::string> fontNames;
   std::vector<TextItem> textList;
+  std::vector<std::string> collectSets;
 };
 
 /// Compiles shader variants in time-boxed batches while the player is in the menus, so that no frame of the game has

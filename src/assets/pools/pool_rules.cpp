@@ -7,27 +7,34 @@
 namespace tavrine {
 namespace {
 
-constexpr int kAddExpOnUse = 10;
-constexpr float kAddExpLimitTime = 5;
-constexpr std::array kLifeLevelUpExps = {50, 100, 200};
+using enum LimitCountGroup;
+using Groups = std::array<LimitCountGroup, WebGLLoadUtility::kMaxPriorityCount>;
+
+/// The group of each priority, StealLow to WxSync.
+constexpr Groups inLimitCountGroups = {Steal, Steal, Low,  Low,  Low,  Middle, Middle, Middle, Middle,
+                                       High,  High,  High, High, High, Sync,   Sync,   Sync,   Sync};
+constexpr Groups inLimitCountGroupsOnFullUI = {Steal, Steal, Low,  Low,  Low,  Low,  Low,  Low,  Low,
+                                               Low,   High,  High, High, Sync, Sync, Sync, Sync, Sync};
+
+constexpr int addExpOnUes = 10;
+constexpr float addExpLimitTime = 5;
+/// The experience at which each level rises to the next; the last level rises no further.
+constexpr std::array lifeLevelUpExps = {50, 100, 200, 350};
+constexpr int kMaxLifeLevel = 3;
 
 }  // namespace
 
 int GroupCaps::Get(LoadPriority priority) const {
-  using enum LoadPriority;
-  const bool isOnFullUI = GameState::isInFullScreenView;
-  if (priority <= Steal) return steal;
-  if (priority <= (isOnFullUI ? SceneActorHigh : Low)) return low;
-  if (priority <= ActorAnimationClip) return middle;
-  return priority <= (isOnFullUI ? High : RenderSync) ? high : sync;
+  const Groups& groups = GameState::isInFullScreenView ? inLimitCountGroupsOnFullUI : inLimitCountGroups;
+  return caps[static_cast<size_t>(groups[static_cast<size_t>(priority)])];
 }
 
 void Life::CountUse() {
   const float now = SRPTime::GetFrameTime();
-  if (now - lastAddExpTime < kAddExpLimitTime) return;
+  if (now - lastAddExpTime < addExpLimitTime) return;
   lastAddExpTime = now;
-  lifeExp += kAddExpOnUse;
-  if (lifeLevel < std::ssize(kLifeLevelUpExps) && lifeExp >= kLifeLevelUpExps[lifeLevel]) ++lifeLevel;
+  lifeExp += addExpOnUes;
+  if (lifeLevel < kMaxLifeLevel && lifeExp >= lifeLevelUpExps[lifeLevel]) ++lifeLevel;
 }
 
 bool Life::IsSpent(const LifeTimes& lifeTimes, float idleSeconds) const {

@@ -28,12 +28,15 @@ constexpr bool IsServedAtOnce(LoadPriority priority) { return priority >= LoadPr
 /// The priorities above these never wait for a later frame's budget.
 constexpr bool IsBudgeted(LoadPriority priority) { return priority < LoadPriority::Sync; }
 
-/// How much one priority's list may start in a frame, by LimitCountGroup.
+/// Priorities that share a cap on what each of their lists may start in a frame.
+enum class LimitCountGroup { Steal, Low, Middle, High, Sync, Max };
+
+/// A cap for each LimitCountGroup.
 struct GroupCaps {
   /// Behind a full-screen view the scene's priorities get less.
   int Get(LoadPriority priority) const;
 
-  int steal, low, middle, high, sync;
+  std::array<int, static_cast<size_t>(LimitCountGroup::Max)> caps;
 };
 
 /// Seconds that an idle thing is kept, by life level.

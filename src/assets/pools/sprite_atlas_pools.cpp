@@ -16,7 +16,7 @@ LoadPriority ChoosePriority(std::string_view bundleName, LoadPriority asked) {
   using Alias = WebGLAliasAtlas;
   if (asked != LoadPriority::UISprite) return asked;
   for (const std::string_view name :
-       {Alias::kXinshou0.abName, Alias::kMainUI.abName, Alias::kAtlasABNameMainUI, Alias::kMainUITask.abName}) {
+       {Alias::kXinshou0.abName, Alias::kMainUI.abName, Alias::atlasABName_MainUI, Alias::kMainUITask.abName}) {
     if (bundleName == name) return LoadPriority::WxSync;
   }
   for (const std::string_view prefix : {"uis/view/", "uis/images/", "uis/icons/aliasatlas/"}) {
@@ -47,7 +47,7 @@ void SpriteAtlasPools::OnGameStop() {
   waitDestroySprites_.clear();
   atlasMemSize_ = atlasCount_ = 0;
   aliasXinshou0AtlasImageAttachs_.clear();
-  reloadState_ = ReloadState::None;
+  xinshuo0AliasAtalsReloadState_ = Xinshuo0AliasImageAttachReloadState::None;
   isNeedCheckAliasAtlasWarm_ = true;
 }
 
@@ -74,7 +74,7 @@ bool SpriteAtlasPools::TryLoadSprite(std::string_view bundleName, std::string_vi
   if (item.loadState != LoadState::Loaded) {
     item.loadState = LoadState::Loading;
     const Ref<Object> atlas =
-        pools.TryGetOrLoadAsset(bundleName, kImageAtlasName, item.loadPriority, isRetryDownloadAgain, item.memoryTag);
+        pools.TryGetOrLoadAsset(bundleName, imageAtlasName, item.loadPriority, isRetryDownloadAgain, item.memoryTag);
     if (!atlas) return false;
     item.atlas = atlas.As<SpriteAtlas>();
     item.loadState = LoadState::Loaded;
@@ -94,7 +94,7 @@ void SpriteAtlasPools::ReleaseSprite(std::string_view bundleName, std::string_vi
   }
   if (--item->refCount > 0) return;
   if (std::exchange(item->loadState, LoadState::None) == LoadState::Loaded) {
-    pools.ReleaseAsset(bundleName, kImageAtlasName);
+    pools.ReleaseAsset(bundleName, imageAtlasName);
   }
 }
 
@@ -110,7 +110,7 @@ void SpriteAtlasPools::TryCancleLoadAsset(std::string_view bundleName, std::stri
                              assetName, -1));
   }
   if (--item->reqLoadCount == 0 && item->loadState == LoadState::Loading) {
-    pools.TryCancleLoadAsset(bundleName, kImageAtlasName);
+    pools.TryCancleLoadAsset(bundleName, imageAtlasName);
   }
 }
 
@@ -125,8 +125,10 @@ bool SpriteAtlasPools::IsExistsAtlas(std::string_view bundleName) const {
 
 void SpriteAtlasPools::TryAddXinshou0AliasAtlasImageAttach(Ref<IAliasAtlasImage> imageAttach,
                                                            std::string_view bundleName) {
-  if (reloadState_ == ReloadState::Reload || bundleName != WebGLAliasAtlas::kXinshou0.abName) return;
-  reloadState_ = ReloadState::WaitReload;
+  if (xinshuo0AliasAtalsReloadState_ == Xinshuo0AliasImageAttachReloadState::Reload ||
+      bundleName != WebGLAliasAtlas::kXinshou0.abName)
+    return;
+  xinshuo0AliasAtalsReloadState_ = Xinshuo0AliasImageAttachReloadState::WaitReload;
   aliasXinshou0AtlasImageAttachs_.insert(std::move(imageAttach));
 }
 
@@ -186,8 +188,10 @@ void SpriteAtlasPools::RecordTexture(SpriteAtlasItem& item, const Ref<Texture>& 
 }
 
 void SpriteAtlasPools::TryReloadXinshou0Images() {
-  if (reloadState_ != ReloadState::WaitReload || GameState::roleLevel <= WebGLAliasAtlas::kXinshou0MaxLevel) return;
-  reloadState_ = ReloadState::Reload;
+  if (xinshuo0AliasAtalsReloadState_ != Xinshuo0AliasImageAttachReloadState::WaitReload ||
+      GameState::roleLevel <= WebGLAliasAtlas::aliasAtlasName_Xinshou0_MaxLevel)
+    return;
+  xinshuo0AliasAtalsReloadState_ = Xinshuo0AliasImageAttachReloadState::Reload;
   isNeedCheckAliasAtlasWarm_ = false;
   for (const Ref<IAliasAtlasImage>& image : std::exchange(aliasXinshou0AtlasImageAttachs_, {})) {
     if (image) Guarded([&] { image->ReloadAliasAtlas(); });
@@ -199,7 +203,7 @@ void SpriteAtlasPools::OnUnloadAsset(const std::string& bundleName, const std::s
                                      const Ref<Object>& asset) {
   // Also when no sprite was ever taken out of it.
   if (const auto atlas = asset.As<SpriteAtlas>()) DestroyImmediate(atlas->texture);
-  const auto record = assetName == kImageAtlasName ? spriteAtlasDic_.find(bundleName) : spriteAtlasDic_.end();
+  const auto record = assetName == imageAtlasName ? spriteAtlasDic_.find(bundleName) : spriteAtlasDic_.end();
   if (record == spriteAtlasDic_.end()) return;
 
   const SpriteAtlasItem& item = record->second;

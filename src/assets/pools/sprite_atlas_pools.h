@@ -25,7 +25,7 @@ class SpriteAtlasPools final : public Singleton<SpriteAtlasPools>,
  public:
   using AliasAtlasType = WebGLAliasAtlas::AliasAtlasType;
 
-  static constexpr std::string_view kImageAtlasName = "images_atlas.spriteatlas";
+  static constexpr std::string_view imageAtlasName = "images_atlas.spriteatlas";
 
   void Initialize();
   void Update();
@@ -62,7 +62,7 @@ class SpriteAtlasPools final : public Singleton<SpriteAtlasPools>,
 
  private:
   enum class LoadState { None, Loading, Loaded };
-  enum class ReloadState { None, WaitReload, Reload };
+  enum class Xinshuo0AliasImageAttachReloadState { None, WaitReload, Reload };
 
   struct SpriteAtlasItem {
     /// It carries a reference while Loaded, and is remembered until it is unloaded.
@@ -89,7 +89,7 @@ class SpriteAtlasPools final : public Singleton<SpriteAtlasPools>,
   int atlasCount_ = 0;
   int64_t atlasMemSize_ = 0, totalLoadAssetSize_ = 0;
   std::set<Ref<IAliasAtlasImage>> aliasXinshou0AtlasImageAttachs_;
-  ReloadState reloadState_ = ReloadState::None;
+  Xinshuo0AliasImageAttachReloadState xinshuo0AliasAtalsReloadState_ = Xinshuo0AliasImageAttachReloadState::None;
   bool isNeedCheckAliasAtlasWarm_ = true;
 };
 

@@ -14,7 +14,7 @@ namespace {
 using Alias = WebGLAliasAtlas;
 using Step = GameState::LoginStepAction;
 
-constexpr std::string_view kSceneLoadingAtlas = "uis/view/scene_load/images_atlas";
+constexpr std::string_view aName_SceneLoading = "uis/view/scene_load/images_atlas";
 constexpr int kEntrySize = 8;
 
 struct AliasAtlasItem {
@@ -43,13 +43,13 @@ std::string ChooseWarning(std::string_view abName, Alias::AliasAtlasType type) {
     return "[WebGLAliasAtlas] 必须收集处理，将影响启动速度！！原因: 在点击开始游戏前使用未收集的登陆资源, !!";
   }
   if (abName == Alias::kXinshou0.abName) return {};
-  if (GameState::roleLevel <= Alias::kXinshou0Level) {
-    if (GameState::loginStepAction != Step::LoginStep_CloseLoginView || abName == kSceneLoadingAtlas) return {};
+  if (GameState::roleLevel <= Alias::aliasAtlasName_Xinshou0_Level) {
+    if (GameState::loginStepAction != Step::LoginStep_CloseLoginView || abName == aName_SceneLoading) return {};
     return "[WebGLAliasAtlas] 必须收集处理，将影响启动速度！！原因: 在新手期使用了未收集的新手资源, !!";
   }
   const bool missesTask = type == Alias::AliasAtlasType::MainUITask && abName != Alias::kMainUITask.abName;
   const bool missesMain =
-      (type == Alias::AliasAtlasType::MainUI && abName != Alias::kMainUI.abName) || abName == Alias::kAtlasABNameMainUI;
+      (type == Alias::AliasAtlasType::MainUI && abName != Alias::kMainUI.abName) || abName == Alias::atlasABName_MainUI;
   if (!missesTask && !missesMain) return {};
   return Format("[WebGLAliasAtlas] 资源漏收集影响DC:  {0}",
                 (missesTask ? Alias::kMainUITask : Alias::kMainUI).aliasName);
@@ -97,9 +97,10 @@ bool WebGLAliasAtlas::TryGetAliasName(std::string_view abName, std::string_view 
 
   if (SystemInfos::GetIsAssetBundle() && !abName.empty() && !assetName.empty()) {
     const bool prefersTask = useAliasAtlasType == AliasAtlasType::MainUITask;
-    const bool prefersMain = useAliasAtlasType == AliasAtlasType::MainUI || abName == kAtlasABNameMainUI;
+    const bool prefersMain = useAliasAtlasType == AliasAtlasType::MainUI || abName == atlasABName_MainUI;
     if (IsAtLogin() && takeFrom(kLogin)) return true;
-    if (GameState::loginStepAction >= Step::LoginStep_CloseLoginView && GameState::roleLevel <= kXinshou0MaxLevel) {
+    if (GameState::loginStepAction >= Step::LoginStep_CloseLoginView &&
+        GameState::roleLevel <= aliasAtlasName_Xinshou0_MaxLevel) {
       if (prefersTask && takeIfLoaded(kMainUITask)) return true;
       if ((prefersMain && takeIfLoaded(kMainUI)) || takeFrom(kXinshou0)) return true;
     }

@@ -25,9 +25,9 @@ class WebGLAliasAtlas {
   static constexpr Atlas kAll[] = {kLogin, kXinshou0, kMainUI, kMainUITask, kItemIcon, kCommon};
 
   /// The main UI's own atlas.
-  static constexpr std::string_view kAtlasABNameMainUI = "uis/view/mainui/images_atlas";
+  static constexpr std::string_view atlasABName_MainUI = "uis/view/mainui/images_atlas";
   /// Up to this role level everything shown should be in the newbie atlas, which stays in use up to the second.
-  static constexpr int kXinshou0Level = 3, kXinshou0MaxLevel = 10;
+  static constexpr int aliasAtlasName_Xinshou0_Level = 3, aliasAtlasName_Xinshou0_MaxLevel = 10;
 
   /// Replaces the table. Throws DataError.
   static void ReadDataInBuffer(ByteView section);

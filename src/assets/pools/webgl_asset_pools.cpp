@@ -15,15 +15,15 @@ namespace {
 using AssetUnloadPolicy = WebGLMemory::AssetUnloadPolicy;
 using LoadResult = WebGLLoadUtility::LoadResult;
 
-constexpr int kMaxTotalPoolsLoadCountInFrame = 20;
-constexpr int kMaxDownloadRetryCount = 30;
+constexpr int maxTotalPoolsLoadCountInFrame = 20;
+constexpr int maxDownloadRetryCount = 30;
 constexpr float kUrgentRetrySeconds = 0.1f, kRetrySeconds = 1;
 /// By memory class.
 constexpr LifeTimes kLifeTimes[] = {{240, 380, 700, 1000}, {180, 240, 300, 360}, {120, 180, 240, 300}};
 /// An asset whose tag is over its warning size lives no longer than this.
 constexpr float kWarnedLifeSeconds = 60;
 /// On a device with little memory, a bundle's file is unloaded this long after its last load.
-constexpr float kAutoUnloadFalseInOverTime = 60;
+constexpr float autoUnloadFalseInOverTime = 60;
 
 // What a frame may spend on each of the two searches for idle things, and what their steps cost.
 constexpr int kScanBudget = 21;
@@ -138,7 +138,7 @@ void WebGLAssetPools::Initialize(const TypeInfo& assetType, const Setting& setti
 
 void WebGLAssetPools::Destroy() {
   self_ = nullptr;
-  waitDownloadLists_ = {};
+  waitDownloadList_ = {};
   waitLoadLists_ = {};
   downloadFailList_ = {};
   waitUnloadAssetList_ = {};
@@ -318,10 +318,10 @@ void WebGLAssetPools::QueueDownload(AssetBundleItem& bundle, LoadPriority priori
     }
   }
   downloadFailList_.Remove(bundle.retryEntry);
-  waitDownloadLists_[bundle.loadPriority].Remove(bundle.waitEntry);
+  waitDownloadList_[bundle.loadPriority].Remove(bundle.waitEntry);
   bundle.loadState = LoadState::WaitLoad;
   bundle.loadPriority = priority;
-  bundle.waitEntry = waitDownloadLists_[priority].Add(bundle.shared_from_this());
+  bundle.waitEntry = waitDownloadList_[priority].Add(bundle.shared_from_this());
   if (!waitUnloadABList_.Contains(bundle.scanEntry))
     bundle.scanEntry = waitUnloadABList_.Add(bundle.shared_from_this());
 }
@@ -333,7 +333,7 @@ void WebGLAssetPools::RaisePriority(AssetBundleItem& bundle, LoadPriority priori
 }
 
 void WebGLAssetPools::UpdateDownload(LoadPriority priority) {
-  SafeList<BundlePtr>& list = waitDownloadLists_[priority];
+  SafeList<BundlePtr>& list = waitDownloadList_[priority];
   if (list.IsEmpty()) return;
   for (ListHandle cursor; const auto head = list.Next(cursor);) {
     AssetBundleItem& bundle = **head;
@@ -370,7 +370,7 @@ void WebGLAssetPools::OnDownloaded(AssetBundleItem& bundle, Ref<Bundle> loaded, 
     if (IsServedAtOnce(bundle.loadPriority)) UpdateLoadAsset(bundle.loadPriority);
     return;
   }
-  if (result == LoadResult::BadError && bundle.downloadRetryCount < kMaxDownloadRetryCount) {
+  if (result == LoadResult::BadError && bundle.downloadRetryCount < maxDownloadRetryCount) {
     ++bundle.downloadRetryCount;
     const float pause = bundle.loadPriority >= LoadPriority::High ? kUrgentRetrySeconds : kRetrySeconds;
     bundle.downloadNextRetryTime = SRPTime::GetFrameTime() + pause;
@@ -413,7 +413,7 @@ void WebGLAssetPools::UpdateLoadAsset(LoadPriority priority) {
   bool isHeldUp = false;
   waitLoadLists_[priority].ForEach([&](const AssetPtr& item) {
     isHeldUp |= isLimited && (groupRoom <= 0 || curTotalLoadCount_ >= setting_.maxTotalLoadCountInFrame ||
-                              curTotalPoolsLoadCountInFrame_ >= kMaxTotalPoolsLoadCountInFrame);
+                              curTotalPoolsLoadCountInFrame_ >= maxTotalPoolsLoadCountInFrame);
     AssetBundleItem& bundle = *item->ownABItem;
     if (isHeldUp || !bundle.assetBundle) return;
     if (std::exchange(item->loadState, LoadState::Loading) == LoadState::WaitLoad) {
@@ -521,7 +521,7 @@ int WebGLAssetPools::VisitIdleBundle(AssetBundleItem& bundle) {
   const bool isExhausted = bundle.abAssetCount > 0 && bundle.loadedAssetCount >= bundle.abAssetCount;
   const bool isOverdue = WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low &&
                          bundle.lastLoadAssetEndTime > 0 &&
-                         SRPTime::GetFrameTime() - bundle.lastLoadAssetEndTime >= kAutoUnloadFalseInOverTime;
+                         SRPTime::GetFrameTime() - bundle.lastLoadAssetEndTime >= autoUnloadFalseInOverTime;
   return (isExhausted || isOverdue) && TryUnloadFile(bundle) ? kVisitCost + kUnloadCost : kVisitCost;
 }
 
@@ -541,7 +541,7 @@ bool WebGLAssetPools::TryUnloadFile(AssetBundleItem& bundle) {
 
 void WebGLAssetPools::ForgetBundle(AssetBundleItem& bundle) {
   const BundlePtr held = bundle.shared_from_this();
-  waitDownloadLists_[bundle.loadPriority].Remove(bundle.waitEntry);
+  waitDownloadList_[bundle.loadPriority].Remove(bundle.waitEntry);
   downloadFailList_.Remove(bundle.retryEntry);
   waitUnloadABList_.Remove(bundle.scanEntry);
   abDic_.erase(bundle.bundleName);

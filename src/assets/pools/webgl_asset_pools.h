@@ -145,7 +145,7 @@ class WebGLAssetPools {
   int curTotalLoadCount_ = 0;
 
   StringMap<BundlePtr> abDic_;
-  ByPriority<SafeList<BundlePtr>> waitDownloadLists_;
+  ByPriority<SafeList<BundlePtr>> waitDownloadList_;
   ByPriority<SafeList<AssetPtr>> waitLoadLists_;
   SafeList<BundlePtr> downloadFailList_;
   ScanList<AssetPtr> waitUnloadAssetList_;

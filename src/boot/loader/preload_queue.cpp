@@ -44,14 +44,13 @@ void DownloadWithDependencies(const std::string& bundleName, Action done) {
 
 /// The atlas only has to reach its pool, where it stays while memory allows.
 void LoadMainUIAliasAtlas(Action done) {
-  if (GameState::roleLevel < WebGLAliasAtlas::kXinshou0Level) return done();
+  if (GameState::roleLevel < WebGLAliasAtlas::aliasAtlasName_Xinshou0_Level) return done();
   const auto loaded = [done](int id, Ref<Object>) {
     AssetLoadPools::Release(id);
     done();
   };
-  AssetLoadPools::LoadAsset(std::string(WebGLAliasAtlas::kMainUI.abName),
-                            std::string(SpriteAtlasPools::kImageAtlasName), SpriteAtlas::StaticType(), loaded,
-                            LoadPriority::WxSync, false);
+  AssetLoadPools::LoadAsset(std::string(WebGLAliasAtlas::kMainUI.abName), std::string(SpriteAtlasPools::imageAtlasName),
+                            SpriteAtlas::StaticType(), loaded, LoadPriority::WxSync, false);
 }
 
 }  // namespace

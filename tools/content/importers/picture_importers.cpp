@@ -167,7 +167,7 @@ Ref<SpriteAtlas> AddImageAtlas(ContentProject& project, std::string_view bundle,
   atlas->texture = New<Texture2D>();
   for (const Ref<Object>& asset : {Ref<Object>(atlas), Ref<Object>(atlas->texture)}) {
     asset->SetName(title);
-    project.Add({std::string(bundle), std::string(SpriteAtlasPools::kImageAtlasName), asset, origin});
+    project.Add({std::string(bundle), std::string(SpriteAtlasPools::imageAtlasName), asset, origin});
   }
   return atlas;
 }

@@ -52,7 +52,7 @@ class TemplateConverter {
     const int guidStrId = GetGuidId(project_, sprite);
     if (guidStrId == 0) return false;
     const auto atlas =
-        project_.Find(project_.Locate(sprite)->bundle, SpriteAtlasPools::kImageAtlasName, SpriteAtlas::StaticType())
+        project_.Find(project_.Locate(sprite)->bundle, SpriteAtlasPools::imageAtlasName, SpriteAtlas::StaticType())
             .As<SpriteAtlas>();
     const auto attach = object.GetOrAddComponent<SpriteAttach>();
     attach->guidStrId = guidStrId;

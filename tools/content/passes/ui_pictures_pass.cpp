@@ -18,7 +18,7 @@ namespace {
 /// After the images that an author has given to a SpriteAttach have lost their sprites.
 constexpr int kUIPicturesOrder = kAttachOrder + 100;
 constexpr std::string_view kSettingsBundle = "misc/bundle";
-constexpr std::string_view kAtlasName = SpriteAtlasPools::kImageAtlasName;
+constexpr std::string_view kAtlasName = SpriteAtlasPools::imageAtlasName;
 
 /// Scripts take sprites from these, so they need an atlas even if no template refers to them.
 bool IsSpriteFolder(std::string_view bundle) {
