@@ -56,6 +56,7 @@ class OptimizeShaderKeywordAsset : public SettingsAsset {
   std::map<int, std::string> index2Keymap_;
 };
 
+/// Property ids that character effects look up often.
 struct ShaderProperty {
   static PropertyId MainColor();
 };
