@@ -27,6 +27,7 @@ class AnimatorEventDispatcher : public Component {
   StringMap<Event> eventTable_;
 };
 
+/// What scripts and components use to wait for an animator's events and to find its clips.
 struct AnimatorExtensions {
   using Listener = AnimatorEventDispatcher::Listener;
 
@@ -39,6 +40,7 @@ struct AnimatorExtensions {
   static Ref<AnimationClip> GetAnimationClip(const Animator& animator, std::string_view name);
 };
 
+/// An event that a state sends to its animator's dispatcher, with a parameter.
 struct AnimatorAction {
   std::string eventName, eventParam;
 

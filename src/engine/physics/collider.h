@@ -14,6 +14,7 @@ class CollisionBody;
 class Mesh;
 class MeshShape;
 
+/// Where a ray met a collider, and how far along it.
 struct RayHit {
   Vector3 point, normal;
   float distance = 0;
@@ -89,6 +90,7 @@ class SolidCollider : public Collider {
   Vector3 center_;
 };
 
+/// A box of `size`, turned and scaled with its object.
 class BoxCollider : public SolidCollider {
   TAVRINE_OBJECT(BoxCollider, SolidCollider)
 

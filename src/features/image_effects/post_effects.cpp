@@ -102,11 +102,12 @@ bool PostEffects::CheckSupport() {
     Log::Warning("The system does not support the combine pass shader.");
     return false;
   }
-  for (const auto& [shader, name] :
-       {std::pair(downSampleShader, "down sample"), std::pair(brightPassShader, "bright pass"),
-        std::pair(blurPassShader, "blur pass")}) {
+  for (const auto& [shader, warning] :
+       {std::pair(downSampleShader, "The system does not support the down sample shader, turn off the bloom."),
+        std::pair(brightPassShader, "The system does not support the bright pass shader, turn off the bloom."),
+        std::pair(blurPassShader, "The system does not support the blur pass shader, turn off the bloom.")}) {
     if (!enableBloom_ || IsUsable(shader)) continue;
-    Log::Warning(Format("The system does not support the {0} shader, turn off the bloom.", name));
+    Log::Warning(warning);
     enableBloom_ = false;
   }
   return true;

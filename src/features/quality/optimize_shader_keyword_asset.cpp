@@ -51,16 +51,16 @@ void OptimizeShaderKeywordAsset::OnLoaded() {
 
 void OptimizeShaderKeywordAsset::ClearInstance() { DestroyImmediate(std::exchange(instance_, nullptr)); }
 
-std::optional<int> OptimizeShaderKeywordAsset::FindMask(std::string_view key, std::string_view operation) {
+std::optional<int> OptimizeShaderKeywordAsset::FindMask(std::string_view key, std::string_view missingLine) {
   if (!instance_) return std::nullopt;
   const auto found = instance_->key2IndexMap_.find(key);
   if (found != instance_->key2IndexMap_.end()) return found->second;
-  Log::Error(Format("{0} Fail! Not Exist Key:{1}", operation, key));
+  Log::Error(Format(missingLine, key));
   return std::nullopt;
 }
 
 std::optional<int> OptimizeShaderKeywordAsset::TryGetMask(std::string_view key) {
-  return FindMask(key, "EnableKeyword");
+  return FindMask(key, "EnableKeyword Fail! Not Exist Key:{0}");
 }
 
 void OptimizeShaderKeywordAsset::EnableKeyword(const Ref<Material>& material, std::string_view key, bool isSingle) {
@@ -72,7 +72,7 @@ void OptimizeShaderKeywordAsset::EnableKeyword(const Ref<Material>& material, in
 }
 
 void OptimizeShaderKeywordAsset::DisableKeyword(const Ref<Material>& material, std::string_view key) {
-  if (const auto mask = FindMask(key, "DisableKeyword")) DisableKeyword(material, *mask);
+  if (const auto mask = FindMask(key, "DisableKeyword Fail! Not Exist Key:{0}")) DisableKeyword(material, *mask);
 }
 
 void OptimizeShaderKeywordAsset::DisableKeyword(const Ref<Material>& material, int mask) {

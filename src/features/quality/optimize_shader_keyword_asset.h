@@ -47,7 +47,8 @@ class OptimizeShaderKeywordAsset : public SettingsAsset {
   std::vector<Keyword> keywords;
 
  private:
-  static std::optional<int> FindMask(std::string_view key, std::string_view operation);
+  /// Logs `missingLine` with the key when the table lacks it.
+  static std::optional<int> FindMask(std::string_view key, std::string_view missingLine);
 
   static inline Ref<OptimizeShaderKeywordAsset> instance_;
 
@@ -55,6 +56,7 @@ class OptimizeShaderKeywordAsset : public SettingsAsset {
   std::map<int, std::string> index2Keymap_;
 };
 
+/// Property ids that character effects look up often.
 struct ShaderProperty {
   static PropertyId MainColor();
 };

@@ -78,16 +78,16 @@ void CameraFollow::SyncImmediate() {
 void CameraFollow::SyncRotation() { oldRotation_ = GetWantedRotation(); }
 
 void CameraFollow::SetFieldOfView(float degrees) {
-  if (degrees != fieldOfView_) ApplyFieldOfView(degrees);
+  if (degrees != fieldOfView_) SyncFieldOfView(degrees);
 }
 
-void CameraFollow::ApplyFieldOfView(float degrees) {
+void CameraFollow::SyncFieldOfView(float degrees) {
   fieldOfView_ = degrees;
   if (const auto camera = GetComponentInChildren<Camera>()) camera->fieldOfView = degrees;
 }
 
 std::shared_ptr<Tween> CameraFollow::DOFieldOfView(float endValue, float duration) {
-  return Tween::To(this, &Self::GetFieldOfView, &Self::ApplyFieldOfView, endValue, duration);
+  return Tween::To(this, &Self::GetFieldOfView, &Self::SyncFieldOfView, endValue, duration);
 }
 
 void CameraFollow::Swipe(float x, float y) {
@@ -128,9 +128,9 @@ void CameraFollow::OnFrame() {
 
   // A target that only wavers does not make the rig swing to and fro.
   const float side = aside < 0 ? 1 : -1;
-  if (swing_.side == -side && std::abs(swing_.along - along) <= kSwingLeap) {
-    swing_.waited += Time::GetDeltaTime();
-    if (swing_.waited < kSwingPatience) return;
+  if (swing_.lastNor == -side && std::abs(swing_.lastAngle - along) <= kSwingLeap) {
+    swing_.lateCorrect += Time::GetDeltaTime();
+    if (swing_.lateCorrect < kSwingPatience) return;
   }
   swing_ = {side, along};
   Swipe(side * Time::GetDeltaTime() * kSwingPixelsPerSecond, 0);

@@ -68,10 +68,10 @@ class CameraFollow : public Behaviour {
  private:
   /// The side that auto-rotation turns to, and how long it has waited to change it.
   struct Swing {
-    float side = 0, along = 0, waited = 0;
+    float lastNor = 0, lastAngle = 0, lateCorrect = 0;
   };
 
-  void ApplyFieldOfView(float degrees);
+  void SyncFieldOfView(float degrees);
   Quaternion GetWantedRotation() const { return FromEuler({angle_, 0}); }
   Vector3 KeepAboveGround(Vector3 position);
   void LookFrom(const Vector3& position);

@@ -26,17 +26,17 @@ void MinimapCamera::OnWake() {
   camera->SetEnabled(false);
   center_ = GetTransform()->GetPosition() * Vector3(1, 0, 1);
   extent_ = 2 * camera->orthographicSize;
-  ratio_ = static_cast<float>(mapTextureHeight) / static_cast<float>(mapTextureWidth);
+  cameraOrthRadio_ = static_cast<float>(mapTextureHeight) / static_cast<float>(mapTextureWidth);
   if (snapEulerAnglesY == 0) snapEulerAnglesY = GetTransform()->GetEulerAngles().y;
 }
 
 Vector2 MinimapCamera::TransformWorldToUV(const Vector3& position) const {
   const Vector3 onMap = AngleAxis(-snapEulerAnglesY, kUp) * ((position - center_) / extent_);
-  return {onMap.x * ratio_, onMap.z};
+  return {onMap.x * cameraOrthRadio_, onMap.z};
 }
 
 Vector3 MinimapCamera::TransformUVToWorld(const Vector2& uv) const {
-  return center_ + AngleAxis(snapEulerAnglesY, kUp) * Vector3(uv.x / ratio_, 0, uv.y) * extent_;
+  return center_ + AngleAxis(snapEulerAnglesY, kUp) * Vector3(uv.x / cameraOrthRadio_, 0, uv.y) * extent_;
 }
 
 }  // namespace tavrine

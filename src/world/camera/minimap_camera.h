@@ -25,7 +25,7 @@ class MinimapCamera : public Behaviour {
 
  private:
   Vector3 center_;
-  float extent_ = 1, ratio_ = 1;
+  float extent_ = 1, cameraOrthRadio_ = 1;
 };
 
 }  // namespace tavrine

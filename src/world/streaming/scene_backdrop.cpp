@@ -27,13 +27,12 @@ void SceneAssetSets::AddItem(std::vector<LoadItem>& list, Kind kind, int guidStr
 void SceneAssetSets::Load(std::string_view bundleName, bool isUseLod, Callback<void(bool)> loadCompleteCallback) {
   if (!isInitialized_) return loadCompleteCallback(false);
   if (!isUseLod && loadState_ != LoadState::LoadSucc) {
-    return Log::Error(Format("[{0}] {1}失败，清晰图必须在LOD加载完成后才能启动, {2}, {3}", ownName_, loadName_,
-                             bundleName, loadState_));
+    return Log::Error(Format(earlyFullLine_, bundleName, loadState_));
   }
   engineSceneBundleName_ = bundleName;
   isUseLod_ = isUseLod;
   if (isUseLod && loadLodAssetList_.empty()) {
-    Log::Error(Format("[{0}] 资源需要重新提取, 否则将影响渲染效果! {1}", ownName_, bundleName));
+    Log::Error(Format(noLodLine_, bundleName));
     loadState_ = LoadState::LoadSucc;
     return loadCompleteCallback(false);
   }

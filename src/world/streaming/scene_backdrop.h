@@ -30,8 +30,10 @@ class SceneAssetSets {
     bool isLoaded = false;
   };
 
-  /// The names go into its log lines.
-  SceneAssetSets(std::string_view ownName, std::string_view loadName) : ownName_(ownName), loadName_(loadName) {}
+  /// The log lines of a full phase started too early (bundle name, state) and of a scene without low-detail assets
+  /// (bundle name).
+  SceneAssetSets(std::string_view earlyFullLine, std::string_view noLodLine)
+      : earlyFullLine_(earlyFullLine), noLodLine_(noLodLine) {}
   ~SceneAssetSets() = default;
 
   /// An id that names no asset adds nothing.
@@ -45,7 +47,7 @@ class SceneAssetSets {
  private:
   enum class LoadState { None, Loading, LoadSucc };
 
-  std::string_view ownName_, loadName_;
+  std::string_view earlyFullLine_, noLodLine_;
   LoadState loadState_ = LoadState::None;
   bool isUseLod_ = false;
   Callback<void(bool)> loadCompleteCallback_;
@@ -59,7 +61,9 @@ class SceneLightmap final : public SceneAssetSets {
     std::vector<int> lightmapGuidStrIds, lightmapGuidStrIdsLod, shadowMaskGuidStrIds, shadowMaskGuidStrIdsLod;
   };
 
-  SceneLightmap() : SceneAssetSets("SceneLightmap", "LoadLightmaps") {}
+  SceneLightmap()
+      : SceneAssetSets("[SceneLightmap] LoadLightmaps失败，清晰图必须在LOD加载完成后才能启动, {0}, {1}",
+                       "[SceneLightmap] 资源需要重新提取, 否则将影响渲染效果! {0}") {}
   /// Does nothing without lightmaps or without downloaded content.
   void Initialize(const Tables& tables);
 
@@ -77,7 +81,9 @@ class SceneSkybox final : public SceneAssetSets {
     static void Declare(Declaration<SkyboxData>& type);
   };
 
-  SceneSkybox() : SceneAssetSets("SceneSkybox", "LoadSkyboxAsset") {}
+  SceneSkybox()
+      : SceneAssetSets("[SceneSkybox] LoadSkyboxAsset失败，清晰图必须在LOD加载完成后才能启动, {0}, {1}",
+                       "[SceneSkybox] 资源需要重新提取, 否则将影响渲染效果! {0}") {}
   /// Does nothing without a dome or without downloaded content.
   void Initialize(const SkyboxData& skyboxData);
 

@@ -40,20 +40,20 @@ std::optional<std::vector<Ref<MeshFilter>>> GetCullingMeshFilters(const SceneObj
 
 std::optional<std::vector<Ref<MeshRenderer>>> GetStreamedRenderers(const SceneObject& root, size_t idCount,
                                                                    std::string_view loader,
+                                                                   std::string_view countMismatchLine,
                                                                    std::string_view sceneName) {
-  const auto refuse = [&](const std::string& reason) {
-    Log::Error(Format("[{0}] InitializeMeshLoad Error!{1}", loader, reason));
+  const auto refuse = [](const std::string& line) {
+    Log::Error(line);
     return std::nullopt;
   };
   const auto filters = GetCullingMeshFilters(root);
-  if (!filters) return refuse(Format("Main/Models is missing, {0}", sceneName));
-  if (filters->size() != idCount) {
-    return refuse(Format("数量不一致，需要重新生成, {0} {1}, {2}", sceneName, filters->size(), idCount));
-  }
+  if (!filters) return refuse(Format("[{0}] InitializeMeshLoad Error!Main/Models is missing, {1}", loader, sceneName));
+  if (filters->size() != idCount) return refuse(Format(countMismatchLine, sceneName, filters->size(), idCount));
   std::vector<Ref<MeshRenderer>> renderers;
   for (const Ref<MeshFilter>& filter : *filters) {
     if (!renderers.emplace_back(filter->GetComponent<MeshRenderer>())) {
-      return refuse(Format("{0} has no MeshRenderer, {1}", filter->GetName(), sceneName));
+      return refuse(
+          Format("[{0}] InitializeMeshLoad Error!{1} has no MeshRenderer, {2}", loader, filter->GetName(), sceneName));
     }
   }
   return renderers;

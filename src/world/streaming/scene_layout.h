@@ -36,9 +36,12 @@ Ref<Transform> FindScenePart(const SceneObject& root, std::string_view name);
 std::optional<std::vector<Ref<MeshFilter>>> GetCullingMeshFilters(const SceneObject& root);
 
 /// The renderers that those filters feed, for a table of `idCount` ids. None, after an error line in the name of
-/// `loader`, when the scene does not fit the table.
+/// `loader`, when the scene does not fit the table; a table of the wrong length is logged as `countMismatchLine`
+/// (scene name, filter count, id count).
 std::optional<std::vector<Ref<MeshRenderer>>> GetStreamedRenderers(const SceneObject& root, size_t idCount,
-                                                                   std::string_view loader, std::string_view sceneName);
+                                                                   std::string_view loader,
+                                                                   std::string_view countMismatchLine,
+                                                                   std::string_view sceneName);
 
 /// One renderer of a culled model. It is drawn while it is near enough and its material is ready.
 struct CullingRenderItem {

@@ -41,7 +41,9 @@ bool SceneMaterialLoader::InitializeMeshRenderers(const SceneObject& root, std::
     Log::Error(Format("[SceneMaterialLoader] InitializeMeshRenderers 失败，请开启materialLod功能, {0}", bundleName));
     return false;
   }
-  const auto renderers = GetStreamedRenderers(root, materialIds.size(), "SceneMaterialLoader", bundleName);
+  const auto renderers = GetStreamedRenderers(
+      root, materialIds.size(), "SceneMaterialLoader",
+      "[SceneMaterialLoader] InitializeMeshLoad Error!数量不一致，需要重新生成, {0} {1}, {2}", bundleName);
   if (!renderers) return false;
 
   materialIds_ = materialIds;

@@ -44,7 +44,9 @@ bool SceneMeshLoader::InitializeMeshRenderers(const SceneObject& root, std::span
                       bundleDirName, meshIds.size(), meshSizeTypes.size()));
     return false;
   }
-  const auto renderers = GetStreamedRenderers(root, meshIds.size(), "SceneMeshLoader", bundleDirName);
+  const auto renderers = GetStreamedRenderers(
+      root, meshIds.size(), "SceneMeshLoader",
+      "[SceneMeshLoader] InitializeMeshLoad Error!数量不一致，需要重新生成, {0} {1}, {2}", bundleDirName);
   if (!renderers) return false;
 
   highPriorityMeshLoadComplete_ = std::move(highPriorityMeshLoadComplete);

@@ -16,20 +16,29 @@ using testing::HasSubstr;
 std::string told;
 std::string TakeTold() { return std::exchange(told, {}); }
 
+/// Each animator has copies of its states' behaviours; a copy makes itself known by its animator and label.
 class Teller : public StateBehaviour {
   TAVRINE_OBJECT(Teller, StateBehaviour)
 
  public:
+  static Ref<Teller> Of(const Animator& animator, const std::string& label) {
+    const auto found = seen.find({&animator, label});
+    return found == seen.end() ? nullptr : found->second;
+  }
+
   void OnStateEnter(Animator& animator, const AnimatorStateInfo&, int) override {
+    seen[{&animator, label}] = this;
     told += "+" + label;
-    if (onEnter) onEnter(animator);
+    if (const auto deed = deeds.find(label); deed != deeds.end()) deed->second(animator);
   }
   void OnStateUpdate(Animator&, const AnimatorStateInfo&, int) override { ++updates; }
   void OnStateExit(Animator&, const AnimatorStateInfo&, int) override { told += "-" + label; }
 
   std::string label;
   int updates = 0;
-  Callback<void(Animator&)> onEnter;
+  /// By label: what the behaviours do to their animators on entering.
+  static inline std::map<std::string, Callback<void(Animator&)>> deeds;
+  static inline std::map<std::pair<const Animator*, std::string>, Ref<Teller>> seen;
 };
 
 TAVRINE_DEFINE(Teller, "Test.Teller") { type.Field("label", &Teller::label); }
@@ -93,6 +102,8 @@ class AnimatorTest : public EngineTest {
  protected:
   AnimatorTest() {
     TakeTold();
+    Teller::deeds.clear();
+    Teller::seen.clear();
     Use(Instantiate(Load<SceneObject>("hero.template")));
   }
 
@@ -200,7 +211,7 @@ TEST_F(AnimatorTest, AnOverrideReachesEveryUserInMidPlay) {
   Wait(0.25);
   EXPECT_FLOAT_EQ(GetX(), 55);
   EXPECT_EQ(second->GetCurrentClip(0)->GetName(), "hit");
-  EXPECT_NE(second->GetBehaviours<Teller>().at(0), animator->GetBehaviours<Teller>().at(0));
+  EXPECT_NE(Teller::Of(*second, "idle"), Teller::Of(*animator, "idle"));
 
   overrides->SetClip("idle", nullptr);
   Wait(0.125);
@@ -239,7 +250,7 @@ TEST_F(AnimatorTest, ABehaviourMayDoAnythingToItsAnimator) {
   DestroyImmediate(hero);
   for (const auto& deed : deeds) {
     Use(Instantiate(Load<SceneObject>("hero.template")));
-    animator->GetBehaviours<Teller>().at(1)->onEnter = deed;
+    Teller::deeds["run"] = deed;
     animator->CrossFade("run", 1);
     Wait(0.5);
     EXPECT_THAT(TakeTold(), HasSubstr("+run"));
@@ -256,7 +267,7 @@ TEST_F(AnimatorTest, UnseenItStopsPosingOrEverything) {
   Wait(0.25);
   EXPECT_EQ(GetX(), 0);
   EXPECT_FLOAT_EQ(animator->GetCurrentState(0).normalizedTime, 0.5f);
-  EXPECT_EQ(animator->GetBehaviours<Teller>().at(0)->updates, 4);
+  EXPECT_EQ(Teller::Of(*animator, "idle")->updates, 4);
 }
 
 TEST_F(AnimatorTest, SimpleAnimationFadesByNameAndStopsAtTheEnd) {

@@ -117,16 +117,6 @@ void Animator::SetValue(Id parameter, double value) {
   if (const int index = run.graph->FindParameter(parameter.hash); index >= 0) run.values[index] = value;
 }
 
-std::vector<StateBehaviour*> Animator::GetAllBehaviours() {
-  std::vector<StateBehaviour*> all;
-  for (const AnimatorRun::Layer& layer : Read().layers) {
-    for (const auto& ofState : layer.behaviours) {
-      for (const Owned<StateBehaviour>& behaviour : ofState) all.push_back(behaviour.Get());
-    }
-  }
-  return all;
-}
-
 void Animator::Advance(float seconds) {
   if (Write().layers.empty()) return;
   const bool isCulled = cullingMode != CullingMode::AlwaysAnimate && !IsSeen();

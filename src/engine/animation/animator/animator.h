@@ -84,16 +84,6 @@ class Animator : public Behaviour {
   void SetTrigger(Id parameter) { SetValue(parameter, 1); }
   void ResetTrigger(Id parameter) { SetValue(parameter, 0); }
 
-  /// This animator's copies of the state behaviours of type T. They last as long as it keeps its state machine.
-  template <class T>
-  std::vector<T*> GetBehaviours() {
-    std::vector<T*> found;
-    for (StateBehaviour* behaviour : GetAllBehaviours()) {
-      if (auto* match = dynamic_cast<T*>(behaviour)) found.push_back(match);
-    }
-    return found;
-  }
-
   /// Plays `seconds` at its speed and poses the transforms. The frame loop calls it.
   void Advance(float seconds);
 
@@ -106,7 +96,6 @@ class Animator : public Behaviour {
   AnimatorRun& Write();
   double GetValue(Id parameter);
   void SetValue(Id parameter, double value);
-  std::vector<StateBehaviour*> GetAllBehaviours();
   bool IsSeen();
 
   Ref<AnimatorController> controller_;

@@ -25,6 +25,7 @@ class AnimatorController : public Asset {
   std::vector<Ref<AnimationClip>> GetClips();
 };
 
+/// A value that the transitions of a state machine test, with its value at the start.
 struct AnimatorParameter {
   enum class Type { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
 
