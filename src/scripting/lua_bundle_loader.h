@@ -51,6 +51,8 @@ class LuaBundleLoader {
     Pack pack;
     /// The scripts not yet read; none until the pack has arrived.
     std::optional<StringSet> luaNames;
+    /// The pack was let go while its scripts were still wanted: by Dispose, which a script can outlive.
+    bool isReleased = false;
   };
 
   Slot* FindSlot(std::string_view abName);

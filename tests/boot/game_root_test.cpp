@@ -180,6 +180,16 @@ TEST_F(LuaPacks, ArriveInOrderWithProgressAndServeTheirScripts) {
 
   EXPECT_EQ(Lua("return require('a.shared'), require('b.shared')"), "login game");
   EXPECT_EQ(Lua("GameRoot.OnEnterGameScene() return (pcall(require, 'unread'))"), "false");
+  EXPECT_THAT(TakeErrors(),
+              Contains("[LuaBundleLoader] ReadFile, 不存在luaAbItem unread.lua , lzmas/lua_login_brotli, unread"));
+}
+
+TEST_F(LuaPacks, ServeNothingToAScriptThatOutlivesTheRestart) {
+  Boot(kPacks);
+  EXPECT_EQ(Lua("GameRoot.Instance:Restart() return (pcall(require, 'unread'))"), "false");
+  EXPECT_THAT(
+      TakeErrors(),
+      Contains("[LuaBundleLoader] ReadFile, AB已被释放，无法再请求加载 unread.lua , lzmas/lua_login_brotli,  unread"));
 }
 
 TEST_F(LuaPacks, OneThatCannotBeFetchedFailsThisAndEveryLaterRequest) {
