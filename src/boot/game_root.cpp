@@ -89,7 +89,7 @@ void GameRoot::Launch() {
   SRPEngine::OnFirstSceneLoaded();
 }
 
-LuaState* GameRoot::GetLuaState() const { return scripts_ && !isStopped_ ? &scripts_->GetState() : nullptr; }
+LuaState* GameRoot::GetLuaState() const { return scripts_ && restartDone_ ? &scripts_->GetState() : nullptr; }
 
 const ScriptEntries& GameRoot::GetScriptEntries() const {
   static const ScriptEntries none;
@@ -148,7 +148,7 @@ void GameRoot::StartGame() {
 }
 
 void GameRoot::Restart() {
-  if (std::exchange(isStopped_, true)) return;
+  if (!std::exchange(restartDone_, false)) return;
   StopLoading();
   if (IsLuaStateOpening()) {
     Guarded(GetScriptEntries().luaStop);
@@ -188,7 +188,7 @@ Routine GameRoot::FinishRestart(Ref<GameRoot> root) {
 }
 
 void GameRoot::OnDestroy() {
-  if (!std::exchange(isStopped_, true)) {
+  if (std::exchange(restartDone_, false)) {
     StopLoading();
     StopGame();
   }
