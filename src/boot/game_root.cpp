@@ -29,6 +29,7 @@
 #include "host/util_engine.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
+#include "host/webgl_touch.h"
 #include "render/executers.h"
 #include "world/streaming/scene_optimize.h"
 
@@ -168,6 +169,7 @@ void GameRoot::StopLoading() {
   SRPEngine::UnloadAllAssets();
   if (scripts_) scripts_->GetFileLoader().Dispose();
   if (webGLLoader_) webGLLoader_->StopLoad();
+  WebGLTouch::Dispose();
 }
 
 void GameRoot::StopGame() {
