@@ -102,7 +102,7 @@ void LuaState::OpenStruct() {
   PopIntoPackages(GetThread(), "_LOADED", "struct");
 }
 
-void LuaState::OpenSocket() {
+void LuaState::OpenLuaSocket() {
   for (const auto& [name, open] : {std::pair("socket.core", &luaopen_socket_core), {"mime.core", &luaopen_mime_core}}) {
     lua_pushcfunction(GetThread(), open);
     PopIntoPackages(GetThread(), "_PRELOAD", name);

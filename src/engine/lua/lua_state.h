@@ -38,7 +38,7 @@ class LuaState : public LuaModule {
 
   void OpenStruct();
   /// Preloads "socket.core" and "mime.core".
-  void OpenSocket();
+  void OpenLuaSocket();
   /// "cjson" and "cjson.safe".
   void OpenCJson();
   /// Every class of the engine; see EngineBinding.

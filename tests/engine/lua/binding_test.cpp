@@ -347,7 +347,7 @@ TEST_F(BindingTest, RoutinesWaitStopAndEndWithTheirHost) {
 
 TEST_F(BindingTest, LibrariesAreThere) {
   lua->OpenStruct();
-  lua->OpenSocket();
+  lua->OpenLuaSocket();
   lua->OpenCJson();
   RunLua(R"(
     assert(require("cjson").decode('{"a": [1]}').a[1] == 1 and require("cjson.safe").decode("{") == nil)
