@@ -175,6 +175,4 @@ void LuaState::CollectGarbage() {
   Collect();
 }
 
-std::optional<ByteView> LuaState::ReadLooseFile(std::string_view fileName) { return owned_->ReadLooseFile(fileName); }
-
 }  // namespace tavrine
