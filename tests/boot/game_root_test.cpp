@@ -42,6 +42,12 @@ TEST_F(Scripts, FindTheirLibrariesGlobalsAndModuleTree) {
       {"LuaUInt64.RShift(-8, 65), LuaUInt64.DAnd(6, 3), LuaUInt64.LongLongToLuaNumber(0xffffffff, 0xfffffffe)",
        "-4 2 -2"},
       {"ScriptProfile.New() ~= nil, (pcall(ScriptProfile.New, 1))", "true false"},
+      // Most classes sit at the root whatever their namespace; a nested callback type has a module of its own.
+      {"type(Scheduler), type(SceneObjects), type(LoadPriority), Tavrine.Scheduler", "table table table nil"},
+      {"type(Tavrine.EventTriggerListener.PointerEventDelegate), EventTriggerListener.PointerEventDelegate",
+       "function nil"},
+      {"type(SrpEngine.WebGL.BaseNetClient.ReceiveDelegate), BaseNetClient.ReceiveDelegate", "function nil"},
+      {"type(UINameTable.Find), type(UINameTable.GetBindPair)", "function function"},
       // Each script can be read once.
       {"(pcall(require, 'loginview'))", "false"},
   };
