@@ -57,8 +57,8 @@ class LuaBundleLoader {
 
   Slot* FindSlot(std::string_view abName);
   Slot& GetLoginSlot() { return slots_.front(); }
-  /// Takes the name out of the first pack that has it.
-  Slot* TakeName(const std::string& luaName);
+  /// The first pack whose set holds the script. The set gives the name up, so a pack serves each script once.
+  Slot* GetAbName(const std::string& luaName);
 
   /// Empty once disposed.
   RunChunk runChunk_;
