@@ -29,6 +29,7 @@
 #include "host/util_engine.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
+#include "host/webgl_touch.h"
 #include "render/executers.h"
 #include "world/streaming/scene_optimize.h"
 
@@ -89,7 +90,7 @@ void GameRoot::Launch() {
   SRPEngine::OnFirstSceneLoaded();
 }
 
-LuaState* GameRoot::GetLuaState() const { return scripts_ && !isStopped_ ? &scripts_->GetState() : nullptr; }
+LuaState* GameRoot::GetLuaState() const { return scripts_ && restartDone_ ? &scripts_->GetState() : nullptr; }
 
 const ScriptEntries& GameRoot::GetScriptEntries() const {
   static const ScriptEntries none;
@@ -148,7 +149,7 @@ void GameRoot::StartGame() {
 }
 
 void GameRoot::Restart() {
-  if (std::exchange(isStopped_, true)) return;
+  if (!std::exchange(restartDone_, false)) return;
   StopLoading();
   if (IsLuaStateOpening()) {
     Guarded(GetScriptEntries().luaStop);
@@ -168,6 +169,7 @@ void GameRoot::StopLoading() {
   SRPEngine::UnloadAllAssets();
   if (scripts_) scripts_->GetFileLoader().Dispose();
   if (webGLLoader_) webGLLoader_->StopLoad();
+  WebGLTouch::Dispose();
 }
 
 void GameRoot::StopGame() {
@@ -188,7 +190,7 @@ Routine GameRoot::FinishRestart(Ref<GameRoot> root) {
 }
 
 void GameRoot::OnDestroy() {
-  if (!std::exchange(isStopped_, true)) {
+  if (std::exchange(restartDone_, false)) {
     StopLoading();
     StopGame();
   }

@@ -121,7 +121,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   std::unique_ptr<GameScripts> scripts_;
   std::unique_ptr<WebGLLoader> webGLLoader_;
   std::unique_ptr<WebGLLoaderView> loaderView_;
-  bool isStopped_ = false;
+  /// Guards the restart: false from its first half on, after which this object lives for one more frame at most.
+  bool restartDone_ = true;
   StringSet warmupSet_;
 };
 

@@ -39,6 +39,7 @@ void FetchAndUnpack(LuaPackPipeline& packs, GameRoot::LuaPackProgress progress, 
   packs.LoadLuaLzmaBundles(progress, fetched, isXinshou);
 }
 
+/// The completion hears of the failure too: the report generator waits for it to leave its uploading state.
 void FailReport(const std::string& line, const IReportService::Completion& completion) {
   WebGLLogs::LogError(line);
   completion(false, line);

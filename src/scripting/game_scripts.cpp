@@ -61,7 +61,7 @@ GameScripts::~GameScripts() = default;
 
 void GameScripts::OpenLibraries() {
   luaState_->OpenStruct();
-  luaState_->OpenSocket();
+  luaState_->OpenLuaSocket();
   luaState_->OpenCJson();
   LuaLog::OpenLibs(*luaState_);
   luaState_->SetGlobalFunction("create_cfg_ud", &CreateCfgUD);

@@ -17,7 +17,9 @@ constexpr int kLoginUnloadCheckSeconds = 30;
 void LuaBundleLoader::Dispose() {
   runChunk_ = {};
   for (Slot& slot : slots_) {
-    if (slot.pack) std::exchange(slot.pack, {})->Dispose(DestroyType::Immediate);
+    if (!slot.pack) continue;
+    std::exchange(slot.pack, {})->Dispose(DestroyType::Immediate);
+    slot.isReleased = true;
   }
 }
 
@@ -58,10 +60,12 @@ std::optional<ByteView> LuaBundleLoader::ReadFile(std::string_view fileName) {
     return std::nullopt;
   }
   const std::string luaName = ToLower(SplitOnce(fileName.substr(fileName.rfind('/') + 1), '.').first);
-  const Slot* slot = TakeName(luaName);
+  const Slot* slot = GetAbName(luaName);
   if (slot && slot->pack) return slot->pack->LoadLuaBytes(luaName);
   const std::string abName = slot ? std::string(slot->name) : "lua/" + EncodeUtf8(DecodeUtf8(luaName).substr(0, 1));
-  WebGLLogs::LogError(Format("[LuaBundleLoader] ReadFile, 不存在luaAbItem {0} , {1}, {2}", fileName, abName, luaName));
+  const char* line = slot && slot->isReleased ? "[LuaBundleLoader] ReadFile, AB已被释放，无法再请求加载 {0} , {1},  {2}"
+                                              : "[LuaBundleLoader] ReadFile, 不存在luaAbItem {0} , {1}, {2}";
+  WebGLLogs::LogError(Format(line, fileName, abName, luaName));
   return std::nullopt;
 }
 
@@ -83,7 +87,7 @@ LuaBundleLoader::Slot* LuaBundleLoader::FindSlot(std::string_view abName) {
   return slot == slots_.end() ? nullptr : &*slot;
 }
 
-LuaBundleLoader::Slot* LuaBundleLoader::TakeName(const std::string& luaName) {
+LuaBundleLoader::Slot* LuaBundleLoader::GetAbName(const std::string& luaName) {
   for (Slot& slot : slots_) {
     if (slot.luaNames && slot.luaNames->erase(luaName)) return &slot;
   }

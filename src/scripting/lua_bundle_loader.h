@@ -51,12 +51,14 @@ class LuaBundleLoader {
     Pack pack;
     /// The scripts not yet read; none until the pack has arrived.
     std::optional<StringSet> luaNames;
+    /// The pack was let go while its scripts were still wanted: by Dispose, which a script can outlive.
+    bool isReleased = false;
   };
 
   Slot* FindSlot(std::string_view abName);
   Slot& GetLoginSlot() { return slots_.front(); }
-  /// Takes the name out of the first pack that has it.
-  Slot* TakeName(const std::string& luaName);
+  /// The first pack whose set holds the script. The set gives the name up, so a pack serves each script once.
+  Slot* GetAbName(const std::string& luaName);
 
   /// Empty once disposed.
   RunChunk runChunk_;

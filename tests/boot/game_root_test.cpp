@@ -42,6 +42,12 @@ TEST_F(Scripts, FindTheirLibrariesGlobalsAndModuleTree) {
       {"LuaUInt64.RShift(-8, 65), LuaUInt64.DAnd(6, 3), LuaUInt64.LongLongToLuaNumber(0xffffffff, 0xfffffffe)",
        "-4 2 -2"},
       {"ScriptProfile.New() ~= nil, (pcall(ScriptProfile.New, 1))", "true false"},
+      // Most classes sit at the root whatever their namespace; a nested callback type has a module of its own.
+      {"type(Scheduler), type(SceneObjects), type(LoadPriority), Tavrine.Scheduler", "table table table nil"},
+      {"type(Tavrine.EventTriggerListener.PointerEventDelegate), EventTriggerListener.PointerEventDelegate",
+       "function nil"},
+      {"type(SrpEngine.WebGL.BaseNetClient.ReceiveDelegate), BaseNetClient.ReceiveDelegate", "function nil"},
+      {"type(UINameTable.Find), type(UINameTable.GetBindPair)", "function function"},
       // Each script can be read once.
       {"(pcall(require, 'loginview'))", "false"},
   };
@@ -180,6 +186,16 @@ TEST_F(LuaPacks, ArriveInOrderWithProgressAndServeTheirScripts) {
 
   EXPECT_EQ(Lua("return require('a.shared'), require('b.shared')"), "login game");
   EXPECT_EQ(Lua("GameRoot.OnEnterGameScene() return (pcall(require, 'unread'))"), "false");
+  EXPECT_THAT(TakeErrors(),
+              Contains("[LuaBundleLoader] ReadFile, 不存在luaAbItem unread.lua , lzmas/lua_login_brotli, unread"));
+}
+
+TEST_F(LuaPacks, ServeNothingToAScriptThatOutlivesTheRestart) {
+  Boot(kPacks);
+  EXPECT_EQ(Lua("GameRoot.Instance:Restart() return (pcall(require, 'unread'))"), "false");
+  EXPECT_THAT(
+      TakeErrors(),
+      Contains("[LuaBundleLoader] ReadFile, AB已被释放，无法再请求加载 unread.lua , lzmas/lua_login_brotli,  unread"));
 }
 
 TEST_F(LuaPacks, OneThatCannotBeFetchedFailsThisAndEveryLaterRequest) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <ranges>
 
 #include "engine/lua/lua_class.h"
 
@@ -26,6 +27,12 @@ void BindList(const LuaModule& module, std::string_view name) {
     std::erase_if(chosen, [&](const T& item) { return test(item) != wanted; });
     return chosen;
   };
+  // Each search stops at its answer, as the script's test may have effects.
+  static constexpr auto first = [](auto&& elements, Test test) {
+    const Vector copy(elements.begin(), elements.end());
+    const auto found = std::ranges::find_if(copy, test);
+    return found == copy.end() ? std::nullopt : std::optional<T>(*found);
+  };
   static constexpr auto findIndex = [](List list, Test test) {
     const Vector copy = items(list);
     const auto found = std::ranges::find_if(copy, test);
@@ -44,18 +51,10 @@ void BindList(const LuaModule& module, std::string_view name) {
       .Function("ToTable", [](List list) { return items(list); })
       .Function("FindIndex", findIndex)
       .Function("Exists", [](List list, Test test) { return findIndex(list, test) >= 0; })
-      .Function("TrueForAll", [](List list, Test test) { return select(list, test, false).empty(); })
+      .Function("TrueForAll", [](List list, Test test) { return std::ranges::all_of(Vector(items(list)), test); })
       .Function("FindAll", [](List list, Test test) { return std::make_shared<Vector>(select(list, test, true)); })
-      .Function("Find",
-                [](List list, Test test) {
-                  const Vector found = select(list, test, true);
-                  return found.empty() ? std::nullopt : std::optional<T>(found.front());
-                })
-      .Function("FindLast",
-                [](List list, Test test) {
-                  const Vector found = select(list, test, true);
-                  return found.empty() ? std::nullopt : std::optional<T>(found.back());
-                })
+      .Function("Find", [](List list, Test test) { return first(items(list), test); })
+      .Function("FindLast", [](List list, Test test) { return first(items(list) | std::views::reverse, test); })
       .Function("RemoveAll",
                 [](List list, Test test) {
                   const size_t before = items(list).size();

@@ -102,7 +102,7 @@ void LuaState::OpenStruct() {
   PopIntoPackages(GetThread(), "_LOADED", "struct");
 }
 
-void LuaState::OpenSocket() {
+void LuaState::OpenLuaSocket() {
   for (const auto& [name, open] : {std::pair("socket.core", &luaopen_socket_core), {"mime.core", &luaopen_mime_core}}) {
     lua_pushcfunction(GetThread(), open);
     PopIntoPackages(GetThread(), "_PRELOAD", name);
@@ -174,7 +174,5 @@ void LuaState::CollectGarbage() {
   LuaCall(Compile("collectgarbage()", "collect")).Finish<void>(LuaCall::OnError::Report);
   Collect();
 }
-
-std::optional<ByteView> LuaState::ReadLooseFile(std::string_view fileName) { return owned_->ReadLooseFile(fileName); }
 
 }  // namespace tavrine

@@ -13,7 +13,7 @@ struct LuaHooks {
   /// The name under which a function or variable is registered.
   Callback<std::string(std::string_view name)> rename;
   /// Answers every `require` and file run, once each, with a name such as "lib/startup.lua". The bytes are compiled
-  /// before anything else happens. Without it, LuaState::ReadLooseFile answers.
+  /// before anything else happens. Without it, no file is found.
   Callback<std::optional<ByteView>(std::string_view fileName)> readFile;
   /// A called function or callback failed. It may throw; by default it throws the error.
   Callback<void(const LuaError&)> callFailed;
@@ -38,7 +38,7 @@ class LuaState : public LuaModule {
 
   void OpenStruct();
   /// Preloads "socket.core" and "mime.core".
-  void OpenSocket();
+  void OpenLuaSocket();
   /// "cjson" and "cjson.safe".
   void OpenCJson();
   /// Every class of the engine; see EngineBinding.
@@ -68,9 +68,6 @@ class LuaState : public LuaModule {
   void Collect();
   /// A full garbage collection.
   void CollectGarbage();
-
-  /// A file below "lua" in the packaged folder. The bytes last until the next read.
-  std::optional<ByteView> ReadLooseFile(std::string_view fileName);
 
  private:
   explicit LuaState(std::shared_ptr<LuaRuntime> runtime);

@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 
-#include "engine/base/application.h"
 #include "engine/base/containers.h"
 
 namespace tavrine {
@@ -192,19 +191,12 @@ void LuaRuntime::PushRawFunction(std::string_view scope, std::string_view name, 
 }
 
 bool LuaRuntime::LoadFile(std::string_view fileName) {
-  const auto code = hooks.readFile ? hooks.readFile(fileName) : ReadLooseFile(fileName);
+  const auto code = hooks.readFile ? hooks.readFile(fileName) : std::nullopt;
   if (!code) {
     GetStack().PushText(Format("cannot open {0}: no such script", fileName));
     return false;
   }
   return luaL_loadbuffer(thread, AsText(*code).data(), code->size(), Format("@{0}", fileName).c_str()) == 0;
-}
-
-std::optional<ByteView> LuaRuntime::ReadLooseFile(std::string_view fileName) {
-  const auto path = PathInside(Application::GetPackagedPath() / "lua", fileName);
-  auto bytes = path ? ReadFile(*path) : std::nullopt;
-  if (!bytes) return std::nullopt;
-  return looseFile_ = std::move(*bytes);
 }
 
 const LuaRuntime::Class& LuaRuntime::MakeClass(const void* type, const Class* base) {

@@ -82,7 +82,6 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   void PushRawFunction(std::string_view scope, std::string_view name, int (*function)(LuaStack&));
   /// Pushes the compiled file, or the reason why there is none.
   bool LoadFile(std::string_view fileName);
-  std::optional<ByteView> ReadLooseFile(std::string_view fileName);
 
   /// Each is made, with its bases, when first needed.
   const Class& GetClass(const TypeInfo& type);
@@ -131,7 +130,6 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   std::deque<LuaMember> members_;
   /// Their destructors wait for a collection step, since a finaliser can run inside any allocation.
   std::vector<std::shared_ptr<void>> droppedInstances_;
-  Bytes looseFile_;
 };
 
 /// A class's name without its namespace.

@@ -185,7 +185,11 @@ TEST_F(BindingTest, RecordsAreCopiedAndSharedObjectsKeepTheirIdentity) {
     assert(rawequal(held, Peer.Get()) and held.host == "a")
     held.port = 443
     list:Add("a") list:Add("b") list:Add("c") list[0] = "z"
-    assert(list:RemoveAll(function(s) return s == "b" end) == 1 and list.Count == 2 and list[1] == "c"))");
+    assert(list:RemoveAll(function(s) return s == "b" end) == 1 and list.Count == 2 and list[1] == "c")
+    local calls = 0
+    local function counted(answer) return function() calls = calls + 1 return answer end end
+    assert(list:Find(counted(true)) == "z" and list:FindLast(counted(true)) == "c")
+    assert(not list:TrueForAll(counted(false)) and calls == 3))");
   EXPECT_EQ(peer->port, 443);
   EXPECT_THAT(*list, ElementsAre("z", "c"));
   EXPECT_THAT(GetLuaError("return list[2]"), HasSubstr("out of range"));
@@ -347,7 +351,7 @@ TEST_F(BindingTest, RoutinesWaitStopAndEndWithTheirHost) {
 
 TEST_F(BindingTest, LibrariesAreThere) {
   lua->OpenStruct();
-  lua->OpenSocket();
+  lua->OpenLuaSocket();
   lua->OpenCJson();
   RunLua(R"(
     assert(require("cjson").decode('{"a": [1]}').a[1] == 1 and require("cjson.safe").decode("{") == nil)
