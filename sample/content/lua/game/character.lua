@@ -67,12 +67,30 @@ function Character:HeadForNextCorner()
   self.hasReachedCorner = false
 end
 
+-- Puts the name over the head, and returns its distance from the camera (negative behind it).
 function Character:Update(camera)
   if self.hasReachedCorner then self:HeadForNextCorner() end
   local point = camera:WorldToViewportPoint(self.object.transform.position + PLATE_OFFSET)
   local rect, anchor = self.plate.rectTransform, Engine.Vector2.New(point.x, point.y)
-  self.plate.enabled = point.z > 0
   rect.anchorMin, rect.anchorMax = anchor, anchor
+  self.plateX, self.plateY = point.x * Engine.Screen.width, point.y * Engine.Screen.height
+  return point.z
+end
+
+-- Shows the names of `nearestFirst` characters, leaving out each that would cover a nearer one.
+function Character.ShowPlates(nearestFirst, scale)
+  for index, character in ipairs(nearestFirst) do
+    local plate = character.plate
+    local halfWidth, halfHeight = plate.preferredWidth * scale / 2, plate.preferredHeight * scale / 2
+    local isFree = true
+    for nearer = 1, index - 1 do
+      local other = nearestFirst[nearer]
+      isFree = isFree and not (other.plate.enabled
+        and math.abs(other.plateX - character.plateX) < halfWidth + other.plateHalfWidth
+        and math.abs(other.plateY - character.plateY) < halfHeight + other.plateHalfHeight)
+    end
+    plate.enabled, character.plateHalfWidth, character.plateHalfHeight = isFree, halfWidth, halfHeight
+  end
 end
 
 return Character

@@ -79,10 +79,21 @@ local function Update()
   lastPointer = Input.IsButtonHeld(Engine.MouseButton.Right) and pointer
   if Input.scrollDelta.y ~= 0 then rig:Pinch(Input.scrollDelta.y * ZOOM_PER_NOTCH) end
 
-  hero:Update(camera)
-  for _, other in pairs(others) do
-    if other.character then other.character:Update(camera) end
+  local seen, distances = {}, {}
+  local function Place(character)
+    local distance = character:Update(camera)
+    if distance > 0 then
+      seen[#seen + 1], distances[character] = character, distance
+    else
+      character.plate.enabled = false
+    end
   end
+  Place(hero)
+  for _, other in pairs(others) do
+    if other.character then Place(other.character) end
+  end
+  table.sort(seen, function(a, b) return distances[a] < distances[b] end)
+  Character.ShowPlates(seen, stage.canvas.scaleFactor)
 end
 
 -- Waits until the scene can be played, and tells whether it could be loaded.
@@ -91,7 +102,8 @@ function World.Enter(name, progress)
   if not Kit.Await(function(done) SceneLoads.LoadScene(SCENE, "meadow", mode, done) end) then return false end
   progress(0.3)
   local hud = Hud.Open(name)
-  stage = {grid = LoadGrid(), characters = Engine.SceneObject.Find("Characters").transform, plates = hud.plates}
+  stage = {grid = LoadGrid(), characters = Engine.SceneObject.Find("Characters").transform, plates = hud.plates,
+           canvas = hud.plates:GetComponentInParent(Engine.Canvas)}
   hero = Character.Create(stage, "hero", name, PLAYER_SPEED)
   hero.object:GetComponent(ActorRender):SetIsMainRole(true)
   hero.onArrived = function(at) Kit.Say(("%s has walked to %.0f, %.0f"):format(name, at.x, at.z)) end
