@@ -17,9 +17,19 @@ class PipelineContext;
 class SrpFeaturesProfile;
 class TerrainSetting;
 
+/// The settings assets that the pipeline asset refers to and that the context takes over, as they are, each frame.
+struct PipelineSettingAssets {
+  Ref<FeaturesSettings> featuresSetting;
+  Ref<TerrainSetting> terrainSetting;
+  Ref<ClusterSetting> clusterSetting;
+  Ref<CullingSetting> cullingSetting;
+  Ref<ModulesSetting> modulesSetting;
+  Ref<LodSetting> lodSetting;
+};
+
 /// Every setting of the forward pipeline. A change shows in the next frame, except that of the texture limit, which
 /// waits for the next pipeline. Nothing is drawn without `builtinResources` and `optimizeSetting`.
-class KelRenderPipelineAsset : public RenderPipelineAsset {
+class KelRenderPipelineAsset : public RenderPipelineAsset, public PipelineSettingAssets {
   TAVRINE_OBJECT(KelRenderPipelineAsset, RenderPipelineAsset)
 
  public:
@@ -52,12 +62,6 @@ class KelRenderPipelineAsset : public RenderPipelineAsset {
   Ref<PipelineResources> builtinResources;
   Ref<BasePipelineResources> userResources;
   Ref<SrpFeaturesProfile> srpFeaturesSetting;
-  Ref<FeaturesSettings> featuresSetting;
-  Ref<TerrainSetting> terrainSetting;
-  Ref<ClusterSetting> clusterSetting;
-  Ref<CullingSetting> cullingSetting;
-  Ref<ModulesSetting> modulesSetting;
-  Ref<LodSetting> lodSetting;
   Ref<PipelineOptimizeSetting> optimizeSetting;
   GPUDrivenFlag gpuDrivenFlag = GPUDrivenFlag::None;
   /// Kept for content: the engine always sorts draws by material and has no batcher to switch.
