@@ -166,10 +166,6 @@ void CommandBuffer::DisableScissor() {
   recording_->Add([] { Painter::Get().SetScissor({}); });
 }
 
-void CommandBuffer::SetInvertCulling(bool inverted) {
-  recording_->Add([=] { Painter::Get().invertsCulling = inverted; });
-}
-
 void CommandBuffer::SetRenderTarget(const TargetId& color, int mip) {
   recording_->Add([=] { Painter::Get().SetTarget(color, {}, mip); });
 }

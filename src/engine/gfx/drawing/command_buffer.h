@@ -77,8 +77,6 @@ class CommandBuffer {
   void SetViewport(const Rect& pixels);
   void EnableScissor(const Rect& pixels);
   void DisableScissor();
-  /// Swaps front and back faces, for mirrored views.
-  void SetInvertCulling(bool inverted);
 
   /// Binds a texture with its own depth buffer, or a depth texture alone. Contents are always kept. The viewport
   /// becomes the whole level, or the camera's rectangle on the camera target, and the scissor is switched off.

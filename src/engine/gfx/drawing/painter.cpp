@@ -189,7 +189,7 @@ void Painter::Draw(const DrawCall& call, const ShaderSource::Pass& pass) {
   values.material = &call.material.GetValues();
   program->Bind(values, call.matrix);
   if (!BindTarget()) return;
-  gl::SetRenderState(ResolveState(call, values, pass.state), invertsCulling != IsMirror(call.matrix));
+  gl::SetRenderState(ResolveState(call, values, pass.state), IsMirror(call.matrix));
   gl::BindArrays(arrays);
   Submit(call, part);
 }

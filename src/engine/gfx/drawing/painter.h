@@ -58,8 +58,6 @@ class Painter {
   void SetComputeTexture(PropertyId id, const TargetId& texture, int mip);
   void Dispatch(ComputeShader& shader, int kernel, const std::array<int, 3>& groups);
 
-  bool invertsCulling = false;
-
  private:
   struct Temporary {
     PropertyId id;
