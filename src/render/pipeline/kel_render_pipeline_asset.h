@@ -50,12 +50,12 @@ class KelRenderPipelineAsset : public RenderPipelineAsset, public PipelineSettin
   void RemoveConfigureFeatures();
 
   // The user resources' answer, or else the built-in resources'.
-  Ref<Material> GetDefaultMaterial() const { return Ask(&BasePipelineResources::GetDefaultMaterial); }
-  Ref<Material> GetDefaultParticleMaterial() const { return Ask(&BasePipelineResources::GetDefaultParticleMaterial); }
-  Ref<Material> GetDefaultTerrainMaterial() const { return Ask(&BasePipelineResources::GetDefaultTerrainMaterial); }
-  Ref<Material> GetDefaultUIMaterial() const { return Ask(&BasePipelineResources::GetDefaultUIMaterial); }
-  Ref<Shader> GetDefaultShader() const { return Ask(&BasePipelineResources::GetDefaultShader); }
-  Ref<Shader> GetTerrainDetailGrassShader() const { return Ask(&BasePipelineResources::GetTerrainDetailGrassShader); }
+  Ref<Material> DefaultMaterial() const { return Ask(&BasePipelineResources::DefaultMaterial); }
+  Ref<Material> DefaultParticleMaterial() const { return Ask(&BasePipelineResources::DefaultParticleMaterial); }
+  Ref<Material> DefaultTerrainMaterial() const { return Ask(&BasePipelineResources::DefaultTerrainMaterial); }
+  Ref<Material> DefaultUIMaterial() const { return Ask(&BasePipelineResources::DefaultUIMaterial); }
+  Ref<Shader> DefaultShader() const { return Ask(&BasePipelineResources::DefaultShader); }
+  Ref<Shader> TerrainDetailGrassShader() const { return Ask(&BasePipelineResources::TerrainDetailGrassShader); }
   /// One table for all assets, which each call writes over.
   const BasePipelineResources::LayerNames& GetRenderingLayerMaskNames() const;
 
