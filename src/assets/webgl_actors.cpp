@@ -54,8 +54,8 @@ int CalcCulling(Actor* actor) {
     actor->oldWScale = scale;
     actor->boundExtents = actor->actorRender->GetBoundExtents();
   }
-  const float screenSize = CPUCullingUtility::CalcEvaluteSize(
-      Cameras::GetMainCameraPosition(), Cameras::GetMainCameraFOV(), {transform.GetPosition(), actor->boundExtents});
+  const float screenSize = CPUCullingUtility::CalcEvaluteSize(Cameras::MainCameraPosition(), Cameras::MainCameraFOV(),
+                                                              {transform.GetPosition(), actor->boundExtents});
   const int level = ChooseLevel(screenSize, actor->lodLevelBias);
   if (actor->meshAttach->GetUseLodLevel() != level) actor->meshAttach->TryDynamicEnable(level);
   return kCullingCost;

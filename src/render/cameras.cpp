@@ -10,20 +10,23 @@ namespace tavrine {
 namespace {
 
 constexpr int kTagCount = static_cast<int>(CameraTag::UISceneCamera) + 1;
-const Vector2Int kDefaultSize(1334, 768);
+constexpr int kDefaultWidth = 1334, kDefaultHeight = 768;
 
 struct State {
-  std::vector<Ref<Camera>> activeCameras, allCameras;
-  Ref<Camera> mainCamera, uiCamera, uiSceneCamera;
-  Vector2Int cameraSize = kDefaultSize, mainCameraSize = kDefaultSize;
-  Vector3 cameraPosition, mainCameraPosition;
-  RtDimensionSize mainCameraResolution = RtDimensionSize::Full;
-  float mainCameraFOV = 0, mainCameraFactor = 1;
-  std::optional<float> mainCameraScale;
+  std::vector<Ref<Camera>> s_activeCameras, allCameras;
+  Ref<Camera> s_mainCamera, s_uiCamera, s_uiSceneCamera;
+  int s_cameraWidth = kDefaultWidth, s_cameraHeight = kDefaultHeight;
+  int s_mainCameraWidth = kDefaultWidth, s_mainCameraHeight = kDefaultHeight;
+  Vector3 s_cameraPosition, s_mainCameraPosition;
+  RtDimensionSize s_mainCameraResolution = RtDimensionSize::Full;
+  float s_mainCameraFOV = 0, s_mainCameraFactor = 1;
+  /// Set while it overrides resolution and factor.
+  std::optional<float> s_MainCameraScale;
+  /// Set while it overrides the quality setting.
   std::optional<bool> isMainCameraUseHdr;
-  bool isUseFullResolution = false;
+  bool s_isUseFullResolution = false;
   /// By tag; zero while unknown.
-  std::array<Vector2Int, kTagCount> pixelSizes{};
+  std::array<int, kTagCount> pixelWidths{}, pixelHeights{};
   float oldPixelRatio = 0;
   FrustumPlaneArray frustumPlanes{};
 } state;
@@ -31,47 +34,51 @@ struct State {
 const FrameHook shutdown(FramePhase::Shutdown, [] { state = {}; });
 
 float GetScale(const PipelineContext& context) {
-  if (context.isMainCamera && state.mainCameraScale) return *state.mainCameraScale;
-  if (state.isUseFullResolution || context.isEditModeCamera) return 1;
+  if (context.isMainCamera && state.s_MainCameraScale) return *state.s_MainCameraScale;
+  if (state.s_isUseFullResolution || context.isEditModeCamera) return 1;
   const RtDimensionSize percent =
       context.isUIcamera ? context.quality.uiCameraResolution : context.quality.mainCameraResolution;
-  return ToFraction(percent) * (context.isMainCamera ? state.mainCameraFactor : 1);
+  return ToFraction(percent) * (context.isMainCamera ? state.s_mainCameraFactor : 1);
 }
 
 }  // namespace
 
 void Cameras::SetCameras(std::span<const Ref<Camera>> cameras) {
-  state.mainCamera = state.uiCamera = nullptr;
-  state.cameraSize = kDefaultSize;
-  state.activeCameras.assign(cameras.begin(), cameras.end());
+  state.s_mainCamera = state.s_uiCamera = nullptr;
+  state.s_cameraWidth = kDefaultWidth;
+  state.s_cameraHeight = kDefaultHeight;
+  state.s_activeCameras.assign(cameras.begin(), cameras.end());
   int mainCameraCount = 0;
   for (const Ref<Camera>& camera : cameras) {
     const CameraTag tag = GetCameraTag(camera);
     if (tag == CameraTag::MainCamera) {
-      state.mainCamera = camera;
+      state.s_mainCamera = camera;
       ++mainCameraCount;
     }
-    if (tag == CameraTag::UICamera) state.uiCamera = camera;
-    if (tag == CameraTag::UISceneCamera) state.uiSceneCamera = camera;
+    if (tag == CameraTag::UICamera) state.s_uiCamera = camera;
+    if (tag == CameraTag::UISceneCamera) state.s_uiSceneCamera = camera;
   }
   if (mainCameraCount > 1) WebGLLogs::Log("[Camers] SetCameras, 管线不支持多个MainCamera");
 }
 
 void Cameras::SetCurrentCamera(const PipelineContext& context) {
-  state.cameraSize = ScaleSize(GetCameraPixelSize(context), std::min(GetScale(context), 1.f));
-  state.cameraPosition = context.camera->GetTransform()->GetPosition();
+  const Vector2Int size = ScaleSize(GetCameraPixelSize(context), std::min(GetScale(context), 1.f));
+  state.s_cameraWidth = size.x;
+  state.s_cameraHeight = size.y;
+  state.s_cameraPosition = context.camera->GetTransform()->GetPosition();
   if (!context.isMainCamera) return;
-  state.mainCameraResolution = context.quality.mainCameraResolution;
-  state.mainCameraSize = state.cameraSize;
-  state.mainCameraPosition = state.cameraPosition;
-  state.mainCameraFOV = context.camera->fieldOfView;
+  state.s_mainCameraResolution = context.quality.mainCameraResolution;
+  state.s_mainCameraWidth = size.x;
+  state.s_mainCameraHeight = size.y;
+  state.s_mainCameraPosition = state.s_cameraPosition;
+  state.s_mainCameraFOV = context.camera->fieldOfView;
 }
 
-Ref<Camera> Cameras::GetMainCamera() { return state.mainCamera ? state.mainCamera : Camera::GetMain(); }
-Ref<Camera> Cameras::GetUICamera() { return state.uiCamera ? state.uiCamera : GetCameraInTag(CameraTag::UICamera); }
+Ref<Camera> Cameras::MainCamera() { return state.s_mainCamera ? state.s_mainCamera : Camera::GetMain(); }
+Ref<Camera> Cameras::UICamera() { return state.s_uiCamera ? state.s_uiCamera : GetCameraInTag(CameraTag::UICamera); }
 
-Ref<Camera> Cameras::GetUISceneCamera() {
-  return state.uiSceneCamera ? state.uiSceneCamera : GetCameraInTag(CameraTag::UISceneCamera);
+Ref<Camera> Cameras::UISceneCamera() {
+  return state.s_uiSceneCamera ? state.s_uiSceneCamera : GetCameraInTag(CameraTag::UISceneCamera);
 }
 
 Ref<Camera> Cameras::GetCameraInTag(CameraTag tag) {
@@ -88,27 +95,28 @@ CameraTag Cameras::GetCameraTag(const Ref<Camera>& camera) {
   return tag == "UISceneCamera" ? CameraTag::UISceneCamera : CameraTag::Untagged;
 }
 
-bool Cameras::IsMainCameraEnable() { return static_cast<bool>(state.mainCamera); }
-int Cameras::GetActiveCameraCount() { return static_cast<int>(state.activeCameras.size()); }
+bool Cameras::IsMainCameraEnable() { return static_cast<bool>(state.s_mainCamera); }
+int Cameras::ActiveCameraCount() { return static_cast<int>(state.s_activeCameras.size()); }
 
 Ref<Camera> Cameras::GetActiveCamera(int index) {
-  return index >= 0 && index < GetActiveCameraCount() ? state.activeCameras[index] : nullptr;
+  return index >= 0 && index < ActiveCameraCount() ? state.s_activeCameras[index] : nullptr;
 }
 
-Vector2Int Cameras::GetCameraSize() { return state.cameraSize; }
-Vector3 Cameras::GetCameraCullingPosition() { return state.cameraPosition; }
+Vector2Int Cameras::GetCameraSize() { return {state.s_cameraWidth, state.s_cameraHeight}; }
+Vector3 Cameras::CameraCullingPosition() { return state.s_cameraPosition; }
 
 Vector2Int Cameras::GetCameraPixelSize(const PipelineContext& context) {
   const Vector2Int size(context.camera->GetPixelWidth(), context.camera->GetPixelHeight());
   if (!SystemInfos::GetIsMobileDevice()) return size;
-  Vector2Int& cached = state.pixelSizes[static_cast<int>(context.cameraTag)];
-  if (SystemInfos::GetDevicePixelRatio() != state.oldPixelRatio && cached != size) {
+  const int tag = static_cast<int>(context.cameraTag);
+  int &width = state.pixelWidths[tag], &height = state.pixelHeights[tag];
+  if (SystemInfos::GetDevicePixelRatio() != state.oldPixelRatio && Vector2Int(width, height) != size) {
     state.oldPixelRatio = SystemInfos::GetDevicePixelRatio();
-    state.pixelSizes = {};
+    state.pixelWidths = state.pixelHeights = {};
   }
-  if (cached.x == 0) cached.x = size.x;
-  if (cached.y == 0) cached.y = size.y;
-  return cached;
+  if (width == 0) width = size.x;
+  if (height == 0) height = size.y;
+  return {width, height};
 }
 
 bool Cameras::GetCameraIsUseHdr(const PipelineContext& context) {
@@ -124,18 +132,18 @@ const FrustumPlaneArray& Cameras::GetFrustumPlanes(PipelineContext& context) {
   return state.frustumPlanes;
 }
 
-int Cameras::GetMainCameraWidth() { return state.mainCameraSize.x; }
-int Cameras::GetMainCamerHeight() { return state.mainCameraSize.y; }
-RtDimensionSize Cameras::GetMainCameraResolution() { return state.mainCameraResolution; }
-Vector3 Cameras::GetMainCameraPosition() { return state.mainCameraPosition; }
-float Cameras::GetMainCameraFOV() { return state.mainCameraFOV; }
-float Cameras::GetMainCameraFactor() { return state.mainCameraFactor; }
-void Cameras::SetMainCameraFactor(float factor) { state.mainCameraFactor = factor; }
-void Cameras::SetIsUseFullResolution(bool value) { state.isUseFullResolution = value; }
+int Cameras::MainCameraWidth() { return state.s_mainCameraWidth; }
+int Cameras::MainCamerHeight() { return state.s_mainCameraHeight; }
+RtDimensionSize Cameras::MainCameraResolution() { return state.s_mainCameraResolution; }
+Vector3 Cameras::MainCameraPosition() { return state.s_mainCameraPosition; }
+float Cameras::MainCameraFOV() { return state.s_mainCameraFOV; }
+float Cameras::MainCameraFactor() { return state.s_mainCameraFactor; }
+void Cameras::SetMainCameraFactor(float factor) { state.s_mainCameraFactor = factor; }
+void Cameras::SetIsUseFullResolution(bool value) { state.s_isUseFullResolution = value; }
 void Cameras::SetMainCameraIsUseHdr(bool value) { state.isMainCameraUseHdr = value; }
 
 void Cameras::SetMainCameraScale(float scale, bool isOverride) {
-  state.mainCameraScale = isOverride ? std::optional(scale) : std::nullopt;
+  state.s_MainCameraScale = isOverride ? std::optional(scale) : std::nullopt;
 }
 
 void CameraUtility::GetFrustumPlanes(const Camera& camera, std::span<Vector4> frustumPlanes) {

@@ -19,22 +19,22 @@ class Cameras {
   static void SetCurrentCamera(const PipelineContext& context);
 
   // The one that was drawn, or else the first enabled camera with the tag.
-  static Ref<Camera> GetMainCamera();
-  static Ref<Camera> GetUICamera();
-  static Ref<Camera> GetUISceneCamera();
+  static Ref<Camera> MainCamera();
+  static Ref<Camera> UICamera();
+  static Ref<Camera> UISceneCamera();
   static Ref<Camera> GetCameraInTag(CameraTag tag);
   static CameraTag GetCameraTag(const Ref<Camera>& camera);
   /// Whether the frame has a main camera.
   static bool IsMainCameraEnable();
-  static int GetActiveCameraCount();
+  static int ActiveCameraCount();
   /// None past the last one.
   static Ref<Camera> GetActiveCamera(int index);
 
   // Of the current camera. A drawing size is at least one pixel.
   static Vector2Int GetCameraSize();
-  static int GetCameraWidth() { return GetCameraSize().x; }
-  static int GetCamerHeight() { return GetCameraSize().y; }
-  static Vector3 GetCameraCullingPosition();
+  static int CameraWidth() { return GetCameraSize().x; }
+  static int CamerHeight() { return GetCameraSize().y; }
+  static Vector3 CameraCullingPosition();
   /// Before scaling. On a mobile device it is read once for each tag, and again only when the pixel ratio changes.
   static Vector2Int GetCameraPixelSize(const PipelineContext& context);
   static bool GetCameraIsUseHdr(const PipelineContext& context);
@@ -42,14 +42,14 @@ class Cameras {
   static const FrustumPlaneArray& GetFrustumPlanes(PipelineContext& context);
 
   // Of the main camera when it was last drawn.
-  static int GetMainCameraWidth();
-  static int GetMainCamerHeight();
-  static RtDimensionSize GetMainCameraResolution();
-  static Vector3 GetMainCameraPosition();
-  static float GetMainCameraFOV();
+  static int MainCameraWidth();
+  static int MainCamerHeight();
+  static RtDimensionSize MainCameraResolution();
+  static Vector3 MainCameraPosition();
+  static float MainCameraFOV();
 
   /// Multiplies the main camera's resolution.
-  static float GetMainCameraFactor();
+  static float MainCameraFactor();
   static void SetMainCameraFactor(float factor);
   /// With `isOverride`, takes the place of resolution and factor.
   static void SetMainCameraScale(float scale, bool isOverride);

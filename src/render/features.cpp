@@ -52,7 +52,7 @@ void Features::AddFeature(IFeature* feature, Ref<Camera> camera, PassEvent passE
 void Features::AddFeature(IFeature* feature, Ref<Camera> camera, PassEvent passEvent, std::string_view featureName,
                           bool isExecuteInEditMode, IFeatureTrigger* featureTrigger) {
   if (!camera) return Log::Error("[Features] camera 不存在，考虑改用带CameraTagFlag 参数的AddFeature接口");
-  const bool isMainCamera = camera == Cameras::GetMainCamera();
+  const bool isMainCamera = camera == Cameras::MainCamera();
   Add({feature, passEvent, camera, isMainCamera, {}, std::string(featureName), isExecuteInEditMode, featureTrigger});
 }
 

@@ -23,7 +23,7 @@ bool isInitialize = false;
 /// By instance id.
 OrderedMap<int, TempRendertextureItem> tempRtDic;
 int64_t totalRtSize = 0;
-std::unordered_map<TargetFormat, bool> formatSupport;
+std::unordered_map<TargetFormat, bool> m_RenderTextureFormatSupport;
 
 void Account(int64_t bytes) {
   totalRtSize += bytes;
@@ -38,7 +38,7 @@ TargetDescription DescribeColor(RtDimensionSize percent, ColorRtForamt format, b
 }  // namespace
 
 void RenderTextures::Initialize() {
-  if (!std::exchange(isInitialize, true)) formatSupport.clear();
+  if (!std::exchange(isInitialize, true)) m_RenderTextureFormatSupport.clear();
 }
 
 void RenderTextures::Dispose() {
@@ -130,7 +130,7 @@ TargetFormat RenderTextures::GetRenderTextureFormat(TargetFormat format, bool is
 }
 
 bool RenderTextures::SupportsRenderTextureFormat(TargetFormat format) {
-  const auto [place, isNew] = formatSupport.try_emplace(format);
+  const auto [place, isNew] = m_RenderTextureFormatSupport.try_emplace(format);
   if (isNew) place->second = GraphicsDevice::SupportsFormat(format);
   return place->second;
 }

@@ -168,6 +168,42 @@ TEST_P(SceneVariantTest, ShowsTheSamePicture) {
 INSTANTIATE_TEST_SUITE_P(, SceneVariantTest, testing::ValuesIn(kVariants),
                          [](const auto& variant) { return variant.param.name; });
 
+// Faces at every angle to the sun, with nothing above them: none may shade itself.
+TEST_F(PipelineTest, SlantedFacesCastNoShadowOnThemselves) {
+  SetScreenSize(640, 360);
+  const Ref<Camera> camera = AddCamera();
+  camera->orthographic = false;
+  camera->GetTransform()->SetPositionAndRotation({0, 9, -9}, FromEuler({45, 0, 0}));
+  const Ref<Light> sun = AddSun({45, 90, 0});
+  sun->shadows = Light::Shadows::Soft;
+  // From nearly facing the sun to meeting it at 80 degrees.
+  constexpr float kTilts[] = {35, 20, 0, -20, -45};
+  std::vector<Ref<Transform>> slabs;
+  for (int index = 0; index < std::ssize(kTilts); ++index) {
+    const Ref<MeshRenderer> slab = AddMesh(Mesh::GetCube(), MakeLit(kWhite), {index * 3.f - 6, 0, 0}, {2, 0.2f, 6});
+    slab->renderingLayerMask = static_cast<uint32_t>(RenderingLayerMask::Default | RenderingLayerMask::ShadowCaster);
+    slab->GetTransform()->SetEulerAngles({0, 0, kTilts[index]});
+    slabs.push_back(slab->GetTransform());
+  }
+  Render();
+  Window::PumpEvents();
+  Window::Present();
+  if (const char* folder = std::getenv("TAVRINE_SCREENSHOTS")) SaveScreenshot(Path(folder) / "slanted.png");
+  for (int index = 0; index < std::ssize(kTilts); ++index) {
+    const float facing = glm::dot(slabs[index]->GetUp(), -sun->GetTransform()->GetForward());
+    const Color lit = kWhite * std::min(kAmbient + facing, 1.f);
+    int shaded = 0;
+    for (float z = -0.4f; z <= 0.4f; z += 0.01f) {
+      for (float x = -0.3f; x <= 0.3f; x += 0.1f) {
+        const Vector3 screen = camera->WorldToScreenPoint(slabs[index]->TransformPoint({x, 0.5f, z}));
+        const Color32 pixel = Pixel(FloorToInt(screen.x), FloorToInt(screen.y));
+        if (pixel.r + 4 < lit.r * 255) ++shaded;
+      }
+    }
+    EXPECT_EQ(shaded, 0) << "tilted by " << kTilts[index];
+  }
+}
+
 TEST_F(SceneTest, RebuildingThePipelineLeaksNothing) {
   SetScreenSize(64, 36);
   asset->shadow.shadowmapResolution = ShadowmapResolution::Resolution1024;

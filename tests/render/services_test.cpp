@@ -41,8 +41,8 @@ TEST_F(RenderServicesTest, TheDrawingSizeFollowsTheQualityAndStaysWithinOnePixel
     Cameras::SetMainCameraFactor(each.factor);
     Cameras::SetMainCameraScale(each.scale.value_or(0), each.scale.has_value());
     RunFrames();
-    EXPECT_EQ(Cameras::GetMainCameraWidth(), each.mainWidth) << "case " << &each - cases;
-    EXPECT_EQ(Cameras::GetCameraWidth(), each.uiWidth) << "case " << &each - cases;
+    EXPECT_EQ(Cameras::MainCameraWidth(), each.mainWidth) << "case " << &each - cases;
+    EXPECT_EQ(Cameras::CameraWidth(), each.uiWidth) << "case " << &each - cases;
   }
 }
 
@@ -52,10 +52,10 @@ TEST_F(RenderServicesTest, AMobileDeviceReadsTheSizeAgainOnlyWhenThePixelRatioCh
   RunFrames();
   SetScreenSize(32, 32);
   RunFrames();
-  EXPECT_EQ(Cameras::GetMainCameraWidth(), 64);
+  EXPECT_EQ(Cameras::MainCameraWidth(), 64);
   SystemInfos::SetDevicePixelRatio(0.5f);
   RunFrames();
-  EXPECT_EQ(Cameras::GetMainCameraWidth(), 32);
+  EXPECT_EQ(Cameras::MainCameraWidth(), 32);
   SystemInfos::SetDevicePixelRatio(1);
   SystemInfos::SetIsMobileDevice(false);
 }
@@ -64,13 +64,13 @@ TEST_F(RenderServicesTest, TheLastMainCameraDrawnCountsUntilItIsDestroyed) {
   const Ref<Camera> first = AddCamera(), second = AddCamera();
   second->depth = 1;
   RunFrames();
-  EXPECT_EQ(Cameras::GetMainCamera(), second);
+  EXPECT_EQ(Cameras::MainCamera(), second);
   const Ref<Camera> ui = AddUICamera();
   DestroyImmediate(second);
   EXPECT_FALSE(Cameras::IsMainCameraEnable());
-  EXPECT_EQ(Cameras::GetMainCamera(), first);
-  EXPECT_EQ(Cameras::GetUICamera(), ui);
-  EXPECT_FALSE(Cameras::GetUISceneCamera());
+  EXPECT_EQ(Cameras::MainCamera(), first);
+  EXPECT_EQ(Cameras::UICamera(), ui);
+  EXPECT_FALSE(Cameras::UISceneCamera());
 }
 
 TEST_F(RenderServicesTest, ReleasedTexturesLeaveTheAccountAfterASecondOneAFrame) {

@@ -22,9 +22,12 @@ void SurfaceVertex() {
 }
 
 // Moves the caster away from the light, and into itself where the light grazes it, so that it does not shade itself.
+// Across the texels that the filter reads, the depth of a face changes with the tangent of its angle to the light; a
+// step into the face by the sine of that angle moves its depth by the tangent, so faces at every angle stay clear.
 void ShadowCasterVertex() {
   SurfaceVertex();
-  float grazing = 1.0 - clamp(dot(worldNormal, _LightDirection.xyz), 0.0, 1.0);
+  float facing = clamp(dot(worldNormal, _LightDirection.xyz), 0.0, 1.0);
+  float grazing = sqrt(1.0 - facing * facing);
   vec3 position = worldPosition + _LightDirection.xyz * _ShadowBias.x + worldNormal * grazing * _ShadowBias.y;
   gl_Position = engine_ViewProjection * vec4(position, 1.0);
   // What lies before the near plane still casts.

@@ -104,7 +104,7 @@ void BindBones::SetIsCounted(bool isCounted) {
 }
 
 void BindBones::PlaneTest() {
-  const Ref<Camera> camera = Cameras::GetMainCamera();
+  const Ref<Camera> camera = Cameras::MainCamera();
   if (!camera || !camera->IsEnabled()) return;
   FrustumPlaneArray planes;
   CameraUtility::GetFrustumPlanes(*camera, planes);

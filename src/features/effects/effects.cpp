@@ -48,7 +48,7 @@ void Effects::UpdateScreenSizeCulling(PipelineContext& context) {
 
   const ModulesSetting::EffectSetting& setting = modules.effect;
   const SRPQualityLevel level = context.quality.qualityLevel;
-  const Vector3 cameraPos = Cameras::GetCameraCullingPosition();
+  const Vector3 cameraPos = Cameras::CameraCullingPosition();
   int budget = setting.budgetPerFrame;
   while (cullingUpdateOffset_ < std::ssize(effectList_)) {
     SRPEffect* effect = effectList_[cullingUpdateOffset_++].Get();

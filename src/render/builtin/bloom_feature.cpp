@@ -29,7 +29,7 @@ void BloomFeature::OnEnable() {
 void BloomFeature::OnDisable() { Features::Instance().RemoveFeature(this); }
 
 void BloomFeature::Execute(PassEvent passEvent, PipelineContext& context) {
-  if (IsDrawing(Cameras::GetMainCamera()) || IsDrawing(Cameras::GetUISceneCamera())) return;
+  if (IsDrawing(Cameras::MainCamera()) || IsDrawing(Cameras::UISceneCamera())) return;
   const Ref<Material> blur = context.TryGetSharedMaterial(context.resources->postShaders.bloom, "bloom");
   const Ref<Material>& composite = context.resources->featureMaterials.bloom;
   if (!blur || !context.Require(composite, "featureMaterials.bloom")) return;

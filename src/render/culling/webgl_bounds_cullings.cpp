@@ -71,8 +71,8 @@ void WebGLBoundsCullings::CullingInWeb(PipelineContext& context) {
   const ModulesSetting::BoundsCullingSetting& setting = context.modulesSetting->boundsCPUCulling;
   if (!setting.useBoundsCpuCulling || !isInitialized_) return;
   const FrustumPlaneArray& planes = Cameras::GetFrustumPlanes(context);
-  const Vector3 position = Cameras::GetCameraCullingPosition();
-  const float fieldOfView = Cameras::GetMainCameraFOV();
+  const Vector3 position = Cameras::CameraCullingPosition();
+  const float fieldOfView = Cameras::MainCameraFOV();
 
   const int end = std::min(calcCullingIndex_ + kSlotsLookedAtPerFrame, static_cast<int>(cullingInfos_.size()));
   int budget = setting.budgetPerFrame;

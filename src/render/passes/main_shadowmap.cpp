@@ -121,7 +121,7 @@ void MainShadowmap::DrawShadowmap(PipelineContext& context) {
   }
   RenderTarget& target = RenderTarget::Instance();
   target.PushColorRt(context, shadowmap_, RenderBufferAction::ColorLoadStoreClearAll);
-  for (const ShadowSliceData& slice : std::span(slicesDatas_).first(cascadeCount_)) RenderCascade(context, slice);
+  for (const ShadowSliceData& slice : std::span(slicesDatas_).first(cascadeCount_)) RenderCSM(context, slice);
   context.Run("Render Receive", [&](CommandBuffer& commands) {
     commands.SetKeyword(Keywords::MainLightShadows, !isUseScreenShadow_);
     commands.SetKeyword(Keywords::MainLightShadowScreen, false);
@@ -134,7 +134,7 @@ void MainShadowmap::DrawShadowmap(PipelineContext& context) {
   });
 }
 
-void MainShadowmap::RenderCascade(PipelineContext& context, const ShadowSliceData& slice) {
+void MainShadowmap::RenderCSM(PipelineContext& context, const ShadowSliceData& slice) {
   constexpr std::string_view kLabel = "Render Main Shadowmap";
   context.Run(kLabel, [&](CommandBuffer& commands) {
     const Vector2 corner(slice.offsetX, slice.offsetY), opposite = corner + Vector2(slice.resolution);

@@ -43,7 +43,7 @@ class MainShadowmap final : public IExecute {
   /// Lays the cascades out when it answers true.
   bool CalcShadowIsOpening(const PipelineContext& context);
   void DrawShadowmap(PipelineContext& context);
-  void RenderCascade(PipelineContext& context, const ShadowSliceData& slice);
+  void RenderCSM(PipelineContext& context, const ShadowSliceData& slice);
   void SetupReceiverConstants(const PipelineContext& context, CommandBuffer& commands) const;
   void SetupSoftShadows(CommandBuffer& commands) const;
   void CloseShadows();

@@ -54,12 +54,7 @@ void KelRenderPipelineAsset::GetSetting(PipelineContext& context) {
   shadow.Update();
   context.resources = builtinResources;
   context.srpFeaturesSettings = srpFeaturesSetting;
-  context.featuresSetting = featuresSetting;
-  context.terrainSetting = terrainSetting;
-  context.clusterSetting = clusterSetting;
-  context.cullingSetting = cullingSetting;
-  context.modulesSetting = modulesSetting;
-  context.lodSetting = lodSetting;
+  static_cast<PipelineSettingAssets&>(context) = *this;
   context.optimize = optimizeSetting;
   context.quality = quality;
   context.postProcessing = postProcessing;

@@ -17,9 +17,19 @@ class PipelineContext;
 class SrpFeaturesProfile;
 class TerrainSetting;
 
+/// The settings assets that the pipeline asset refers to and that the context takes over, as they are, each frame.
+struct PipelineSettingAssets {
+  Ref<FeaturesSettings> featuresSetting;
+  Ref<TerrainSetting> terrainSetting;
+  Ref<ClusterSetting> clusterSetting;
+  Ref<CullingSetting> cullingSetting;
+  Ref<ModulesSetting> modulesSetting;
+  Ref<LodSetting> lodSetting;
+};
+
 /// Every setting of the forward pipeline. A change shows in the next frame, except that of the texture limit, which
 /// waits for the next pipeline. Nothing is drawn without `builtinResources` and `optimizeSetting`.
-class KelRenderPipelineAsset : public RenderPipelineAsset {
+class KelRenderPipelineAsset : public RenderPipelineAsset, public PipelineSettingAssets {
   TAVRINE_OBJECT(KelRenderPipelineAsset, RenderPipelineAsset)
 
  public:
@@ -40,24 +50,18 @@ class KelRenderPipelineAsset : public RenderPipelineAsset {
   void RemoveConfigureFeatures();
 
   // The user resources' answer, or else the built-in resources'.
-  Ref<Material> GetDefaultMaterial() const { return Ask(&BasePipelineResources::GetDefaultMaterial); }
-  Ref<Material> GetDefaultParticleMaterial() const { return Ask(&BasePipelineResources::GetDefaultParticleMaterial); }
-  Ref<Material> GetDefaultTerrainMaterial() const { return Ask(&BasePipelineResources::GetDefaultTerrainMaterial); }
-  Ref<Material> GetDefaultUIMaterial() const { return Ask(&BasePipelineResources::GetDefaultUIMaterial); }
-  Ref<Shader> GetDefaultShader() const { return Ask(&BasePipelineResources::GetDefaultShader); }
-  Ref<Shader> GetTerrainDetailGrassShader() const { return Ask(&BasePipelineResources::GetTerrainDetailGrassShader); }
+  Ref<Material> DefaultMaterial() const { return Ask(&BasePipelineResources::DefaultMaterial); }
+  Ref<Material> DefaultParticleMaterial() const { return Ask(&BasePipelineResources::DefaultParticleMaterial); }
+  Ref<Material> DefaultTerrainMaterial() const { return Ask(&BasePipelineResources::DefaultTerrainMaterial); }
+  Ref<Material> DefaultUIMaterial() const { return Ask(&BasePipelineResources::DefaultUIMaterial); }
+  Ref<Shader> DefaultShader() const { return Ask(&BasePipelineResources::DefaultShader); }
+  Ref<Shader> TerrainDetailGrassShader() const { return Ask(&BasePipelineResources::TerrainDetailGrassShader); }
   /// One table for all assets, which each call writes over.
   const BasePipelineResources::LayerNames& GetRenderingLayerMaskNames() const;
 
   Ref<PipelineResources> builtinResources;
   Ref<BasePipelineResources> userResources;
   Ref<SrpFeaturesProfile> srpFeaturesSetting;
-  Ref<FeaturesSettings> featuresSetting;
-  Ref<TerrainSetting> terrainSetting;
-  Ref<ClusterSetting> clusterSetting;
-  Ref<CullingSetting> cullingSetting;
-  Ref<ModulesSetting> modulesSetting;
-  Ref<LodSetting> lodSetting;
   Ref<PipelineOptimizeSetting> optimizeSetting;
   GPUDrivenFlag gpuDrivenFlag = GPUDrivenFlag::None;
   /// Kept for content: the engine always sorts draws by material and has no batcher to switch.

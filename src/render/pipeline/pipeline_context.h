@@ -18,7 +18,7 @@ template <>
 inline constexpr bool kIsFlags<CameraCalcedFlag> = true;
 
 /// What every pass, feature and listener is handed: the frame's settings and the camera being drawn.
-class PipelineContext {
+class PipelineContext : public PipelineSettingAssets {
  public:
   explicit PipelineContext(Ref<KelRenderPipelineAsset> asset) : setting(std::move(asset)) {}
 
@@ -49,16 +49,11 @@ class PipelineContext {
   void SetCamera(const Ref<Camera>& value);
   void OnPipelineDispose();
 
-  // From the start of a frame. While one is drawn, `resources` and `optimize` are there; the other assets may be none.
+  // From the start of a frame, like the settings assets of the base. While a frame is drawn, `resources` and
+  // `optimize` are there; the other assets may be none.
   Ref<KelRenderPipelineAsset> setting;
   Ref<PipelineResources> resources;
   Ref<SrpFeaturesProfile> srpFeaturesSettings;
-  Ref<FeaturesSettings> featuresSetting;
-  Ref<TerrainSetting> terrainSetting;
-  Ref<ClusterSetting> clusterSetting;
-  Ref<CullingSetting> cullingSetting;
-  Ref<ModulesSetting> modulesSetting;
-  Ref<LodSetting> lodSetting;
   Ref<PipelineOptimizeSetting> optimize;
   PipelineQualitySetting quality;
   PipelinePostProcessingSetting postProcessing;

@@ -16,7 +16,7 @@ const PropertyId kBlurDist = "_fSampleDist", kBlurStrength = "_fSampleStrength";
 /// The scale and offset that make a texture cover the screen without stretching it.
 Vector4 CoverScreen(const Texture& texture) {
   const float dirtRatio = static_cast<float>(texture.GetWidth()) / texture.GetHeight();
-  const float screenRatio = static_cast<float>(Cameras::GetCameraWidth()) / Cameras::GetCamerHeight();
+  const float screenRatio = static_cast<float>(Cameras::CameraWidth()) / Cameras::CamerHeight();
   const Vector2 scale = glm::min(Vector2(screenRatio / dirtRatio, dirtRatio / screenRatio), 1.f);
   return {scale, (1.f - scale) / 2.f};
 }
@@ -25,7 +25,7 @@ Ref<PostVolume> GetVolume(const Ref<Camera>& camera) { return camera ? camera->G
 
 /// An editor's scene camera shows what the main camera would.
 Ref<Camera> GetVolumeCamera(const PipelineContext& context) {
-  return context.isEditModeCamera ? Cameras::GetMainCamera() : context.camera;
+  return context.isEditModeCamera ? Cameras::MainCamera() : context.camera;
 }
 
 bool HasEnabledVolume(const PipelineContext& context) {

@@ -19,12 +19,12 @@ class BasePipelineResources : public SettingsAsset {
  public:
   using LayerNames = std::array<std::string, 32>;
 
-  virtual Ref<Material> GetDefaultMaterial() const { return {}; }
-  virtual Ref<Material> GetDefaultParticleMaterial() const { return {}; }
-  virtual Ref<Material> GetDefaultTerrainMaterial() const { return {}; }
-  virtual Ref<Material> GetDefaultUIMaterial() const { return {}; }
-  virtual Ref<Shader> GetDefaultShader() const { return {}; }
-  virtual Ref<Shader> GetTerrainDetailGrassShader() const { return {}; }
+  virtual Ref<Material> DefaultMaterial() const { return {}; }
+  virtual Ref<Material> DefaultParticleMaterial() const { return {}; }
+  virtual Ref<Material> DefaultTerrainMaterial() const { return {}; }
+  virtual Ref<Material> DefaultUIMaterial() const { return {}; }
+  virtual Ref<Shader> DefaultShader() const { return {}; }
+  virtual Ref<Shader> TerrainDetailGrassShader() const { return {}; }
   /// Writes the names of the rendering-layer bits that it knows.
   virtual void GetRenderingLayerMaskNames(LayerNames&) const {}
 };

@@ -75,7 +75,7 @@ void SceneOptimize::DestroySceneData() {
 }
 
 void SceneOptimize::TrySetVolumeProfile() {
-  const Ref<Camera> camera = volumeProfile && isNeedSetVolumeProfile_ ? Cameras::GetMainCamera() : nullptr;
+  const Ref<Camera> camera = volumeProfile && isNeedSetVolumeProfile_ ? Cameras::MainCamera() : nullptr;
   if (!camera) return;
   camera->GetSceneObject()->GetOrAddComponent<PostVolume>()->profile = volumeProfile;
   isNeedSetVolumeProfile_ = false;

@@ -69,24 +69,6 @@ TEST_F(Commands, CopiedDepthHidesWhatIsBehindIt) {
   EXPECT_THAT(Pixel(4, 4), IsColor(kGreen));
 }
 
-TEST_F(Commands, InstancesAreOneDrawWithValuesOfTheirOwn) {
-  const auto material =
-      MaterialOf("layout(std140) uniform _Colors { vec4 colors[1024]; };", "colors[engine_InstanceID]");
-  const auto colors = New<ConstantBuffer>();
-  colors->SetData<Color>(std::array{kRed, kGreen});
-  commands.SetGlobalConstantBuffer("_Colors", colors);
-  commands.SetViewProjection({}, OrthographicMatrix(-1, 1, -1, 1, -1, 1));
-  commands.DrawMeshInstanced(Mesh::GetQuad(), 0, material, 0,
-                             std::array{Compose({-1, 0, 0}, {}, Vector3(1)), Compose({1, 0, 0}, {}, Vector3(1))});
-  commands.DrawMesh(Mesh::GetQuad(), {}, MakeMaterial(kBlue));
-  const int before = GraphicsDevice::GetCounters().drawCalls;
-  Run();
-  EXPECT_EQ(GraphicsDevice::GetCounters().drawCalls - before, 2);
-  EXPECT_THAT(Pixel(2, 32), IsColor(kRed));
-  EXPECT_THAT(Pixel(32, 32), IsColor(kBlue));
-  EXPECT_THAT(Pixel(62, 32), IsColor(kGreen));
-}
-
 TEST_F(Commands, KernelsAndBlitsFillMipLevelsFromTheOnesAbove) {
   const auto shader = New<ComputeShader>();
   shader->LoadText(R"(@shader "Test/Double"

@@ -125,15 +125,6 @@ TEST_F(SceneDrawing, ScreenAndWorldPointsAgreeWithThePicture) {
   }
 }
 
-TEST_F(SceneDrawing, ObliqueProjectionClipsAtItsPlane) {
-  const auto camera = AddCamera();
-  camera->orthographic = false;
-  AddMesh(Mesh::GetQuad(), MakeMaterial(kRed), {0, 0, -1}, Vector3(50));
-  AddMesh(Mesh::GetQuad(), MakeMaterial(kGreen), {0, 0, 1}, Vector3(50));
-  camera->projectionOverride = camera->GetObliqueProjection({0, 0, -1, -10});
-  EXPECT_THAT(Render().At(32, 32), IsColor(kGreen));
-}
-
 TEST_F(SceneDrawing, LodGroupShowsOneLevelByApparentSize) {
   const auto camera = AddCamera();
   const auto fine = AddMesh(Mesh::GetQuad(), MakeMaterial(kRed));

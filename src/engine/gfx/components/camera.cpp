@@ -104,14 +104,6 @@ Matrix4 Camera::GetCullingMatrix() const {
   return cullingOverride ? *cullingOverride : GetProjectionMatrix() * GetViewMatrix();
 }
 
-Matrix4 Camera::GetObliqueProjection(const Vector4& plane) const {
-  const Matrix4 projection = GetProjectionMatrix();
-  const Vector4 farCorner = glm::inverse(projection) * Vector4(glm::sign(plane.x), glm::sign(plane.y), 1, 1);
-  Matrix4 rows = glm::transpose(projection);
-  rows[2] = plane * (2 / glm::dot(plane, farCorner)) - rows[3];
-  return glm::transpose(rows);
-}
-
 Vector3 Camera::WorldToViewportPoint(const Vector3& point) const {
   const Vector4 inView = GetViewMatrix() * Vector4(point, 1);
   const Vector4 clip = GetProjectionMatrix() * inView;

@@ -61,8 +61,6 @@ class Camera : public Behaviour {
   /// Projection times view, unless overridden.
   Matrix4 GetCullingMatrix() const;
   Frustum GetFrustum() const { return FrustumOf(GetProjectionMatrix() * GetViewMatrix()); }
-  /// Its projection with the near plane moved to `plane`, given in camera space.
-  Matrix4 GetObliqueProjection(const Vector4& plane) const;
 
   // Screen points are pixels and viewport points 0 to 1, both from the bottom left; z is the depth along its forward.
   Vector3 WorldToScreenPoint(const Vector3& point) const { return ViewportToScreenPoint(WorldToViewportPoint(point)); }

@@ -8,8 +8,8 @@
 // The context's state, as this folder changes it. Setting what is already set costs no call into the driver.
 namespace tavrine::gl {
 
-/// Where shaders find the arrays of a mesh. An instance's matrix takes four places.
-enum Attribute { kPosition, kNormal, kTangent, kColor, kUv0, kUv1, kBoneIndices, kBoneWeights, kInstanceMatrix };
+/// Where shaders find the arrays of a mesh.
+enum Attribute { kPosition, kNormal, kTangent, kColor, kUv0, kUv1, kBoneIndices, kBoneWeights };
 
 inline constexpr int kTextureUnits = 16;
 

@@ -278,10 +278,10 @@ void GpuProgram::Bind(const ValueSources& sources, const Matrix4& objectToWorld)
   }
 
   for (int unit = 0; unit < std::ssize(samplers_); ++unit) BindSampler(unit, sources);
+  // The bones are the only block that the engine fills; any other reads zeros.
   for (size_t index = 0; index < blocks_.size(); ++index) {
     const bool isBones = blocks_[index] == EngineProperties::Get().bones;
-    glBindBufferBase(GL_UNIFORM_BUFFER, index,
-                     GetDeviceBuffer(isBones ? sources.bones : ShaderGlobals::GetBuffer(blocks_[index]).Get()));
+    glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(isBones ? sources.bones : nullptr));
   }
 }
 

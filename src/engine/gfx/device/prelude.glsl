@@ -24,14 +24,7 @@ vec4 in_Tangent;
 layout(location = 0) out vec4 fragColor;
 #endif
 
-#ifdef INSTANCED
-flat varying mat4 engine_ObjectToWorld;
-flat varying int engine_InstanceID;
-#define engine_WorldToObject inverse(engine_ObjectToWorld)
-#else
 uniform mat4 engine_ObjectToWorld, engine_WorldToObject;
-const int engine_InstanceID = 0;
-#endif
 
 uniform mat4 engine_View, engine_InverseView, engine_Projection, engine_ViewProjection;
 uniform vec3 engine_CameraPosition;
@@ -58,9 +51,6 @@ vec3 ApplyFog(vec3 color, float range) {
 #ifdef VERTEX
 // Passes that draw the same mesh must agree on its depth.
 invariant gl_Position;
-#ifdef INSTANCED
-layout(location = 8) in mat4 engine_InstanceMatrix;
-#endif
 #ifdef SKINNED
 layout(location = 6) in vec4 engine_BoneIndices;
 layout(location = 7) in vec4 engine_BoneWeights;
@@ -85,10 +75,6 @@ void main() {
     in_Normal = mat3(skin) * in_Normal;
     in_Tangent.xyz = mat3(skin) * in_Tangent.xyz;
   }
-#endif
-#ifdef INSTANCED
-  engine_ObjectToWorld = engine_InstanceMatrix;
-  engine_InstanceID = gl_InstanceID;
 #endif
   engine_Main();
 }

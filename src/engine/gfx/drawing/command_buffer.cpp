@@ -64,21 +64,12 @@ struct CommandBuffer::Recording {
     return &(blocks[blockCount++] = *block);
   }
 
-  void AddDraw(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass, std::span<const Matrix4> places,
-               bool isInstanced, const PropertyBlock* block) {
-    Add([=, this, slice = Slice::Append(matrices, places), kept = Keep(block)] {
+  void AddDraw(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass, const Matrix4& matrix,
+               const PropertyBlock* block) {
+    Add([=, this, slice = Slice::Append(matrices, {&matrix, 1}), kept = Keep(block)] {
       if (!mesh || !material) return;
-      const auto stored = slice.Of(matrices);
-      Painter::Get().Draw({*mesh,
-                           subMesh,
-                           stored.front(),
-                           *material,
-                           ShaderOf(*material),
-                           {.block = kept},
-                           {},
-                           false,
-                           stored.first(isInstanced ? stored.size() : 0)},
-                          pass);
+      const Matrix4& stored = slice.Of(matrices).front();
+      Painter::Get().Draw({*mesh, subMesh, stored, *material, ShaderOf(*material), {.block = kept}}, pass);
     });
   }
 
@@ -139,10 +130,6 @@ void CommandBuffer::SetGlobalTexture(PropertyId id, const TargetId& texture) {
   recording_->Add([=] { ShaderGlobals::GetValues().SetTexture(id, Painter::Get().Resolve(texture)); });
 }
 
-void CommandBuffer::SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer) {
-  recording_->Add([=] { ShaderGlobals::SetBuffer(id, buffer); });
-}
-
 void CommandBuffer::SetKeyword(Keyword keyword, bool enabled) {
   recording_->Add([=] { ShaderGlobals::SetKeyword(keyword, enabled); });
 }
@@ -164,10 +151,6 @@ void CommandBuffer::EnableScissor(const Rect& pixels) {
 
 void CommandBuffer::DisableScissor() {
   recording_->Add([] { Painter::Get().SetScissor({}); });
-}
-
-void CommandBuffer::SetInvertCulling(bool inverted) {
-  recording_->Add([=] { Painter::Get().invertsCulling = inverted; });
 }
 
 void CommandBuffer::SetRenderTarget(const TargetId& color, int mip) {
@@ -200,13 +183,7 @@ void CommandBuffer::Blit(const TargetId& source, const TargetId& destination, Re
 
 void CommandBuffer::DrawMesh(Ref<Mesh> mesh, const Matrix4& matrix, Ref<Material> material, int subMesh, int pass,
                              const PropertyBlock* block) {
-  recording_->AddDraw(std::move(mesh), subMesh, std::move(material), pass, {&matrix, 1}, false, block);
-}
-
-void CommandBuffer::DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass,
-                                      std::span<const Matrix4> matrices, const PropertyBlock* block) {
-  if (!matrices.empty())
-    recording_->AddDraw(std::move(mesh), subMesh, std::move(material), pass, matrices, true, block);
+  recording_->AddDraw(std::move(mesh), subMesh, std::move(material), pass, matrix, block);
 }
 
 void CommandBuffer::SetComputeTexture(PropertyId id, const TargetId& texture, int mip) {

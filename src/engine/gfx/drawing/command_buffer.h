@@ -69,16 +69,12 @@ class CommandBuffer {
   void SetGlobalMatrices(PropertyId id, std::span<const Matrix4> values);
   void SetGlobalNumbers(PropertyId id, std::span<const float> values);
   void SetGlobalTexture(PropertyId id, const TargetId& texture);
-  /// For the uniform block of that name.
-  void SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer);
   void SetKeyword(Keyword keyword, bool enabled);
 
   void SetViewProjection(const Matrix4& view, const Matrix4& projection);
   void SetViewport(const Rect& pixels);
   void EnableScissor(const Rect& pixels);
   void DisableScissor();
-  /// Swaps front and back faces, for mirrored views.
-  void SetInvertCulling(bool inverted);
 
   /// Binds a texture with its own depth buffer, or a depth texture alone. Contents are always kept. The viewport
   /// becomes the whole level, or the camera's rectangle on the camera target, and the scissor is switched off.
@@ -100,9 +96,6 @@ class CommandBuffer {
             int destinationMip = 0);
   void DrawMesh(Ref<Mesh> mesh, const Matrix4& matrix, Ref<Material> material, int subMesh = 0, int pass = kAllPasses,
                 const PropertyBlock* block = nullptr);
-  /// One draw call, however many matrices. See SphericalHarmonics::CopyToBlock for lighting each instance.
-  void DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass,
-                         std::span<const Matrix4> matrices, const PropertyBlock* block = nullptr);
 
   /// Gives the next Dispatch one level of a texture, for an image or a sampler of that name. Numbers are globals.
   void SetComputeTexture(PropertyId id, const TargetId& texture, int mip = 0);

@@ -91,7 +91,6 @@ void Graphics::DrawCameras(std::span<const Ref<Camera>> cameras, Ref<Shader> rep
   context.resultsInUse_ = outerResults;
   if (--drawingDepth > 0) return;
   Painter::Get().SetCamera(nullptr, 0);
-  Painter::Get().invertsCulling = false;
   DisposeOutdatedPipeline();
 }
 

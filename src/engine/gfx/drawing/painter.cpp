@@ -176,9 +176,7 @@ void Painter::Draw(const DrawCall& call, const ShaderSource::Pass& pass) {
   if (!arrays || part.count == 0) return;
 
   using Geometry = Shader::Geometry;
-  const Geometry geometry = !call.instances.empty() ? Geometry::Instanced
-                            : call.values.bones     ? Geometry::Skinned
-                                                    : Geometry::Plain;
+  const Geometry geometry = call.values.bones ? Geometry::Skinned : Geometry::Plain;
   const uint64_t keywords = call.material.GetKeywordMask(call.shader) | call.shader.GetGlobalKeywordMask();
   GpuProgram* program = call.shader.GetVariant(pass, keywords, geometry);
   if (!program) program = Shader::GetError().GetVariant(Shader::GetError().GetPasses().front(), 0, geometry);
@@ -189,7 +187,7 @@ void Painter::Draw(const DrawCall& call, const ShaderSource::Pass& pass) {
   values.material = &call.material.GetValues();
   program->Bind(values, call.matrix);
   if (!BindTarget()) return;
-  gl::SetRenderState(ResolveState(call, values, pass.state), invertsCulling != IsMirror(call.matrix));
+  gl::SetRenderState(ResolveState(call, values, pass.state), IsMirror(call.matrix));
   gl::BindArrays(arrays);
   Submit(call, part);
 }
@@ -198,23 +196,10 @@ void Painter::Submit(const DrawCall& call, const MeshData::SubMesh& part) {
   const bool isLines = part.topology == MeshData::Topology::Lines;
   const GLenum mode = isLines ? GL_LINES : GL_TRIANGLES;
   const void* offset = reinterpret_cast<void*>(part.start * sizeof(uint32_t));
-  const int64_t copies = std::max<int64_t>(call.instances.size(), 1);
   ++gl::counters.drawCalls;
-  gl::counters.triangles += isLines ? 0 : part.count / 3 * copies;
-  gl::counters.vertices += call.mesh.GetVertexCount() * copies;
-  if (call.instances.empty()) return glDrawElements(mode, part.count, GL_UNSIGNED_INT, offset);
-
-  if (!instanceBuffer_) instanceBuffer_ = New<ConstantBuffer>();
-  instanceBuffer_->SetData(call.instances);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_->GetDeviceBuffer());
-  for (size_t column = 0; column < 4; ++column) {
-    glVertexAttribPointer(gl::kInstanceMatrix + column, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-                          reinterpret_cast<void*>(column * sizeof(Vector4)));
-    glVertexAttribDivisor(gl::kInstanceMatrix + column, 1);
-    glEnableVertexAttribArray(gl::kInstanceMatrix + column);
-  }
-  glDrawElementsInstanced(mode, part.count, GL_UNSIGNED_INT, offset, copies);
-  for (int column = 0; column < 4; ++column) glDisableVertexAttribArray(gl::kInstanceMatrix + column);
+  gl::counters.triangles += isLines ? 0 : part.count / 3;
+  gl::counters.vertices += call.mesh.GetVertexCount();
+  glDrawElements(mode, part.count, GL_UNSIGNED_INT, offset);
 }
 
 void Painter::Blit(const TargetId& source, const TargetId& destination, Material* material, int pass, int mip) {

@@ -20,8 +20,6 @@ struct DrawCall {
   ValueSources values;
   StateOverride state;
   bool isTwoSided = false;
-  /// When not empty, drawn once under each of these in place of `matrix`.
-  std::span<const Matrix4> instances;
 };
 
 /// The material's shader, or the magenta one when that is missing.
@@ -58,8 +56,6 @@ class Painter {
   void SetComputeTexture(PropertyId id, const TargetId& texture, int mip);
   void Dispatch(ComputeShader& shader, int kernel, const std::array<int, 3>& groups);
 
-  bool invertsCulling = false;
-
  private:
   struct Temporary {
     PropertyId id;
@@ -92,7 +88,6 @@ class Painter {
   PropertyBlock passValues_;
   Ref<Mesh> screenQuad_;
   Ref<Material> copy_;
-  Ref<ConstantBuffer> instanceBuffer_;
 };
 
 }  // namespace tavrine

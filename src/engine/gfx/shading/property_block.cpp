@@ -41,7 +41,6 @@ T ReadPadded(std::span<const float> numbers) {
 }
 
 PropertyBlock globalValues;
-std::map<PropertyId, Ref<ConstantBuffer>> globalBuffers;
 std::vector<bool> globalKeywords;
 uint64_t keywordVersion = 1;
 
@@ -121,13 +120,6 @@ void PropertyBlock::Clear() {
 
 PropertyBlock& ShaderGlobals::GetValues() { return globalValues; }
 
-Ref<ConstantBuffer> ShaderGlobals::GetBuffer(PropertyId id) {
-  const auto* buffer = FindValue(globalBuffers, id);
-  return buffer ? *buffer : nullptr;
-}
-
-void ShaderGlobals::SetBuffer(PropertyId id, Ref<ConstantBuffer> buffer) { globalBuffers[id] = std::move(buffer); }
-
 void ShaderGlobals::SetKeyword(Keyword keyword, bool enabled) {
   if (keyword == Keyword() || IsKeywordEnabled(keyword) == enabled) return;
   globalKeywords.resize(std::max<size_t>(globalKeywords.size(), keyword.GetIndex() + 1));
@@ -143,7 +135,6 @@ uint64_t ShaderGlobals::GetKeywordVersion() { return keywordVersion; }
 
 void ShaderGlobals::Clear() {
   globalValues.Clear();
-  globalBuffers.clear();
   globalKeywords.clear();
   ++keywordVersion;
 }

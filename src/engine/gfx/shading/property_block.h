@@ -9,8 +9,6 @@
 
 namespace tavrine {
 
-class ConstantBuffer;
-
 /// Shader values by name: what a material, a renderer's overrides and the globals are made of. A draw looks a value up
 /// in the renderer's block, then the material, then the globals; one found nowhere is zero, or a grey texture.
 /// Integers and colours are kept as floats and vectors. Overwriting a value, or refilling after Clear, allocates
@@ -71,8 +69,6 @@ class PropertyBlock {
 class ShaderGlobals {
  public:
   static PropertyBlock& GetValues();
-  static Ref<ConstantBuffer> GetBuffer(PropertyId id);
-  static void SetBuffer(PropertyId id, Ref<ConstantBuffer> buffer);
   static void SetKeyword(Keyword keyword, bool enabled);
   static bool IsKeywordEnabled(Keyword keyword);
   /// Changes whenever a keyword does.
