@@ -45,7 +45,7 @@ class ReadMessage {
   /// ever be held; or std::bad_alloc. Nothing is allocated for a length that is only announced.
   void CutFrames(NetBuffer& stream);
 
-  int64_t GetMessageCount() const { return count_; }
+  int64_t MessageCount() const { return count_; }
   /// Copies the oldest payload to the start of `messageBuffer`, which grows to fit. There must be one.
   ByteView PopBuffer(Bytes& messageBuffer);
 
@@ -57,8 +57,14 @@ class ReadMessage {
   int64_t count_ = 0;
 };
 
-/// A batch of frames that goes out in one send.
+/// A batch of frames that goes out in one send. Spare batches keep their storage, so that a steady flow of sends
+/// allocates nothing once it has reached its largest batch. Main thread only.
 struct WriteMessageGroup {
+  /// A spare batch, or a new one; empty either way.
+  static std::shared_ptr<WriteMessageGroup> Alloc();
+  /// Keeps the batch for a later Alloc, unless two are kept already.
+  static void Free(std::shared_ptr<WriteMessageGroup> group);
+
   Bytes stream;
   int totalMessageCount = 0;
 };

@@ -13,7 +13,7 @@ constexpr int kMaxDepth = 16;
 
 void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(ByteView)>& inspect) {
   if (depth_ == kMaxDepth) return;
-  int64_t count = queue.GetMessageCount();
+  int64_t count = queue.MessageCount();
   if (BaseNetClient::isUseProcessBudgetLimit) {
     count =
         std::min(count, std::clamp<int64_t>(count / kBacklogShare, kMinReadMsgCountPerFrame, kMaxReadMsgCountPerFrame));
@@ -30,7 +30,7 @@ void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(Byte
   } loan{*this, std::move(messageBuffer_)};
   ++depth_;
 
-  for (; count > 0 && queue.GetMessageCount() > 0 && !client.IsStopProcess(); --count) {
+  for (; count > 0 && queue.MessageCount() > 0 && !client.IsStopProcess(); --count) {
     const ByteView message = queue.PopBuffer(loan.buffer);
     const bool hasReachedLimit = CountAgainstLimit(message);
     inspect(message);

@@ -17,7 +17,7 @@ Ref<WebSocketManager> manager;
 
 }  // namespace
 
-CloseStatusCode CloseEventArgs::GetStatusCode() const {
+CloseStatusCode CloseEventArgs::StatusCode() const {
   using enum CloseStatusCode;
   const auto status = static_cast<CloseStatusCode>(Code);
   return (status >= Normal && status <= ServerError) || status == TlsHandshakeFailure ? status : Unknown;
