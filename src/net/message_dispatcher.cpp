@@ -34,7 +34,7 @@ void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(Byte
     const ByteView message = queue.PopBuffer(loan.buffer);
     const bool hasReachedLimit = CountAgainstLimit(message);
     inspect(message);
-    client.ReceiveEvent(message, static_cast<int>(message.size()));
+    client.ExecuteReceiveEvent(message);
     if (hasReachedLimit && BaseNetClient::isUseProcessBudgetLimit) return;
   }
 }
