@@ -33,6 +33,12 @@ std::span<uint8_t> NetBuffer::Prepare(size_t length) {
   return {buffer_.get() + writePos_, length};
 }
 
+bool NetBuffer::Submit(size_t length) {
+  const bool fits = length <= capacity_ - writePos_;
+  writePos_ = fits ? writePos_ + length : capacity_;
+  return fits;
+}
+
 void NetBuffer::Append(ByteView bytes) {
   std::ranges::copy(bytes, Prepare(bytes.size()).data());
   Submit(bytes.size());

@@ -25,8 +25,8 @@ class NetBuffer {
 
   /// Room for `length` more bytes. The unread ones move to the front before the buffer grows. Throws std::bad_alloc.
   std::span<uint8_t> Prepare(size_t length);
-  /// That much of the prepared room was filled.
-  void Submit(size_t length) { writePos_ += length; }
+  /// That much of the prepared room was filled. Answers false, and goes only to the end, for more than there is.
+  bool Submit(size_t length);
   void Append(ByteView bytes);
   void Consume(size_t length);
 

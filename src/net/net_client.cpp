@@ -157,7 +157,9 @@ void NetClient::OnReceived(const Result& result) {
 
 void NetClient::ProcessReadBuffer(size_t size) {
   try {
-    readBuffer_->Submit(size);
+    if (!readBuffer_->Submit(size)) {
+      WebGLLogs::LogError("[NetClient]ProcessReadBuffer, NetClient receive buffer submit out of range.");
+    }
     dispatcher_.queue.CutFrames(*readBuffer_);
   } catch (const std::exception& error) {
     WebGLLogs::LogError(Format("[NetClient]ProcessReadBuffer, {0}", error.what()));

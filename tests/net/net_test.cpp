@@ -52,6 +52,8 @@ TEST(NetBuffer, MovesUnreadBytesToTheFrontBeforeItGrows) {
   buffer.Append(AsBytes("mn"));
   EXPECT_EQ(buffer.GetCapacity(), 16);
   EXPECT_EQ(AsText(buffer.GetPayload()), "fghijklmn");
+  EXPECT_FALSE(buffer.Submit(8));
+  EXPECT_EQ(buffer.GetPayload().size(), 16);
 }
 
 TEST(ReadMessage, CutsFramesWhereverTheStreamIsSplit) {
