@@ -94,8 +94,7 @@ void WebGLWXAudio::StopBgm() {
 
 WebGLWXAudio::Item WebGLWXAudio::PlayAudioClip(const std::string& path, bool isLoop, Action playEndCallback) {
   if (!isInitialized_ || tables_.audioClipVolume <= 0 || badErrorAudioClipSet.contains(path)) return nullptr;
-  const AudioTables::Record* record = tables_.Find(path);
-  const Item item = TryCreateClipItem(tables_.GetQualityPath(path, false), false, isLoop, record ? record->length : 0);
+  const Item item = TryCreateClipItem(tables_.GetQualityPath(path, false), false, isLoop, GetAudioLength(path));
   if (!item) return nullptr;
   item->playEndCallback = std::move(playEndCallback);
   return playingList.emplace_back(item);
@@ -108,6 +107,11 @@ WebGLWXAudio::Item WebGLWXAudio::PlayAudioClipInId(int pathId, bool isLoop, Acti
 void WebGLWXAudio::StopAudioClip(const Item& item) {
   const Item stopped = item;
   if (std::erase(playingList, stopped) > 0) stopped->Stop();
+}
+
+float WebGLWXAudio::GetAudioLength(const std::string& path) {
+  const AudioTables::Record* record = tables_.Find(path);
+  return record ? record->length : 0;
 }
 
 WebGLWXAudio::Item WebGLWXAudio::TryCreateClipItem(const std::string& path, bool isBgm, bool isLoop, float length) {
