@@ -40,8 +40,8 @@ void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(Byte
 }
 
 bool MessageDispatcher::CountAgainstLimit(ByteView message) {
-  const auto id = limits_.empty() ? std::nullopt : GetMessageId(message);
-  Limit* limit = id ? FindValue(limits_, static_cast<int16_t>(*id)) : nullptr;
+  const auto id = msgMaxCountDic_.empty() ? std::nullopt : GetMessageId(message);
+  Limit* limit = id ? FindValue(msgMaxCountDic_, static_cast<int16_t>(*id)) : nullptr;
   if (!limit) return false;
   if (limit->count > 0 && limit->count + 1 >= limit->maxCount) return true;
   ++limit->count;
