@@ -166,6 +166,26 @@ TEST_F(NetTest, WarningHooksHearOfBacklogsAndMayThrow) {
   EXPECT_THAT(TakeErrors(), Contains("a faulty hook").Times(2));
 }
 
+TEST_F(NetTest, AWebSocketClientLogsLongMessagesAndCountsWhatItMoves) {
+  const auto client = std::make_shared<WebSocketNetClient>();
+  int received = 0;
+  client->ReceiveEvent += [&](ByteView, int) { ++received; };
+  Connect(*client, Transport::Ws);
+  const int64_t before = BaseNetClient::totalTransportSize;
+  for (const size_t size : {200'000, 600'000, 300'000}) client->SendMsg(AsBytes(std::string(size, 'a')));
+  ASSERT_TRUE(RunUntil([&] { return received == 3; }));
+  EXPECT_EQ(BaseNetClient::totalTransportSize - before, 2 * 1'100'000);
+
+  auto errors = TakeErrors();
+  std::erase_if(errors, [](const std::string& error) { return error.find("ProcessReadBuffer") == error.npos; });
+  const std::string tooLarge =
+      "[WebSocketNetClient] ProcessReadBuffer, 单条协议数据超过100K, 需要处理！ msgId=24929, size=";
+  EXPECT_THAT(errors,
+              ElementsAre(tooLarge + "195kb",
+                          "[WebSocketNetClient] ProcessReadBuffer, receiveBuffer length too long, 524288 600000",
+                          tooLarge + "585kb", tooLarge + "292kb"));
+}
+
 TEST_F(NetTest, AWebSocketEndsWithTheServersStatusAndIgnoresText) {
   const auto events =
       Converse(Format("ws://127.0.0.1:{0}/path?query", peer.GetPort(Transport::Ws)), [](WebSocket& socket) {
