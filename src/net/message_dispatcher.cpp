@@ -16,7 +16,7 @@ void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(Byte
   int64_t count = queue.MessageCount();
   if (BaseNetClient::isUseProcessBudgetLimit) {
     count =
-        std::min(count, std::clamp<int64_t>(count / kBacklogShare, kMinReadMsgCountPerFrame, kMaxReadMsgCountPerFrame));
+        std::min(count, std::clamp<int64_t>(count / kBacklogShare, minReadMsgCountPerFrame, maxReadMsgCountPerFrame));
   }
 
   // The buffer is out on loan meanwhile, so a nested dispatch makes its own and leaves this message intact.

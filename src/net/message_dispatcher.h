@@ -10,7 +10,7 @@ namespace tavrine {
 /// Hands a client's queued messages to its subscribers under a budget, so that a burst cannot stall one frame.
 class MessageDispatcher {
  public:
-  static constexpr int kMinReadMsgCountPerFrame = 10, kMaxReadMsgCountPerFrame = 200;
+  static constexpr int minReadMsgCountPerFrame = 10, maxReadMsgCountPerFrame = 200;
 
   explicit MessageDispatcher(size_t messageBufferSize) : messageBuffer_(messageBufferSize) {}
 

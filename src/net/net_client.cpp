@@ -10,9 +10,9 @@ namespace {
 using Status = TcpSocket::Status;
 
 constexpr size_t kReadLength = 1024 * 1024, kMessageBufferSize = 16 * 1024;
-constexpr int kSendMsgCountPerFrame = 10;
+constexpr int sendMsgCountPerFrame = 10;
 constexpr size_t kWriteWarningBatches = 10;
-constexpr int kReadWarningCount = 10 * MessageDispatcher::kMaxReadMsgCountPerFrame;
+constexpr int kReadWarningCount = 10 * MessageDispatcher::maxReadMsgCountPerFrame;
 
 /// A socket completion that runs `handler` in the engine scheduler. The one copy of the handler moves there whatever
 /// the result, so what it holds is let go of on the main thread.
@@ -98,7 +98,7 @@ void NetClient::Clear() {
 
 void NetClient::SendMsg(ByteView data) {
   if (state_ != State::Connected) return CloseAndNotify();
-  const bool isLastFull = !writeQueue_.empty() && writeQueue_.back()->totalMessageCount >= kSendMsgCountPerFrame;
+  const bool isLastFull = !writeQueue_.empty() && writeQueue_.back()->totalMessageCount >= sendMsgCountPerFrame;
   const bool isBackedUp = isLastFull && writeQueue_.size() >= kWriteWarningBatches;
   if (writeQueue_.empty() || isLastFull) writeQueue_.push_back(WriteMessageGroup::Alloc());
   WriteMessage(writeQueue_.back()->stream, data);

@@ -10,7 +10,8 @@
 namespace tavrine {
 namespace {
 
-constexpr float kTimeOutEndTimeLengthRatio = 2, kShortestTimeOut = 3;
+constexpr float timeOutEndTimeLengthRatio = 2;
+constexpr float kShortestTimeOut = 3;
 constexpr int kCountsBetweenWarnings = 100;
 
 }  // namespace
@@ -140,7 +141,7 @@ WebGLWXAudio::Item WebGLWXAudio::TryCreateClipItem(const std::string& path, bool
 void WebGLWXAudio::CheckPlayEnd() {
   std::erase_if(playingList, [](const Item& item) {
     if (item->loop) return false;
-    const float timeOut = std::max(item->length * kTimeOutEndTimeLengthRatio, kShortestTimeOut);
+    const float timeOut = std::max(item->length * timeOutEndTimeLengthRatio, kShortestTimeOut);
     const bool isTimed = !item->isEnded && item->length > 0 && item->playTime > 0;
     if (isTimed && SRPTime::GetFrameTime() - item->playTime >= timeOut) {
       playEndTimeOutPathSet.insert(item->path);
