@@ -45,6 +45,8 @@ class BaseNetClient {
 
   bool IsStopProcess() const { return stopProcess_; }
   static void SetUseProcessBudgetLimit(bool value) { isUseProcessBudgetLimit = value; }
+  /// For the transports' dispatch, on the main thread. No payload is longer than an int can tell.
+  void ExecuteReceiveEvent(ByteView message) { ReceiveEvent(message, static_cast<int>(message.size())); }
 
   ReceiveDelegate ReceiveEvent;
   DisconnectDelegate DisconnectEvent;

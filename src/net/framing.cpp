@@ -6,6 +6,9 @@ namespace {
 constexpr size_t kLengthSize = sizeof(uint32_t);
 /// A frame's whole size must fit the signed 32-bit count that the scripts are given.
 constexpr size_t kMaxPayloadLength = INT32_MAX - kLengthSize;
+constexpr size_t kMaxSpareGroups = 2;
+
+std::vector<std::shared_ptr<WriteMessageGroup>> spareGroups;
 
 size_t ReadLength(ByteView frame) { return ByteReader(frame).Read<uint32_t>(); }
 
@@ -28,6 +31,12 @@ NetBuffer::NetBuffer(size_t capacity)
 std::span<uint8_t> NetBuffer::Prepare(size_t length) {
   if (capacity_ - writePos_ < length) Reserve(GetPayload().size() + length);
   return {buffer_.get() + writePos_, length};
+}
+
+bool NetBuffer::Submit(size_t length) {
+  const bool fits = length <= capacity_ - writePos_;
+  writePos_ = fits ? writePos_ + length : capacity_;
+  return fits;
 }
 
 void NetBuffer::Append(ByteView bytes) {
@@ -72,6 +81,20 @@ ByteView ReadMessage::PopBuffer(Bytes& messageBuffer) {
   buffer_.Consume(kLengthSize + length);
   --count_;
   return {messageBuffer.data(), length};
+}
+
+std::shared_ptr<WriteMessageGroup> WriteMessageGroup::Alloc() {
+  if (spareGroups.empty()) return std::make_shared<WriteMessageGroup>();
+  auto group = std::move(spareGroups.back());
+  spareGroups.pop_back();
+  return group;
+}
+
+void WriteMessageGroup::Free(std::shared_ptr<WriteMessageGroup> group) {
+  if (spareGroups.size() >= kMaxSpareGroups) return;
+  group->stream.clear();
+  group->totalMessageCount = 0;
+  spareGroups.push_back(std::move(group));
 }
 
 }  // namespace tavrine

@@ -25,8 +25,8 @@ class NetBuffer {
 
   /// Room for `length` more bytes. The unread ones move to the front before the buffer grows. Throws std::bad_alloc.
   std::span<uint8_t> Prepare(size_t length);
-  /// That much of the prepared room was filled.
-  void Submit(size_t length) { writePos_ += length; }
+  /// That much of the prepared room was filled. Answers false, and goes only to the end, for more than there is.
+  bool Submit(size_t length);
   void Append(ByteView bytes);
   void Consume(size_t length);
 
@@ -45,7 +45,7 @@ class ReadMessage {
   /// ever be held; or std::bad_alloc. Nothing is allocated for a length that is only announced.
   void CutFrames(NetBuffer& stream);
 
-  int64_t GetMessageCount() const { return count_; }
+  int64_t MessageCount() const { return count_; }
   /// Copies the oldest payload to the start of `messageBuffer`, which grows to fit. There must be one.
   ByteView PopBuffer(Bytes& messageBuffer);
 
@@ -57,8 +57,14 @@ class ReadMessage {
   int64_t count_ = 0;
 };
 
-/// A batch of frames that goes out in one send.
+/// A batch of frames that goes out in one send. Spare batches keep their storage, so that a steady flow of sends
+/// allocates nothing once it has reached its largest batch. Main thread only.
 struct WriteMessageGroup {
+  /// A spare batch, or a new one; empty either way.
+  static std::shared_ptr<WriteMessageGroup> Alloc();
+  /// Keeps the batch for a later Alloc, unless two are kept already.
+  static void Free(std::shared_ptr<WriteMessageGroup> group);
+
   Bytes stream;
   int totalMessageCount = 0;
 };

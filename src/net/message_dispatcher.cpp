@@ -13,10 +13,10 @@ constexpr int kMaxDepth = 16;
 
 void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(ByteView)>& inspect) {
   if (depth_ == kMaxDepth) return;
-  int64_t count = queue.GetMessageCount();
+  int64_t count = queue.MessageCount();
   if (BaseNetClient::isUseProcessBudgetLimit) {
     count =
-        std::min(count, std::clamp<int64_t>(count / kBacklogShare, kMinReadMsgCountPerFrame, kMaxReadMsgCountPerFrame));
+        std::min(count, std::clamp<int64_t>(count / kBacklogShare, minReadMsgCountPerFrame, maxReadMsgCountPerFrame));
   }
 
   // The buffer is out on loan meanwhile, so a nested dispatch makes its own and leaves this message intact.
@@ -30,18 +30,18 @@ void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(Byte
   } loan{*this, std::move(messageBuffer_)};
   ++depth_;
 
-  for (; count > 0 && queue.GetMessageCount() > 0 && !client.IsStopProcess(); --count) {
+  for (; count > 0 && queue.MessageCount() > 0 && !client.IsStopProcess(); --count) {
     const ByteView message = queue.PopBuffer(loan.buffer);
     const bool hasReachedLimit = CountAgainstLimit(message);
     inspect(message);
-    client.ReceiveEvent(message, static_cast<int>(message.size()));
+    client.ExecuteReceiveEvent(message);
     if (hasReachedLimit && BaseNetClient::isUseProcessBudgetLimit) return;
   }
 }
 
 bool MessageDispatcher::CountAgainstLimit(ByteView message) {
-  const auto id = limits_.empty() ? std::nullopt : GetMessageId(message);
-  Limit* limit = id ? FindValue(limits_, static_cast<int16_t>(*id)) : nullptr;
+  const auto id = msgMaxCountDic_.empty() ? std::nullopt : GetMessageId(message);
+  Limit* limit = id ? FindValue(msgMaxCountDic_, static_cast<int16_t>(*id)) : nullptr;
   if (!limit) return false;
   if (limit->count > 0 && limit->count + 1 >= limit->maxCount) return true;
   ++limit->count;

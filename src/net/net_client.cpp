@@ -10,9 +10,9 @@ namespace {
 using Status = TcpSocket::Status;
 
 constexpr size_t kReadLength = 1024 * 1024, kMessageBufferSize = 16 * 1024;
-constexpr int kFramesPerBatch = 10;
-constexpr size_t kMaxSpareBatches = 2, kWriteWarningBatches = 10;
-constexpr int kReadWarningCount = 10 * MessageDispatcher::kMaxReadMsgCountPerFrame;
+constexpr int sendMsgCountPerFrame = 10;
+constexpr size_t kWriteWarningBatches = 10;
+constexpr int kReadWarningCount = 10 * MessageDispatcher::maxReadMsgCountPerFrame;
 
 /// A socket completion that runs `handler` in the engine scheduler. The one copy of the handler moves there whatever
 /// the result, so what it holds is let go of on the main thread.
@@ -98,29 +98,20 @@ void NetClient::Clear() {
 
 void NetClient::SendMsg(ByteView data) {
   if (state_ != State::Connected) return CloseAndNotify();
-  const bool isLastFull = !writeQueue_.empty() && writeQueue_.back()->totalMessageCount >= kFramesPerBatch;
+  const bool isLastFull = !writeQueue_.empty() && writeQueue_.back()->totalMessageCount >= sendMsgCountPerFrame;
   const bool isBackedUp = isLastFull && writeQueue_.size() >= kWriteWarningBatches;
-  if (writeQueue_.empty() || isLastFull) writeQueue_.push_back(TakeSpareBatch());
+  if (writeQueue_.empty() || isLastFull) writeQueue_.push_back(WriteMessageGroup::Alloc());
   WriteMessage(writeQueue_.back()->stream, data);
   ++writeQueue_.back()->totalMessageCount;
   if (!writing_) Flush();
   // Last, since the hook may use the client. It hears of the frames that were waiting before this one.
-  if (isBackedUp && OnWriteCountWarningEvent) Warn(OnWriteCountWarningEvent, GetWriteMessageCount() - 1);
+  if (isBackedUp && OnWriteCountWarningEvent) Warn(OnWriteCountWarningEvent, WriteMessageCount() - 1);
 }
 
-int NetClient::GetWriteMessageCount() const {
+int NetClient::WriteMessageCount() const {
   int count = 0;
   for (const Batch& batch : writeQueue_) count += batch->totalMessageCount;
   return count;
-}
-
-NetClient::Batch NetClient::TakeSpareBatch() {
-  if (spareBatches_.empty()) return std::make_shared<WriteMessageGroup>();
-  const Batch batch = std::move(spareBatches_.back());
-  spareBatches_.pop_back();
-  batch->stream.clear();
-  batch->totalMessageCount = 0;
-  return batch;
 }
 
 void NetClient::Flush() {
@@ -137,7 +128,7 @@ void NetClient::OnSent(Batch batch, const Result& result) {
     WebGLLogs::LogError(Format("[NetClient]SendCallback, Socket send: {0}", result.error));
     return CloseAndNotify();
   }
-  if (spareBatches_.size() < kMaxSpareBatches) spareBatches_.push_back(std::move(batch));
+  WriteMessageGroup::Free(std::move(batch));
   Flush();
 }
 
@@ -166,7 +157,9 @@ void NetClient::OnReceived(const Result& result) {
 
 void NetClient::ProcessReadBuffer(size_t size) {
   try {
-    readBuffer_->Submit(size);
+    if (!readBuffer_->Submit(size)) {
+      WebGLLogs::LogError("[NetClient]ProcessReadBuffer, NetClient receive buffer submit out of range.");
+    }
     dispatcher_.queue.CutFrames(*readBuffer_);
   } catch (const std::exception& error) {
     WebGLLogs::LogError(Format("[NetClient]ProcessReadBuffer, {0}", error.what()));
@@ -176,12 +169,12 @@ void NetClient::ProcessReadBuffer(size_t size) {
 }
 
 void NetClient::Update() {
-  const int64_t queued = GetReadMessageCount();
+  const int64_t queued = ReadMessageCount();
   if (IsStopProcess() || queued == 0) return;
   // A subscriber may clear the client and drop it.
   const auto self = shared_from_this();
   dispatcher_.Dispatch(*this);
-  if (queued > kReadWarningCount) Warn(OnReadCountWarningEvent, GetReadMessageCount());
+  if (queued > kReadWarningCount) Warn(OnReadCountWarningEvent, ReadMessageCount());
 }
 
 void NetClient::CloseAndNotify() {

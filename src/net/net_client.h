@@ -30,8 +30,8 @@ class NetClient final : public BaseNetClient, public std::enable_shared_from_thi
   void SendMsg(ByteView data) override;
 
   /// The frames behind the batch in flight.
-  int GetWriteMessageCount() const;
-  int64_t GetReadMessageCount() const { return dispatcher_.queue.GetMessageCount(); }
+  int WriteMessageCount() const;
+  int64_t ReadMessageCount() const { return dispatcher_.queue.MessageCount(); }
 
   /// Told the count when too many frames wait to be sent, or to be dispatched.
   Callback<void(int)> OnWriteCountWarningEvent, OnReadCountWarningEvent;
@@ -47,7 +47,6 @@ class NetClient final : public BaseNetClient, public std::enable_shared_from_thi
   NetClient();
 
   void OnConnected(const Result& result);
-  Batch TakeSpareBatch();
   void Flush();
   void OnSent(Batch batch, const Result& result);
   void OnReceived(const Result& result);
@@ -61,7 +60,6 @@ class NetClient final : public BaseNetClient, public std::enable_shared_from_thi
   std::shared_ptr<NetBuffer> readBuffer_;
   bool isReceiving_ = false;
   std::deque<Batch> writeQueue_;
-  std::vector<Batch> spareBatches_;
   bool writing_ = false;
   MessageDispatcher dispatcher_;
   ListHandle handle_;

@@ -10,14 +10,14 @@ namespace {
 
 using Event = WebSocketConnection::Event;
 
-constexpr size_t kDefaultBufferSize = 2 * 1024 * 1024;
-constexpr std::string_view kRootName = "[EngineWebSocket]";
+constexpr size_t defaultBufferSize = 2 * 1024 * 1024;
+constexpr std::string_view rootName = "[EngineWebSocket]";
 
 Ref<WebSocketManager> manager;
 
 }  // namespace
 
-CloseStatusCode CloseEventArgs::GetStatusCode() const {
+CloseStatusCode CloseEventArgs::StatusCode() const {
   using enum CloseStatusCode;
   const auto status = static_cast<CloseStatusCode>(Code);
   return (status >= Normal && status <= ServerError) || status == TlsHandshakeFailure ? status : Unknown;
@@ -41,7 +41,7 @@ class WebSocket::EventQueue {
 };
 
 WebSocket::WebSocket(std::string address, ReadMessage& messages)
-    : address_(std::move(address)), messages_(messages), receiveBuffer_(kDefaultBufferSize) {}
+    : address_(std::move(address)), messages_(messages), receiveBuffer_(defaultBufferSize) {}
 
 void WebSocket::ConnectAsync() {
   WebSocketManager::Instance()->Add(shared_from_this());
@@ -106,8 +106,8 @@ TAVRINE_DEFINE(WebSocketManager, "SrpEngine.WebGL.WebSocketManager") {}
 
 Ref<WebSocketManager> WebSocketManager::Instance() {
   if (manager) return manager;
-  const Ref<SceneObject> found = SceneObject::Find(Format("/{0}", kRootName));
-  return manager = (found ? found : SceneObject::Create(kRootName))->GetOrAddComponent<WebSocketManager>();
+  const Ref<SceneObject> found = SceneObject::Find(Format("/{0}", rootName));
+  return manager = (found ? found : SceneObject::Create(rootName))->GetOrAddComponent<WebSocketManager>();
 }
 
 void WebSocketManager::Add(const std::shared_ptr<WebSocket>& socket) {

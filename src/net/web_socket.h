@@ -29,7 +29,7 @@ enum class CloseStatusCode : uint16_t {
 
 struct CloseEventArgs {
   /// Unknown for a code without a name.
-  CloseStatusCode GetStatusCode() const;
+  CloseStatusCode StatusCode() const;
 
   uint16_t Code;
   std::string Reason;

@@ -26,8 +26,8 @@ WebSocketNetClient::~WebSocketNetClient() {
 
 void WebSocketNetClient::SetStopProcess(bool isStop) {
   BaseNetClient::SetStopProcess(isStop);
-  WebGLLoginLog::LogStep(Format("[WebSocketNetClient] SetStopProcess: {0}, {1}", isStop, GetReadMessageCount()));
-  if (!isStop && GetReadMessageCount() > 0) Update();
+  WebGLLoginLog::LogStep(Format("[WebSocketNetClient] SetStopProcess: {0}, {1}", isStop, ReadMessageCount()));
+  if (!isStop && ReadMessageCount() > 0) Update();
 }
 
 void WebSocketNetClient::Connect(const std::string& host, int port, bool isWss, ConnectDelegate completeDelegate) {
@@ -94,9 +94,9 @@ void WebSocketNetClient::Update() {
   struct Section {
     ~Section() { WebGLProfiles::OnNetClientProcessReadBufferEnd(); }
   } section;
-  if (IsStopProcess() || GetReadMessageCount() == 0) return;
+  if (IsStopProcess() || ReadMessageCount() == 0) return;
 
-  NoteInTimeline("[WebSocketNetClient] ProcessReadBuffer Start, count={0}", GetReadMessageCount());
+  NoteInTimeline("[WebSocketNetClient] ProcessReadBuffer Start, count={0}", ReadMessageCount());
   dispatcher_.Dispatch(*this, BindMethod(this, &WebSocketNetClient::Inspect));
   NoteInTimeline("[WebSocketNetClient] ProcessReadBuffer End!");
 }

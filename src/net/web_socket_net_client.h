@@ -25,7 +25,7 @@ class WebSocketNetClient final : public BaseNetClient, public std::enable_shared
   void SetReadMsgMaxCount(int msgId, int maxCount) override { dispatcher_.SetReadMsgMaxCount(msgId, maxCount); }
   void SendMsg(ByteView data) override;
 
-  int64_t GetReadMessageCount() const { return dispatcher_.queue.GetMessageCount(); }
+  int64_t ReadMessageCount() const { return dispatcher_.queue.MessageCount(); }
 
  private:
   void OnSocketOpen();

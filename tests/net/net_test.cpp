@@ -52,6 +52,8 @@ TEST(NetBuffer, MovesUnreadBytesToTheFrontBeforeItGrows) {
   buffer.Append(AsBytes("mn"));
   EXPECT_EQ(buffer.GetCapacity(), 16);
   EXPECT_EQ(AsText(buffer.GetPayload()), "fghijklmn");
+  EXPECT_FALSE(buffer.Submit(8));
+  EXPECT_EQ(buffer.GetPayload().size(), 16);
 }
 
 TEST(ReadMessage, CutsFramesWhereverTheStreamIsSplit) {
@@ -64,7 +66,7 @@ TEST(ReadMessage, CutsFramesWhereverTheStreamIsSplit) {
       messages.CutFrames(stream);
     }
     std::vector<Bytes> payloads;
-    for (Bytes buffer; messages.GetMessageCount() > 0;) payloads.push_back(ToBytes(messages.PopBuffer(buffer)));
+    for (Bytes buffer; messages.MessageCount() > 0;) payloads.push_back(ToBytes(messages.PopBuffer(buffer)));
     EXPECT_THAT(payloads, ElementsAre(Bytes{5, 0, 0xAA}, Bytes{}, Bytes{7})) << split;
     // The longest frame there can be is waited for, without making room for it.
     EXPECT_EQ(stream.GetCapacity(), 32);
@@ -95,7 +97,7 @@ class NetTest : public EngineTest {
     socket->OnOpen = [&] { onOpen(*socket); };
     socket->OnError = [&](const std::string& message) { events.push_back("error " + message); };
     socket->OnClose = [&](const CloseEventArgs& args) {
-      events.push_back(Format("close {0} {1} {2}", args.Code, static_cast<int>(args.GetStatusCode()), args.Reason));
+      events.push_back(Format("close {0} {1} {2}", args.Code, static_cast<int>(args.StatusCode()), args.Reason));
       isClosed = true;
     };
     socket->ConnectAsync();
@@ -135,7 +137,7 @@ TEST_F(NetTest, DisconnectGivesUpOnAPeerThatDoesNotRead) {
   Connect(*client, Transport::Tcp);
   client->SetStopProcess(true);
   client->SendMsg(AsBytes("!stall"));
-  ASSERT_TRUE(RunUntil([&] { return client->GetReadMessageCount() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return client->ReadMessageCount() == 1; }));
   client->SendMsg(Bytes(64'000'000));
 
   NetClient::disconnectWait = 0.05;
@@ -155,13 +157,33 @@ TEST_F(NetTest, WarningHooksHearOfBacklogsAndMayThrow) {
   client->SetStopProcess(true);
   // The first is in flight, ten full batches wait, and the last begins another.
   for (int i = 0; i < 102; ++i) client->SendMsg(AsBytes("m"));
-  EXPECT_EQ(client->GetWriteMessageCount(), 101);
+  EXPECT_EQ(client->WriteMessageCount(), 101);
   client->SendMsg(AsBytes("!raw " + std::string(4 * 1899, '\0')));
-  ASSERT_TRUE(RunUntil([&] { return client->GetReadMessageCount() == 2001; }));
+  ASSERT_TRUE(RunUntil([&] { return client->ReadMessageCount() == 2001; }));
   client->SetStopProcess(false);
   RunFrames();
   EXPECT_THAT(warnings, ElementsAre(100, 1801));
   EXPECT_THAT(TakeErrors(), Contains("a faulty hook").Times(2));
+}
+
+TEST_F(NetTest, AWebSocketClientLogsLongMessagesAndCountsWhatItMoves) {
+  const auto client = std::make_shared<WebSocketNetClient>();
+  int received = 0;
+  client->ReceiveEvent += [&](ByteView, int) { ++received; };
+  Connect(*client, Transport::Ws);
+  const int64_t before = BaseNetClient::totalTransportSize;
+  for (const size_t size : {200'000, 600'000, 300'000}) client->SendMsg(AsBytes(std::string(size, 'a')));
+  ASSERT_TRUE(RunUntil([&] { return received == 3; }));
+  EXPECT_EQ(BaseNetClient::totalTransportSize - before, 2 * 1'100'000);
+
+  auto errors = TakeErrors();
+  std::erase_if(errors, [](const std::string& error) { return error.find("ProcessReadBuffer") == error.npos; });
+  const std::string tooLarge =
+      "[WebSocketNetClient] ProcessReadBuffer, 单条协议数据超过100K, 需要处理！ msgId=24929, size=";
+  EXPECT_THAT(errors,
+              ElementsAre(tooLarge + "195kb",
+                          "[WebSocketNetClient] ProcessReadBuffer, receiveBuffer length too long, 524288 600000",
+                          tooLarge + "585kb", tooLarge + "292kb"));
 }
 
 TEST_F(NetTest, AWebSocketEndsWithTheServersStatusAndIgnoresText) {
@@ -170,7 +192,7 @@ TEST_F(NetTest, AWebSocketEndsWithTheServersStatusAndIgnoresText) {
         for (const char* payload : {"!text", "echo", "!close"}) socket.SendAsync(AsBytes(payload));
       });
   EXPECT_THAT(events, ElementsAre("close 4000 65534 bye"));
-  EXPECT_EQ(messages.GetMessageCount(), 1);
+  EXPECT_EQ(messages.MessageCount(), 1);
 }
 
 TEST_F(NetTest, AWebSocketRefusesBadCertificatesAndAddresses) {

@@ -34,7 +34,7 @@ class ScriptedClientTest : public LuaTest, public testing::WithParamInterface<Tr
     lua->Function("SetBudget", &BaseNetClient::SetUseProcessBudgetLimit);
     lua->Function("CountQueued", [](BaseNetClient& client) -> int {
       const auto* tcp = dynamic_cast<NetClient*>(&client);
-      return tcp ? tcp->GetReadMessageCount() : static_cast<WebSocketNetClient&>(client).GetReadMessageCount();
+      return tcp ? tcp->ReadMessageCount() : static_cast<WebSocketNetClient&>(client).ReadMessageCount();
     });
     RunLua(kConversations);
   }

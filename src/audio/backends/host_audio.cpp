@@ -10,7 +10,8 @@
 namespace tavrine {
 namespace {
 
-constexpr float kTimeOutEndTimeLengthRatio = 2, kShortestTimeOut = 3;
+constexpr float timeOutEndTimeLengthRatio = 2;
+constexpr float kShortestTimeOut = 3;
 constexpr int kCountsBetweenWarnings = 100;
 
 }  // namespace
@@ -94,8 +95,7 @@ void WebGLWXAudio::StopBgm() {
 
 WebGLWXAudio::Item WebGLWXAudio::PlayAudioClip(const std::string& path, bool isLoop, Action playEndCallback) {
   if (!isInitialized_ || tables_.audioClipVolume <= 0 || badErrorAudioClipSet.contains(path)) return nullptr;
-  const AudioTables::Record* record = tables_.Find(path);
-  const Item item = TryCreateClipItem(tables_.GetQualityPath(path, false), false, isLoop, record ? record->length : 0);
+  const Item item = TryCreateClipItem(tables_.GetQualityPath(path, false), false, isLoop, GetAudioLength(path));
   if (!item) return nullptr;
   item->playEndCallback = std::move(playEndCallback);
   return playingList.emplace_back(item);
@@ -108,6 +108,11 @@ WebGLWXAudio::Item WebGLWXAudio::PlayAudioClipInId(int pathId, bool isLoop, Acti
 void WebGLWXAudio::StopAudioClip(const Item& item) {
   const Item stopped = item;
   if (std::erase(playingList, stopped) > 0) stopped->Stop();
+}
+
+float WebGLWXAudio::GetAudioLength(const std::string& path) {
+  const AudioTables::Record* record = tables_.Find(path);
+  return record ? record->length : 0;
 }
 
 WebGLWXAudio::Item WebGLWXAudio::TryCreateClipItem(const std::string& path, bool isBgm, bool isLoop, float length) {
@@ -136,7 +141,7 @@ WebGLWXAudio::Item WebGLWXAudio::TryCreateClipItem(const std::string& path, bool
 void WebGLWXAudio::CheckPlayEnd() {
   std::erase_if(playingList, [](const Item& item) {
     if (item->loop) return false;
-    const float timeOut = std::max(item->length * kTimeOutEndTimeLengthRatio, kShortestTimeOut);
+    const float timeOut = std::max(item->length * timeOutEndTimeLengthRatio, kShortestTimeOut);
     const bool isTimed = !item->isEnded && item->length > 0 && item->playTime > 0;
     if (isTimed && SRPTime::GetFrameTime() - item->playTime >= timeOut) {
       playEndTimeOutPathSet.insert(item->path);

@@ -55,6 +55,8 @@ class WebGLWXAudio {
   static inline std::deque<Item> waitCreateClipQueue;
 
  private:
+  /// Seconds, as the setting has it; 0 for a clip that it lacks.
+  static float GetAudioLength(const std::string& path);
   static Item TryCreateClipItem(const std::string& path, bool isBgm, bool isLoop, float length);
   static void CheckPlayEnd();
   static void UnloadIdleItems();

@@ -14,7 +14,8 @@
 namespace tavrine {
 namespace {
 
-constexpr int kMaxDownloadingCount = 5, kMaxTries = 9, kTimeoutSeconds = 60;
+constexpr int maxDownloadingCount = 5;
+constexpr int kMaxTries = 9, kTimeoutSeconds = 60;
 constexpr int kShortIdleSeconds = 5, kLongIdleSeconds = 900;
 /// Below this total, only clips that ask for it are unloaded.
 constexpr int64_t kComfortableSize = 32 << 20;
@@ -79,7 +80,7 @@ const WebClipStore::AudioClipItem* WebClipStore::Find(const std::string& path) c
 }
 
 void WebClipStore::UpdateDownloadAudioClip() {
-  while (!waitDownloadAudioClipQueue_.empty() && downloadingCount_ < kMaxDownloadingCount) {
+  while (!waitDownloadAudioClipQueue_.empty() && downloadingCount_ < maxDownloadingCount) {
     const Item item = waitDownloadAudioClipQueue_.front();
     waitDownloadAudioClipQueue_.pop_front();
     if (const auto* record = tables_.Find(item->path)) SRPScheduler::RunRoutine(RoutineDownload(item, *record));

@@ -119,7 +119,7 @@ class GameServer::State {
     if (size <= 0) return false;
     player.stream.Submit(size);
     player.messages.CutFrames(player.stream);
-    for (Bytes buffer; player.messages.GetMessageCount() > 0;) Handle(player, player.messages.PopBuffer(buffer));
+    for (Bytes buffer; player.messages.MessageCount() > 0;) Handle(player, player.messages.PopBuffer(buffer));
     return true;
   } catch (const std::exception& error) {
     Log::Error(Format("player {0}: {1}", player.id, error.what()));
