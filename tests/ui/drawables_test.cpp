@@ -350,6 +350,24 @@ TEST(VertexHelperTest, TheSecondCoordinateIsAllOrNothing) {
   FinishDestruction();
 }
 
+TEST(VertexHelperTest, ASecondCoordinateStaysWithItsVertexAfterPlainQuads) {
+  VertexHelper helper;
+  const std::array<UIVertex, 4> plain{UIVertex{.uv1 = Vector4(3)}};
+  const std::array<UIVertex, 4> marked{UIVertex{.uv1 = Vector4(7)}};
+  helper.AddUIVertexQuad(plain);
+  helper.AddSimpleUIVertexQuadPosColorUV01(marked);
+  SimpleUIVertex first, fifth;
+  helper.PopulateSimpleUIVertex(first, 0);
+  helper.PopulateSimpleUIVertex(fifth, 4);
+  EXPECT_EQ(first.uv1, Vector4());
+  EXPECT_EQ(fifth.uv1, Vector4(7));
+
+  const Ref<Mesh> mesh = New<Mesh>();
+  helper.FillMesh(*mesh);
+  EXPECT_THAT(mesh->GetData().uv1,
+              ElementsAre(Vector4(), Vector4(), Vector4(), Vector4(), Vector4(7), Vector4(), Vector4(), Vector4()));
+}
+
 TEST_F(DrawablesTest, TheBuilderMovesValuesIntoATableThatIsReadOnceBeforeCodeWrites) {
   const auto view = InstantiateSource(R"({"active": false, "children": [
       {"name": "A", "components": [{"type": "Engine.UI.Text", "text": "你好", "color": "#FF0000", "fontData": {"fontSize": 30}},

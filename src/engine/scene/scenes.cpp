@@ -1,6 +1,5 @@
 #include "engine/scene/scenes.h"
 
-#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
 
@@ -12,12 +11,10 @@ constexpr int kPersistentId = -1;
 std::vector<Scene> loaded;
 Scene active;
 int lastId = 0;
-float loadTime = 0;
 
 const FrameHook forgetScenes(FramePhase::Shutdown, [] {
   loaded.clear();
   active = {};
-  loadTime = 0;
   Scenes::sceneLoaded = {};
   Scenes::sceneUnloaded = {};
   Scenes::activeSceneChanged = {};
@@ -45,7 +42,6 @@ Scene Scenes::Open(std::string_view name, const Ref<SceneObject>& stored, LoadSc
   if (mode == LoadSceneMode::Single) {
     while (!loaded.empty()) Close(Scene(loaded.back()));
     Close({});
-    loadTime = Time::GetTime();
   }
   const Scene scene = loaded.emplace_back(++lastId, std::string(name));
   if (active.id == 0) SetActive(scene);
@@ -97,8 +93,6 @@ Scene Scenes::GetSceneOf(const SceneObject& object) {
   const int id = object.GetTransform()->GetRoot()->sceneId_;
   return id == kPersistentId ? Scene{id, "Persistent"} : FindLoaded(id, &Scene::id);
 }
-
-float Scenes::GetTimeSinceLoad() { return Time::GetTime() - loadTime; }
 
 void Scenes::KeepAcrossLoads(const Ref<SceneObject>& object) {
   object->GetTransform()->GetRoot()->sceneId_ = kPersistentId;

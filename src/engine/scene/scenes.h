@@ -35,7 +35,6 @@ class Scenes {
   static void SetActive(const Scene& scene);
   static Scene GetByName(std::string_view name);
   static Scene GetSceneOf(const SceneObject& object);
-  static float GetTimeSinceLoad();
 
   /// The object's whole tree survives scene loads from now on.
   static void KeepAcrossLoads(const Ref<SceneObject>& object);

@@ -138,7 +138,6 @@ void TextGenerator::Populate(std::string_view text, const TextSettings& settings
   for (StyledCharacter& c : layout.characters) c.isHidden = IsUnprintable(c);
   settings.font->RequestCharacters(layout.characters);
   Place(layout);
-  usedFontSize_ = layout.fontSize;
   atlasVersion_ = settings.font->GetAtlasVersion();
 }
 

@@ -66,8 +66,6 @@ class TextGenerator {
   std::span<const Character> GetCharacters() const { return characters_; }
   /// Those that truncation left.
   int GetVisibleCharacterCount() const { return static_cast<int>(vertices_.size() / 4); }
-  /// In the caller's units: what best fit chose.
-  int GetUsedFontSize() const { return usedFontSize_; }
 
   /// The width without wrapping, and the height with it. Measuring draws no glyphs and keeps the result of Populate.
   static float GetPreferredWidth(std::string_view text, const TextSettings& settings);
@@ -84,7 +82,6 @@ class TextGenerator {
   std::string text_;
   TextSettings settings_;
   int atlasVersion_ = -1;
-  int usedFontSize_ = 0;
   std::vector<UIVertex> vertices_;
   std::vector<Line> lines_;
   std::vector<Character> characters_;

@@ -103,7 +103,7 @@ TEST_F(TextGeneratorTest, MeasuresAlignsTruncatesAndFits) {
   settings.maxSize = 40;
   settings.extents.y = lineHeight;
   EXPECT_THAT(Lines(text), ElementsAre(text));
-  EXPECT_EQ(generator.GetUsedFontSize(), 14);
+  EXPECT_EQ(generator.GetCharacters()[0].width, 14);
 }
 
 TEST_F(TextGeneratorTest, ABitmapFontScalesItsTableAndADamagedFontIsRefused) {

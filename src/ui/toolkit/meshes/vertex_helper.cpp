@@ -43,6 +43,8 @@ void VertexHelper::AddUIVertexQuadPosColorUV0(Quad quad) {
 }
 
 void VertexHelper::AddUIVertexQuadPosColorUV01(Quad quad) {
+  // Vertices added without a second coordinate take the default, so that each one keeps its own.
+  data_.uv1.resize(data_.positions.size());
   AddUIVertexQuadPosColorUV0(quad);
   for (const UIVertex& vertex : quad) data_.uv1.push_back(vertex.uv1);
 }

@@ -11,8 +11,9 @@ namespace tavrine {
 /// The UI shaders read nothing beyond position, colour and two texture coordinates, so one record serves as both.
 using SimpleUIVertex = UIVertex;
 
-/// Builds the mesh of a drawable. Quads are the triangles 0, 1, 2 and 2, 3, 0. The second texture coordinate reaches
-/// the mesh only when every vertex has one, and reads as zero otherwise. An index out of range does nothing.
+/// Builds the mesh of a drawable. Quads are the triangles 0, 1, 2 and 2, 3, 0. A quad with second texture coordinates
+/// gives the vertices before it that have none the default one. The second coordinate reaches the mesh only when every
+/// vertex has one, and reads as zero otherwise. An index out of range does nothing.
 class VertexHelper {
  public:
   using Quad = std::span<const UIVertex, 4>;
