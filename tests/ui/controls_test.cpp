@@ -256,6 +256,27 @@ TEST_F(ControlsTest, AnInputFieldHoldsTextToItsRules) {
   EXPECT_EQ(field->GetText(), "bc");
 }
 
+TEST_F(ControlsTest, AnInputFieldCountsPositionsInUtf16UnitsForScripts) {
+  const auto field = ui.Get<InputField>("Name");
+  std::vector<int> indices;
+  field->onValidateInput = [&](const std::string&, int index, int character) {
+    indices.push_back(index);
+    return index < 3 ? character : 0;
+  };
+  field->SetText("😀ab");
+  EXPECT_EQ(field->GetText(), "😀a");
+  EXPECT_THAT(indices, ElementsAre(0, 2, 3));
+
+  field->onValidateInput = nullptr;
+  field->SetText("a😀b");
+  EXPECT_EQ(field->GetCaretPosition(), 4);
+  const struct { int set, got; } moves[] = {{3, 3}, {2, 1}, {-1, 0}, {9, 4}};
+  for (const auto& move : moves) {
+    field->SetCaretPosition(move.set);
+    EXPECT_EQ(field->GetCaretPosition(), move.got) << move.set;
+  }
+}
+
 TEST_F(ControlsTest, LongInputScrollsToTheCaret) {
   const auto line = ui.Get<InputField>("Name"), notes = ui.Get<InputField>("Notes");
   ui.Click("Name");

@@ -206,6 +206,29 @@ TEST_F(DrawablesTest, TextsSurviveTheGrowthOfTheirAtlasInTheSameFrame) {
   EXPECT_TRUE(Render().pixels == before.pixels);
 }
 
+TEST_F(DrawablesTest, TextsThatTogetherOverfillTheLargestAtlasSettleWithinTheFrame) {
+  // Either half fits in the largest atlas, both halves do not.
+  std::u32string halves[2];
+  for (char32_t code = U'一'; halves[1].size() < 40; ++code) halves[halves[0].size() == 40] += code;
+  const auto first = AddText(canvas, {0, 0, 20000, 600}, EncodeUtf8(halves[0]), Font::kLargestSize);
+  Canvas::ForceUpdateCanvases();
+  const auto second = AddText(canvas, {0, 600, 20000, 600}, EncodeUtf8(halves[1]), Font::kLargestSize);
+  Canvas::ForceUpdateCanvases();
+  const int version = font->GetAtlasVersion();
+  RunFrames(3);
+  EXPECT_EQ(font->GetAtlasVersion(), version);
+
+  // What each text shows is what the atlas holds now: a glyph, or nothing for one that found no room.
+  for (const auto& [text, codes] : {std::pair(first, halves[0]), std::pair(second, halves[1])}) {
+    const auto& uvs = text->GetWorkerMesh()->GetData().uv0;
+    for (size_t at = 0; at < codes.size(); ++at) {
+      const Rect uv = font->GetGlyph(codes[at], Font::kLargestSize, FontStyle::Normal).uv;
+      ASSERT_LT(at * 4 + 3, uvs.size());
+      EXPECT_EQ(Vector2(uvs[at * 4 + 3]), uv.GetMin()) << at;
+    }
+  }
+}
+
 TEST_F(DrawablesTest, ATextWaitsForItsFontAndIsDrawnAtTheScalersResolution) {
   const auto text = AddText(canvas, {0, 0, 64, 64}, "品品", 10);
   text->SetFont(nullptr);

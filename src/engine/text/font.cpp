@@ -1,5 +1,6 @@
 #include "engine/text/font.h"
 
+#include "engine/base/clock.h"
 #include "engine/base/containers.h"
 #include "engine/base/text.h"
 #include "engine/scene/declaration.h"
@@ -71,13 +72,16 @@ float Font::GetAdvance(char32_t code, int size, FontStyle style) {
 void Font::RequestCharacters(std::span<const StyledCharacter> characters) {
   if (!face_) return;
   const Vector2Int sizeBefore = GetAtlas().GetSize();
-  const bool isFull = !PlaceAll(characters);
-  if (isFull) {
+  // Texts that together need more room than the largest atlas would otherwise empty it for each other in turn, and
+  // each would be left drawing from glyphs that the other has since replaced.
+  const bool isEmptied =
+      !PlaceAll(characters) && std::exchange(emptiedInFrame_, Time::GetFrameCount()) != Time::GetFrameCount();
+  if (isEmptied) {
     atlas_->Clear();
     placed_.clear();
     PlaceAll(characters);
   }
-  if (!isFull && atlas_->GetSize() == sizeBefore) return;
+  if (!isEmptied && atlas_->GetSize() == sizeBefore) return;
   ++atlasVersion_;
   textureRebuilt(this);
 }

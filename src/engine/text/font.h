@@ -50,7 +50,8 @@ class Font : public Asset {
   /// Needs no request.
   float GetAdvance(char32_t code, int size, FontStyle style);
 
-  /// Puts the characters that are not hidden into the atlas, which may drop all others to make room.
+  /// Puts the characters that are not hidden into the atlas, which may drop all others to make room, though only once a
+  /// frame: after that, a character that finds no room is drawn as nothing.
   void RequestCharacters(std::span<const StyledCharacter> characters);
   void RequestCharacters(std::string_view text, int size, FontStyle style);
   /// Empty unless it was requested.
@@ -86,6 +87,7 @@ class Font : public Asset {
   std::unordered_map<uint64_t, Placed> placed_;
   std::unordered_map<char32_t, const BitmapGlyph*> glyphsByCode_;
   int atlasVersion_ = 0;
+  std::optional<int> emptiedInFrame_;
 };
 
 }  // namespace tavrine

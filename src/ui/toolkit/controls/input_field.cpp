@@ -12,6 +12,22 @@ constexpr float kBlinkSeconds = 1.1f;
 constexpr char32_t kDelete = 0x7F, kLastCodePoint = 0x10FFFF;
 
 int CountUnits(char32_t character) { return character > 0xFFFF ? 2 : 1; }
+
+/// Scripts count positions in UTF-16 units, the field in code points.
+int ToUnits(std::u32string_view text, int position) {
+  int units = 0;
+  for (const char32_t character : text.substr(0, std::max(position, 0))) units += CountUnits(character);
+  return units;
+}
+
+/// A position inside a character stays before it.
+int ToCodePoints(std::u32string_view text, int units) {
+  int position = 0;
+  for (; position < std::ssize(text) && units >= CountUnits(text[position]); ++position) {
+    units -= CountUnits(text[position]);
+  }
+  return position;
+}
 bool IsDigit(char32_t character) { return character >= '0' && character <= '9'; }
 
 bool ContinuesNumber(const std::u32string& text, int index, char32_t character, bool allowsPoint) {
@@ -57,6 +73,10 @@ void InputField::SetTextWithoutNotify(const std::string& text) {
   Commit();
 }
 
+int InputField::GetCaretPosition() const { return ToUnits(edited_.Get(), edited_.GetCaret()); }
+
+void InputField::SetCaretPosition(int position) { edited_.MoveCaret(ToCodePoints(edited_.Get(), position)); }
+
 void InputField::SetCharacterLimit(int limit) {
   characterLimit_ = limit;
   SetText(text_);
@@ -69,7 +89,10 @@ void InputField::SetContentType(ContentType type) {
 
 char32_t InputField::Validate(const EditedText& target, char32_t character) const {
   if ((character < ' ' || character == kDelete) && !(character == '\n' && multiLine)) return 0;
-  if (onValidateInput) return onValidateInput(EncodeUtf8(target.Get()), target.GetCaret(), static_cast<int>(character));
+  if (onValidateInput) {
+    const int index = ToUnits(target.Get(), target.GetCaret());
+    return onValidateInput(EncodeUtf8(target.Get()), index, static_cast<int>(character));
+  }
   if (contentType_ == ContentType::Standard || contentType_ == ContentType::Password) return character;
   if (contentType_ == ContentType::Alphanumeric) return character < kDelete && std::isalnum(character) ? character : 0;
   const bool allowsPoint = contentType_ == ContentType::DecimalNumber;

@@ -31,9 +31,9 @@ class InputField : public Selectable,
   void SetCharacterLimit(int limit);
   ContentType GetContentType() const { return contentType_; }
   void SetContentType(ContentType type);
-  /// In code points.
-  int GetCaretPosition() const { return edited_.GetCaret(); }
-  void SetCaretPosition(int position) { edited_.MoveCaret(position); }
+  /// In UTF-16 units, as scripts count.
+  int GetCaretPosition() const;
+  void SetCaretPosition(int position);
 
   /// Whether it is being edited.
   bool IsFocused() const { return isFocused_; }
@@ -57,8 +57,8 @@ class InputField : public Selectable,
   bool multiLine = false;
   bool readOnly = false;
   Color selectionColor{0.4f, 0.6f, 1, 0.4f};
-  /// When set, judges each new character in place of the content type. It gets the text so far, the index and the
-  /// character, and answers the character to put in, or zero.
+  /// When set, judges each new character in place of the content type. It gets the text so far, the index in UTF-16
+  /// units and the character, and answers the character to put in, or zero.
   Callback<int(const std::string&, int, int)> onValidateInput;
   UIEvent<std::string> onValueChanged, onEndEdit;
 
