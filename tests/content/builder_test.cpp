@@ -115,6 +115,30 @@ TEST_F(ServedTrees, MistakesNameTheirFileAndField) {
   }
 }
 
+TEST_F(ServedTrees, ModelsReadTheirBuffersFromInsideTheSourcesOnly) {
+  const auto model = [](const std::string& uri) {
+    return Replace(R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}],
+        "bufferViews": [{"buffer": 0, "byteLength": 36}], "buffers": [{"byteLength": 36, "uri": "$U"}]})",
+                   "$U", uri);
+  };
+  const std::string triangle(36, '\0');
+  EXPECT_NO_THROW(BuildBundles({{"a/x.gltf", model("../b/x.bin")}, {"b/x.bin", triangle}}));
+
+  const std::string secret = (dataFolder / "secret.bin").string();
+  WriteFile(secret, triangle);
+  std::string climb;
+  for (int step = 0; step < 32; ++step) climb += "../";
+  for (const std::string& uri : {secret, climb + secret.substr(1)}) {
+    EXPECT_THAT(
+        [&] {
+          BuildBundles({{"a/x.gltf", model(uri)}});
+        },
+        testing::ThrowsMessage<Error>(HasSubstr("a/x.gltf: File not found")))
+        << uri;
+  }
+}
+
 TEST_F(ServedTrees, TheDevelopmentServerAnswersQueriesFilesAndReports) {
   WriteFile(dataFolder / "secret", "no");
   const ContentServer served(content.GetFolder(), dataFolder / "reports", 0);
