@@ -115,6 +115,15 @@ TEST_F(ServedTrees, MistakesNameTheirFileAndField) {
   }
 }
 
+TEST_F(ServedTrees, WalkGridsNameTheLineThatIsWrong) {
+  const std::array<const char*, 2> cases[] = {{"", "a/map.walkgrid: the grid has no cells"},
+                                              {" \n\n", "a/map.walkgrid: the grid has no cells"},
+                                              {"..#\n..\n", "a/map.walkgrid: line 2: 3 cells expected, got 2"}};
+  for (const auto& [rows, complaint] : cases) {
+    EXPECT_THAT([&] { BuildBundles({{"a/map.walkgrid", rows}}); }, testing::ThrowsMessage<Error>(HasSubstr(complaint)));
+  }
+}
+
 TEST_F(ServedTrees, ModelsReadTheirBuffersFromInsideTheSourcesOnly) {
   const auto model = [](const std::string& uri) {
     return Replace(R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
