@@ -115,6 +115,14 @@ TEST_F(ServedTrees, MistakesNameTheirFileAndField) {
   }
 }
 
+TEST_F(ServedTrees, AFailedBuildWritesNothing) {
+  const TempFolder sources, output;
+  WriteSources(sources.GetPath(), {{"ui/a.txt", ""}, {"content.json", R"({"packs": {"../../x": ["ui"]}})"}});
+  EXPECT_THAT([&] { BuildContent(sources.GetPath(), {}, output.GetPath()); },
+              testing::ThrowsMessage<Error>(HasSubstr("cannot be the name of a served file")));
+  EXPECT_THAT(ListFiles(output.GetPath()), IsEmpty());
+}
+
 TEST_F(ServedTrees, WalkGridsNameTheLineThatIsWrong) {
   const std::array<const char*, 2> cases[] = {{"", "a/map.walkgrid: the grid has no cells"},
                                               {" \n\n", "a/map.walkgrid: the grid has no cells"},
