@@ -1,3 +1,7 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "content/content_test.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "content/packs/webgl_database.h"
@@ -8,6 +12,9 @@
 #include "core/query_answer.h"
 #include "engine/base/compression.h"
 #include "engine/base/encoding.h"
+#include "engine/base/text.h"
+#include "net/framing.h"
+#include "support/process.h"
 
 namespace tavrine {
 namespace {
@@ -108,6 +115,47 @@ TEST_F(ServedTrees, MistakesNameTheirFileAndField) {
   }
 }
 
+TEST_F(ServedTrees, AFailedBuildWritesNothing) {
+  const TempFolder sources, output;
+  WriteSources(sources.GetPath(), {{"ui/a.txt", ""}, {"content.json", R"({"packs": {"../../x": ["ui"]}})"}});
+  EXPECT_THAT([&] { BuildContent(sources.GetPath(), {}, output.GetPath()); },
+              testing::ThrowsMessage<Error>(HasSubstr("cannot be the name of a served file")));
+  EXPECT_THAT(ListFiles(output.GetPath()), IsEmpty());
+}
+
+TEST_F(ServedTrees, WalkGridsNameTheLineThatIsWrong) {
+  const std::array<const char*, 2> cases[] = {{"", "a/map.walkgrid: the grid has no cells"},
+                                              {" \n\n", "a/map.walkgrid: the grid has no cells"},
+                                              {"..#\n..\n", "a/map.walkgrid: line 2: 3 cells expected, got 2"}};
+  for (const auto& [rows, complaint] : cases) {
+    EXPECT_THAT([&] { BuildBundles({{"a/map.walkgrid", rows}}); }, testing::ThrowsMessage<Error>(HasSubstr(complaint)));
+  }
+}
+
+TEST_F(ServedTrees, ModelsReadTheirBuffersFromInsideTheSourcesOnly) {
+  const auto model = [](const std::string& uri) {
+    return Replace(R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}],
+        "bufferViews": [{"buffer": 0, "byteLength": 36}], "buffers": [{"byteLength": 36, "uri": "$U"}]})",
+                   "$U", uri);
+  };
+  const std::string triangle(36, '\0');
+  EXPECT_NO_THROW(BuildBundles({{"a/x.gltf", model("../b/x.bin")}, {"b/x.bin", triangle}}));
+
+  const std::string secret = (dataFolder / "secret.bin").string();
+  WriteFile(secret, triangle);
+  std::string climb;
+  for (int step = 0; step < 32; ++step) climb += "../";
+  for (const std::string& uri : {secret, climb + secret.substr(1)}) {
+    EXPECT_THAT(
+        [&] {
+          BuildBundles({{"a/x.gltf", model(uri)}});
+        },
+        testing::ThrowsMessage<Error>(HasSubstr("a/x.gltf: File not found")))
+        << uri;
+  }
+}
+
 TEST_F(ServedTrees, TheDevelopmentServerAnswersQueriesFilesAndReports) {
   WriteFile(dataFolder / "secret", "no");
   const ContentServer served(content.GetFolder(), dataFolder / "reports", 0);
@@ -135,6 +183,53 @@ TEST_F(ServedTrees, TheDevelopmentServerAnswersQueriesFilesAndReports) {
 
   const int port = std::stoi(served.GetUrl().substr(served.GetUrl().rfind(':') + 1));
   EXPECT_THROW(ContentServer(content.GetFolder(), dataFolder / "reports", port), Error);
+}
+
+/// A connection to the game server that gives up waiting after a few seconds.
+class GamePlayer {
+ public:
+  explicit GamePlayer(int port) {
+    const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}, {}};
+    const timeval patience{5, 0};
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    EXPECT_EQ(connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  }
+  ~GamePlayer() { close(socket_); }
+
+  void Send(ByteView bytes) const {
+    EXPECT_EQ(send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL), std::ssize(bytes));
+  }
+  bool Hears() const {
+    uint8_t bytes[256];
+    return recv(socket_, bytes, sizeof bytes, 0) > 0;
+  }
+  bool IsCutOff() const {
+    uint8_t bytes[256];
+    const ssize_t size = recv(socket_, bytes, sizeof bytes, 0);
+    return size == 0 || (size < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
+
+ private:
+  const int socket_ = socket(AF_INET, SOCK_STREAM, 0);
+};
+
+TEST_F(ServedTrees, TheGameServerCutsOffAPlayerWhoAnnouncesAnOversizedMessage) {
+  Process serve(Format("exec {0} serve {1} --port 0", GetProgram("tavrine-content"), content.GetFolder().native()));
+  const std::string output = serve.ReadUntil("/query");
+  const auto query = WebRequest::Get(std::string(Trim(output.substr(output.rfind("http://")))));
+  ASSERT_TRUE(RunUntil([&] { return query->IsDone(); }));
+  const int port = static_cast<int>(Value::FromJson(query->GetText())["game_server"]["port"].AsInteger());
+
+  const GamePlayer hero(port), greedy(port);
+  Bytes login;
+  WriteMessage(login, ToBytes(std::string{'\1', '\0'} + R"({"name": "Hero", "x": 0, "z": 0})"));
+  hero.Send(login);
+  EXPECT_TRUE(hero.Hears());
+
+  Bytes announced = ByteWriter().Write<uint32_t>(1 << 30).Take();
+  announced.resize(announced.size() + 100, '{');
+  greedy.Send(announced);
+  EXPECT_TRUE(greedy.IsCutOff());
 }
 
 }  // namespace

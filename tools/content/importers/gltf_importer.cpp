@@ -246,12 +246,39 @@ const Importer text(".gltf", &ImportModel);
 const Importer binary(".glb", &ImportModel);
 const Importer buffers(".bin", [](SourceFile&) {});
 
+/// The file that a model names by its "uri", if it lies inside the source folder `root`.
+std::optional<Path> FindModelFile(const std::string& path, void* root) {
+  const Path& folder = *static_cast<const Path*>(root);
+  const Path name = Path(path).lexically_normal().lexically_relative(folder);
+  if (name.empty() || *name.begin() == "..") return std::nullopt;
+  return PathInside(folder, name.string());
+}
+
 }  // namespace
 
 GltfModel::GltfModel(const SourceFile& file) {
   tinygltf::TinyGLTF loader;
   // Pictures are sources of their own.
   loader.SetImageLoader([](auto...) { return true; }, nullptr);
+  // A model may keep its buffers in files beside it, but never reach out of the sources.
+  Path sources = file.GetProject().GetFolder().lexically_normal();
+  loader.SetFsCallbacks(
+      {.FileExists =
+           [](const std::string& path, void* root) {
+             const auto found = FindModelFile(path, root);
+             return found && is_regular_file(*found);
+           },
+       .ExpandFilePath = [](const std::string& path, void*) { return path; },
+       .ReadWholeFile =
+           [](std::vector<unsigned char>* bytes, std::string* error, const std::string& path, void* root) {
+             const auto found = FindModelFile(path, root);
+             auto read = found ? ReadFile(*found) : std::nullopt;
+             if (read) bytes->assign(read->begin(), read->end());
+             if (!read && error) *error += Format("cannot read {0} inside the sources\n", path);
+             return read.has_value();
+           },
+       .WriteWholeFile = nullptr,
+       .user_data = &sources});
   std::string error, warning;
   const std::string path = file.GetPath();
   const bool isLoaded = ToLower(path).ends_with(".glb") ? loader.LoadBinaryFromFile(&data, &error, &warning, path)

@@ -19,6 +19,7 @@ void ImportWalkGrid(SourceFile& file) {
   const std::string text = file.ReadText();
   const std::vector<std::string_view> rows = Split(Trim(text), '\n');
   const size_t width = Trim(rows.front()).size();
+  if (width == 0) throw DataError("the grid has no cells");
   Bytes cells;
   for (size_t y = 0; y < rows.size(); ++y) {
     AtField(Format("line {0}", y + 1), [&] {

@@ -20,6 +20,9 @@ namespace {
 enum class Message : uint16_t { Login = 1, Walk, Moved, Left };
 
 constexpr size_t kReadSize = 4096;
+/// A player's messages are a few short fields. A longer one is refused as soon as it is announced, so that a player
+/// cannot make the server hold whatever it keeps sending.
+constexpr uint32_t kLargestMessage = 64 * 1024;
 constexpr int kPollMilliseconds = 100;
 constexpr double kSecondsBetweenStrolls = 1.5;
 /// The villagers keep between these distances from the origin, where the sample has its village square.
@@ -120,6 +123,11 @@ class GameServer::State {
     player.stream.Submit(size);
     player.messages.CutFrames(player.stream);
     for (Bytes buffer; player.messages.MessageCount() > 0;) Handle(player, player.messages.PopBuffer(buffer));
+    // What is left is the start of a frame that has yet to come.
+    if (const ByteView rest = player.stream.GetPayload(); rest.size() >= sizeof(uint32_t)) {
+      const auto length = ByteReader(rest).Read<uint32_t>();
+      if (length > kLargestMessage) throw DataError("it announced a message of {0} bytes", length);
+    }
     return true;
   } catch (const std::exception& error) {
     Log::Error(Format("player {0}: {1}", player.id, error.what()));

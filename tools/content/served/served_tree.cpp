@@ -73,9 +73,13 @@ class ServedTree::Writer {
     for (const Pack& pack : lowDetailPacks_) AddPackFile(pack, pack.md5);
     for (const Pack& pack : luaPacks_) AddLuaPackFiles(pack, &pack == &luaPacks_.front() ? version : pack.md5);
 
-    for (const auto& [name, bundle] : tree_.bundles_) Store(folder, Format("{0}_{1}", name, bundle.md5), bundle.file);
-    for (const auto& [name, bytes] : files_) Store(folder, name, bytes);
-    Store(folder, "version.txt", AsBytes(Format("{0}_{1}", version, Md5Hex(configuration))));
+    std::vector<std::pair<Path, ByteView>> served;
+    for (const auto& [name, bundle] : tree_.bundles_) {
+      served.emplace_back(Place(folder, Format("{0}_{1}", name, bundle.md5)), bundle.file);
+    }
+    for (const auto& [name, bytes] : files_) served.emplace_back(Place(folder, name), bytes);
+    for (const auto& [path, bytes] : served) WriteFile(path, bytes);
+    WriteFile(folder / "version.txt", Format("{0}_{1}", version, Md5Hex(configuration)));
     return version;
   }
 
@@ -88,10 +92,10 @@ class ServedTree::Writer {
     std::string md5;
   };
 
-  static void Store(const Path& folder, std::string_view name, ByteView bytes) {
+  static Path Place(const Path& folder, std::string_view name) {
     const auto path = PathInside(folder, name);
     if (!path) throw Error("\"{0}\" cannot be the name of a served file", name);
-    WriteFile(*path, bytes);
+    return *path;
   }
 
   static Pack MakePack(std::string_view shortName, const std::vector<PackEntry>& entries, const Bytes& body) {
