@@ -223,6 +223,19 @@ TEST_F(SceneDrawing, ImageEffectsChainAndOneThatDrawsNothingPassesTheImageOn) {
   EXPECT_EQ(idle->calls, "before after image");
 }
 
+TEST_F(SceneDrawing, ImageEffectsFilterOnlyTheirCamerasRectangle) {
+  AddCamera(kGreen);
+  const auto corner = AddCamera(kBlue);
+  corner->depth = 1;
+  corner->rect = {0.5f, 0.5f, 0.5f, 0.5f};
+  corner->GetSceneObject()->AddComponent<Filter>()->material =
+      MaterialOf("uniform sampler2D _MainTex;", "texture(_MainTex, uv).brga");
+  const Bitmap picture = Render();
+  EXPECT_THAT(picture.At(60, 60), IsColor(kRed));
+  EXPECT_THAT(picture.At(5, 5), IsColor(kGreen)) << "the first camera's picture is not the corner's to filter";
+  EXPECT_THAT(picture.At(5, 60), IsColor(kGreen));
+}
+
 TEST_F(SceneDrawing, CameraDrawnFromACallbackLeavesTheOuterOneUndisturbed) {
   const auto outer = AddCamera(kBlue), inner = AddCamera();
   inner->SetEnabled(false);

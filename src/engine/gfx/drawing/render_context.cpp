@@ -130,17 +130,28 @@ void RenderContext::RunImageEffects(Camera& camera, const TargetId& image) {
   ForEachOnCamera<ImageEffect>(camera, [&](ImageEffect& effect) {
     if (!source) {
       target = Cast<RenderTexture>(painter.Resolve(image));
-      if (!target) return;
-      const TargetDescription description{target->GetWidth(), target->GetHeight(), target->GetFormat()};
+      if (!target || target->IsDepth()) return;
+      // On the camera target the image is the camera's rectangle: the rest belongs to other cameras.
+      const Rect pixels = image.kind == TargetId::Kind::CameraTarget
+                              ? camera.GetPixelRect()
+                              : Rect(0, 0, target->GetWidth(), target->GetHeight());
+      const gl::Box region{RoundToInt(pixels.x), RoundToInt(pixels.y), RoundToInt(pixels.width),
+                           RoundToInt(pixels.height)};
+      if (region.width < 1 || region.height < 1) return;
+      const TargetDescription description{region.width, region.height, target->GetFormat()};
       source = RenderTexture::GetTemporary(description);
       destination = RenderTexture::GetTemporary(description);
-      painter.Blit(target, source, nullptr, 0, 0);
+      gl::CopyColor(gl::GetFramebuffer({target->GetDeviceTexture()}), region,
+                    gl::GetFramebuffer({source->GetDeviceTexture()}), {0, 0, region.width, region.height});
     }
     const uint32_t writes = destination->writeCount;
     effect.OnImage(source, destination);
     if (destination->writeCount != writes) std::swap(source, destination);
   });
-  if (source) painter.Blit(source, target, nullptr, 0, 0);
+  if (source) {
+    const bool isCameraTarget = image.kind == TargetId::Kind::CameraTarget;
+    painter.Blit(source, isCameraTarget ? TargetId::CameraTarget() : TargetId(target), nullptr, 0, 0);
+  }
   RenderTexture::ReleaseTemporary(source);
   RenderTexture::ReleaseTemporary(destination);
 }

@@ -15,8 +15,8 @@ class RenderContext {
   void BeginCamera(Camera& camera);
   /// Binds the camera's target and viewport and loads its view, projection and built-in values. It clears nothing.
   void SetupCamera(Camera& camera);
-  /// Calls the listeners, runs the camera's image effects on `image` in place, calls Graphics::onEndCamera and frees
-  /// the named temporaries taken since BeginCamera.
+  /// Calls the listeners, runs the camera's image effects on `image` in place (on the camera target, on the camera's
+  /// rectangle of it), calls Graphics::onEndCamera and frees the named temporaries taken since BeginCamera.
   void EndCamera(const TargetId& image = TargetId::CameraTarget());
   /// None outside BeginCamera and EndCamera.
   Ref<Camera> GetCamera() const;
