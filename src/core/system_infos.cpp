@@ -21,6 +21,5 @@ bool SystemInfos::IsSupportComputeGroupSize(int groupX, int groupY, int groupZ) 
 
 bool SystemInfos::IsUseLoadSoreActions() { return GraphicsDevice::kLoadStoreActions; }
 
-bool SystemInfos::IsSupportsInstancing() { return GraphicsDevice::GetCapabilities().instancing; }
 
 }  // namespace tavrine

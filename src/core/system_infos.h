@@ -33,7 +33,8 @@ class SystemInfos {
   static std::array<int, 4> GetMaxComputeGroup();
   static bool IsSupportComputeGroupSize(int groupX, int groupY, int groupZ);
   static bool IsUseLoadSoreActions();
-  static bool IsSupportsInstancing();
+  /// The engine draws nothing instanced, whatever the device could.
+  static bool IsSupportsInstancing() { return false; }
   static bool IsSupportsDynamicScale() { return false; }
 
  private:

@@ -30,7 +30,6 @@ void GLAPIENTRY OnDriverMessage(GLenum source, GLenum type, GLuint, GLenum, GLsi
 void GraphicsDevice::Start(bool debug) {
   capabilities = {GetText(GL_RENDERER), GetText(GL_VENDOR), GetText(GL_VERSION)};
   capabilities.maxTextureSize = std::min(GetInteger(GL_MAX_TEXTURE_SIZE), Texture::kMaxSize);
-  capabilities.instancing = true;
   capabilities.compute = epoxy_gl_version() >= 31;
   if (capabilities.compute) {
     for (int axis = 0; axis < 3; ++axis) {

@@ -21,7 +21,7 @@ class GraphicsDevice {
   struct Capabilities {
     std::string name, vendor, version;
     int maxTextureSize = Texture::kMaxSize;
-    bool compute = false, instancing = false;
+    bool compute = false;
     std::array<int, 3> maxWorkGroupSize{};
     int maxWorkGroupInvocations = 0;
     float maxAnisotropy = 1;
