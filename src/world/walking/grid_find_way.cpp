@@ -271,9 +271,11 @@ std::tuple<int, int, int> GridFindWay::GetTargetXY(int x, int y, int endX, int e
 
 Point GridFindWay::FindNearestValidPoint(int x, int y, int range) const {
   constexpr Point kRays[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 1}};
-  // Farther than this, every ray has left the grid.
+  // A ray moves at most one cell a step along each axis, so none meets the grid before it has crossed the gap between
+  // the start and the grid; farther than this, every ray has left it again.
+  const auto gap = [](double at, int size) { return at < 0 ? -at : std::max(0.0, at - (size - 1)); };
   const double reach = std::min<double>(range, std::max(std::fabs(x), std::fabs(y)) + kLargestSide);
-  for (double distance = 0; distance <= reach; ++distance) {
+  for (double distance = std::max(gap(x, width_), gap(y, height_)); distance <= reach; ++distance) {
     for (const auto& [dx, dy] : kRays) {
       const Point at(Saturate(x + dx * distance), Saturate(y + dy * distance));
       if (IsFree(at)) return at;
