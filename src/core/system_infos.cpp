@@ -21,5 +21,4 @@ bool SystemInfos::IsSupportComputeGroupSize(int groupX, int groupY, int groupZ) 
 
 bool SystemInfos::IsUseLoadSoreActions() { return GraphicsDevice::kLoadStoreActions; }
 
-
 }  // namespace tavrine

@@ -1,6 +1,7 @@
 #include "engine/base/preferences.h"
 
 #include <map>
+#include <utility>
 
 #include "engine/base/application.h"
 #include "engine/base/log.h"
@@ -39,6 +40,11 @@ const Stored* Find(std::string_view key) {
 }
 
 void Set(std::string_view key, Value value) {
+  // The saved form holds keys of at most 64 KiB; a longer one would make every later save fail.
+  if (!std::in_range<uint16_t>(key.size())) {
+    Log::Error(Format("[Preferences] a key of {0} bytes is too long to keep", key.size()));
+    return;
+  }
   Open().values[std::string(key)] = std::move(value);
   store->isChanged = true;
 }

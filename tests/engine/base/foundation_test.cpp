@@ -91,5 +91,14 @@ TEST_F(PreferencesTest, AreSavedOnPauseAndKeepTheirType) {
   EXPECT_EQ(Preferences::GetInt("level", -1), -1);
 }
 
+TEST_F(PreferencesTest, AKeyTooLongToSaveDoesNotStopTheOthersFromBeingSaved) {
+  const std::string longKey(70000, 'k');
+  Preferences::SetString(longKey, "x");
+  Preferences::SetInt("level", 3);
+  Preferences::Close();
+  EXPECT_EQ(Preferences::GetInt("level"), 3);
+  EXPECT_FALSE(Preferences::HasKey(longKey));
+}
+
 }  // namespace
 }  // namespace tavrine
