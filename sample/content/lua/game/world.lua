@@ -88,7 +88,9 @@ local function Update()
       character.plate.enabled = false
     end
   end
-  Place(hero)
+  -- The hero's name is on the card above, and its plate would only stand over those ahead.
+  hero:Update(camera)
+  hero.plate.enabled = false
   for _, other in pairs(others) do
     if other.character then Place(other.character) end
   end
