@@ -420,6 +420,21 @@ TEST_F(StreamedClips, AStatePlaysASubstituteUntilItsClipArrivesAndTheLastUserRel
   EXPECT_THROW(setting->SetLoadPriority(static_cast<LoadPriority>(18)), Error);
 }
 
+TEST_F(StreamedClips, AReleaseTooManyIsLoggedAndCostsLaterUsersNothing) {
+  const auto setting = Use(Spawn("hero"));
+  setting->DecRef();
+  setting->DecRef();
+  EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("引用小于0")));
+
+  Use(Spawn("hero"));
+  Use(Spawn("twin"));
+  const auto idle = setting->GetActiveClipInName("idle");
+  setting->TryActiveClip(idle);
+  ASSERT_TRUE(AwaitClips(setting));
+  setting->DecRef();
+  EXPECT_TRUE(setting->IsActiveClip(idle)) << "one user is left";
+}
+
 TEST_F(StreamedClips, ALoadSurvivesAnotherSettingsCancel) {
   const Ref<SceneObject> wolf = Spawn("wolf");
   const auto leaving = Use(Spawn("hero")), staying = Use(wolf);

@@ -221,6 +221,21 @@ TEST_F(Loaders, InstancesThatOthersDestroyOrCannotBePlacedCostNoReference) {
   EXPECT_EQ(SceneObjects::GetCounts().goCount, 1);
 }
 
+TEST_F(Loaders, ARequestWhoseParentHasGoneGetsNoInstance) {
+  SceneObjects::ReleaseInObj(Take());
+  // The first would take the pooled instance, the second would make one.
+  for (int i = 0; i < 2; ++i) {
+    const Ref<SceneObject> view = SceneObject::Create("View");
+    SceneObjects::Create("a", kCrate, true, Noting(), High, view->GetTransform());
+    DestroyImmediate(view);
+  }
+  RunFrames();
+  EXPECT_THAT(answers, ElementsAre("0 False", "0 False"));
+  EXPECT_EQ(SceneObjects::GetCounts().goCount, 1);
+  EXPECT_EQ(SceneObjects::GetCounts().goCountInPool, 1);
+  EXPECT_EQ(CountReferences(), 1);
+}
+
 TEST_F(Loaders, ARequesterChoosesWhoGetsItsInstance) {
   struct Team : SceneObjects::IRequester {
     Team(std::vector<std::string>& calls, char name) : calls(calls), name(name) {}

@@ -48,7 +48,11 @@ void ActorAnimControllerSetting::IncRef() {
 
 void ActorAnimControllerSetting::DecRef() {
   if (--refCount_ > 0) return;
-  if (refCount_ < 0) LogOnce(Format("[ActorAnimControllerSetting] BigBug!!! {0}，引用小于0", GetName()));
+  // A release too many is ignored: counted, it would take the clips from the next user before its last release.
+  if (refCount_ < 0) {
+    refCount_ = 0;
+    LogOnce(Format("[ActorAnimControllerSetting] BigBug!!! {0}，引用小于0", GetName()));
+  }
   ReleaseAllClips();
 }
 

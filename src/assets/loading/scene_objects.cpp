@@ -187,6 +187,13 @@ void MakeNew(GoItem& item, bool passesPriority) {
 /// Gives the request its instance. The components that wake in here may do anything, releasing this request included.
 /// False, with the request ended, if there can be no instance.
 bool TryProvideInstance(const Item& item, bool passesPriority) try {
+  // Placed without the parent it was asked under, the instance would be a root kept across scene loads that nobody
+  // releases: the requester has usually gone with its view.
+  const bool hasLostParent = item->parent.GetId() != 0 && (!item->parent || item->parent->GetSceneObject()->IsDying());
+  if (hasLostParent) {
+    InternalDestoryGo(*item);
+    return false;
+  }
   item->state = State::LoadSuccAndCreated;
   if (TryGetGoInPool(*item)) {
     PlaceReused(*item);
