@@ -186,9 +186,16 @@ TEST_F(BackendsTest, BadDownloadsAreTriedNineTimes) {
   content.server.Serve("/Assets/" + town.GetFileName(), std::string(town.size, 'x'));
   bool hasEnded = false;
   Web::PlayAudioClip(town.path, true, [&] { hasEnded = true; });
-  ASSERT_TRUE(RunUntil([&] { return hasEnded; }, 0));
+  const WebClipStore& store = Web::GetClipStore();
+  ASSERT_TRUE(RunUntil([&] { return hasEnded || !store.Find(town.path); }, 0));
   EXPECT_EQ(content.server.CountRequests("town"), 9);
-  EXPECT_THAT(TakeErrors(), Contains(HasSubstr("下载音频失败")).Times(9));
+  // A new play of the path tries afresh, and the failed one does not give back its reference.
+  Web::PlayAudioClip(town.path, true);
+  RunFrames(2, 0);
+  EXPECT_TRUE(hasEnded);
+  ASSERT_TRUE(store.Find(town.path));
+  EXPECT_EQ(store.Find(town.path)->refCount, 1);
+  EXPECT_THAT(TakeErrors(), testing::Each(HasSubstr("下载音频失败")));
   EXPECT_FALSE(exists(dataFolder / "Assets" / town.GetFileName()));
 
   EXPECT_FALSE(Web::PlayAudioClip("audio/none", false));

@@ -89,7 +89,8 @@ void WebClipStore::UpdateDownloadAudioClip() {
 
 void WebClipStore::UpdateUnloadAudioClip() {
   const auto due = std::ranges::find_if(audioClipItemDic_, [&](const auto& entry) {
-    return entry.second->loadState == DownLoadState::DownloadFail || IsDueForUnload(*entry.second);
+    return IsDueForUnload(*entry.second) ||
+           (entry.second->loadState == DownLoadState::DownloadFail && entry.second->refCount <= 0);
   });
   if (due == audioClipItemDic_.end()) return;
   const Item item = due->second;

@@ -35,7 +35,8 @@ class WebClipStore {
 
   /// Starts waiting loads while there is room.
   void UpdateDownloadAudioClip();
-  /// Unloads one idle clip, or forgets one that failed.
+  /// Unloads one idle clip, or forgets one that failed once the plays that waited for it have let go: each release
+  /// must find the entry that its play took, not a later one of the same path.
   void UpdateUnloadAudioClip();
   /// Destroys every clip; loads in flight come to nothing.
   void Clear();
