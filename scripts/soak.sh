@@ -23,10 +23,13 @@ start_server() {
   pids+=("$server")
 }
 
-# wait_for TEXT COUNT: until the client has written TEXT COUNT times; false if it has ended first.
+# wait_for TEXT COUNT: until the client has written TEXT COUNT times; fails if it has ended first.
 wait_for() {
   until (($(grep -c -- "$1" "$work/client.log") >= $2)); do
-    kill -0 "$client" 2>/dev/null || return 1
+    if ! kill -0 "$client" 2>/dev/null; then
+      echo "The client ended before it wrote \"$1\" $2 times; give it more frames." >&2
+      exit 1
+    fi
     sleep 0.5
   done
 }
@@ -50,10 +53,7 @@ pids+=("$client")
 # Each visit, the server tells of its four villagers.
 here=0
 for ((visit = 1; visit <= restarts + 1; ++visit)); do
-  if ! wait_for "is in the meadow" "$visit"; then
-    echo "The client ended before visit $visit; give it more frames." >&2
-    exit 1
-  fi
+  wait_for "is in the meadow" "$visit"
   wait_for "is here" $((here += 4))
   echo "visit $visit: $(resident)"
   ((visit <= restarts)) || break
@@ -69,6 +69,7 @@ for ((visit = 1; visit <= restarts + 1; ++visit)); do
 done
 
 echo "Playing on until frame $frames"
+latest=none
 while last=$(resident 2>/dev/null) && [[ -n $last ]]; do
   latest=$last
   sleep 2
