@@ -443,6 +443,18 @@ TEST_F(EffectsTest, ShaftsReachNeitherTheUICameraNorAPipelineThatForbidsThem) {
   EXPECT_LE(GetDifference(plain, Render(), kWholeScreen), 2);
 }
 
+TEST_F(EffectsTest, WhatIsDrawnAfterTheShaftsLandsOnThePicture) {
+  AddRadialLight (*this)(true);
+  asset->enableLimitFrameRate = false;
+  AddQuad(MakeUnlit({0, 1, 1, 0.3f}), {1.2f, -0.2f, -0.1f}, {2, 1.2f}, "Role");
+  RunFrames();
+  const Bitmap withoutRoles = Render();
+  const Switch roles = EffectCase::Registers(std::make_shared<RenderObjects>(Layers::GetMask({"Role"})),
+                                             PassEvent::BeforeRenderingPostProcessing);
+  roles(true);
+  EXPECT_GT(GetDifference(withoutRoles, Render(), kStripes), 20);
+}
+
 TEST_F(EffectsTest, RebuildingThePipelineUnderRunningEffectsLeaksNothing) {
   std::vector<Switch> effects;
   for (const auto add : {AddBloom, AddMotionBlur, AddSceneDistortion, AddUIMask, AddRadialLight, AddLensFlare,
