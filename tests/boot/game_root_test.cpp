@@ -270,12 +270,14 @@ TEST_F(SoftRestart, WorksFromInsideAnyCallbackAndStopsTheScriptsOnce) {
        }) {
     SCOPED_TRACE(trigger);
     const Ref<GameRoot> old = GameRoot::Instance;
+    old->StopEvent = [] { throw Error("in StopEvent"); };
     Lua(trigger);
     ASSERT_TRUE(RunUntil([&] { return !old; }));
     ASSERT_EQ(AwaitBoot(), std::nullopt);
     const auto errors = TakeErrors();
     EXPECT_THAT(errors, Contains(HasSubstr("stopped")).Times(1));
     EXPECT_THAT(errors, Contains(HasSubstr("in GameStop")).Times(1));
+    EXPECT_THAT(errors, Contains(HasSubstr("in StopEvent")).Times(1));
     EXPECT_THAT(errors, Contains(HasSubstr(" after ")).Times(0));
     EXPECT_EQ(Lua("return restarted"), "nil");
     EXPECT_EQ(Scenes::FindComponents<GameRoot>().size(), 1u);
