@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "boot/loader/lua_pack_pipeline.h"
+#include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/game_state.h"
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
@@ -207,6 +209,21 @@ TEST_F(LuaPacks, OneThatCannotBeFetchedFailsThisAndEveryLaterRequest) {
     EXPECT_EQ(Lua("return take()"), "false");
   }
   EXPECT_EQ(content->server.CountRequests("lua_gamecfg"), 8);
+}
+
+TEST_F(LuaPacks, AListWithoutTheFirstOneFailsEveryRequestAtOnce) {
+  WebGLAssetBundleManifest::luaAbList = {{std::string(LuaBundleLoader::kMiscLuaLzmaName), "", 0}};
+  LoadSession session;
+  LuaBundleLoader loader({});
+  LuaPackPipeline packs(session, loader);
+  packs.CreateLuaAssetBundleItems();
+  std::vector<bool> answers;
+  const auto note = [&](bool ok) { answers.push_back(ok); };
+  packs.LoadLuaLzmaBundles({}, note, true);
+  packs.Preload(note, false);
+  packs.DeCompressLuaLzmaBundles({}, note, true);
+  EXPECT_THAT(answers, ElementsAre(false, false, false));
+  WebGLAssetBundleManifest::luaAbList.clear();
 }
 
 TEST_F(LuaPacks, ComeFromTheProfilingBuildsWhenProfilingIsOpen) {
