@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "boot/loader/lua_pack_pipeline.h"
+#include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/game_state.h"
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
@@ -209,6 +211,21 @@ TEST_F(LuaPacks, OneThatCannotBeFetchedFailsThisAndEveryLaterRequest) {
   EXPECT_EQ(content->server.CountRequests("lua_gamecfg"), 8);
 }
 
+TEST_F(LuaPacks, AListWithoutTheFirstOneFailsEveryRequestAtOnce) {
+  WebGLAssetBundleManifest::luaAbList = {{std::string(LuaBundleLoader::kMiscLuaLzmaName), "", 0}};
+  LoadSession session;
+  LuaBundleLoader loader({});
+  LuaPackPipeline packs(session, loader);
+  packs.CreateLuaAssetBundleItems();
+  std::vector<bool> answers;
+  const auto note = [&](bool ok) { answers.push_back(ok); };
+  packs.LoadLuaLzmaBundles({}, note, true);
+  packs.Preload(note, false);
+  packs.DeCompressLuaLzmaBundles({}, note, true);
+  EXPECT_THAT(answers, ElementsAre(false, false, false));
+  WebGLAssetBundleManifest::luaAbList.clear();
+}
+
 TEST_F(LuaPacks, ComeFromTheProfilingBuildsWhenProfilingIsOpen) {
   adjustSetting = [](WebGLPlatSetting& setting) { setting.useProfile = true; };
   Boot(kPacks);
@@ -270,12 +287,14 @@ TEST_F(SoftRestart, WorksFromInsideAnyCallbackAndStopsTheScriptsOnce) {
        }) {
     SCOPED_TRACE(trigger);
     const Ref<GameRoot> old = GameRoot::Instance;
+    old->StopEvent = [] { throw Error("in StopEvent"); };
     Lua(trigger);
     ASSERT_TRUE(RunUntil([&] { return !old; }));
     ASSERT_EQ(AwaitBoot(), std::nullopt);
     const auto errors = TakeErrors();
     EXPECT_THAT(errors, Contains(HasSubstr("stopped")).Times(1));
     EXPECT_THAT(errors, Contains(HasSubstr("in GameStop")).Times(1));
+    EXPECT_THAT(errors, Contains(HasSubstr("in StopEvent")).Times(1));
     EXPECT_THAT(errors, Contains(HasSubstr(" after ")).Times(0));
     EXPECT_EQ(Lua("return restarted"), "nil");
     EXPECT_EQ(Scenes::FindComponents<GameRoot>().size(), 1u);

@@ -82,6 +82,26 @@ TEST_F(BackgroundDownloads, TheSubPackageKeepsToItsRateAndResumesAfterAStop) {
   EXPECT_EQ(SubPackage::steaLoadState, SubPackage::LoadState::Loaded);
 }
 
+TEST_F(BackgroundDownloads, TheSubPackageWaitsTheLongestPauseWhenItHasNoRate) {
+  using SubPackage = SubPackageStealDownload;
+  GameState::roleLevel = 5;
+  // Other names each time, since the file cache outlives the stop.
+  for (const auto& [rate, first, second] : {std::tuple("0", "z1", "z2"), {"-10", "n1", "n2"}}) {
+    SCOPED_TRACE(rate);
+    const std::string prefix(first, 1);
+    Mount({first, second}, std::string(R"({"subPackage": {"level": 5, "kilobytesPerSecond": )") + rate +
+                               R"(, "bundles": [")" + prefix + R"(*"]}})");
+    server.ClearRequests();
+    SubPackage::Start();
+    ASSERT_TRUE(RunUntil([] { return SubPackage::stealDownloadSize > 0; }, 0));
+    RunFrames(1, 4.9);
+    EXPECT_EQ(SubPackage::stealDownloadIndex, 1);
+    RunFrames(1, 0.2);
+    EXPECT_THAT(Settle(2), ElementsAre(first, second));
+    content.Stop();
+  }
+}
+
 class SceneLoading : public ContentTest {
  protected:
   /// Each is in a bundle of its own name and has one root, named alike. "town" depends on "props".
