@@ -179,6 +179,27 @@ TEST_F(WalkingTest, CameraFollowsSwipesPinchesAndStaysAboveTheGround) {
   EXPECT_FALSE(SceneObject::Find("CamerafocalPoint"));
 }
 
+TEST_F(WalkingTest, CameraIgnoresGesturesThatAreNotNumbers) {
+  InstantiateSource(R"({"children": [
+    {"name": "Hero", "position": [5, 0, 5]},
+    {"name": "Rig", "components": [{"type": "CameraFollow", "target": "#Hero", "OriginAngle": [30, 0], "distance": 10}]}]})");
+  const auto rig = SceneObject::Find("Rig")->GetComponent<CameraFollow>();
+  lua->SetGlobal("rig", rig);
+  RunFrames(40, 0.1);
+  const Vector3 settled = rig->GetTransform()->GetPosition();
+  // A script that divides by a zero finger distance hands these on.
+  RunLua(R"(
+    local nan, inf = 0 / 0, math.huge
+    rig:Swipe(nan, 0) rig:Swipe(0, nan) rig:Swipe(inf, 0) rig:Swipe(0, -inf) rig:Pinch(nan) rig:Pinch(inf)
+    assert(rig.Distance == 10))");
+  RunFrames(40, 0.1);
+  EXPECT_LT(glm::distance(rig->GetTransform()->GetPosition(), settled), 0.01f)
+      << ToText(rig->GetTransform()->GetPosition());
+  RunLua("rig:Swipe(180, 0)");
+  RunFrames(40, 0.1);
+  EXPECT_LT(glm::distance(rig->GetTransform()->GetPosition(), Vector3(5 - 8.66f, 5, 5)), 0.01f) << "it still turns";
+}
+
 TEST_F(WalkingTest, MinimapMapsBothWays) {
   InstantiateSource(R"({"position": [500, 80, 500], "rotation": [0, 90, 0], "components": [
     {"type": "Engine.Camera", "orthographic": true, "orthographicSize": 100},

@@ -91,7 +91,8 @@ std::shared_ptr<Tween> CameraFollow::DOFieldOfView(float endValue, float duratio
 }
 
 void CameraFollow::Swipe(float x, float y) {
-  if (!AllowRotation) return;
+  // One infinite or undefined step would leave the angles, and so the rig, undefined for good.
+  if (!AllowRotation || !std::isfinite(x) || !std::isfinite(y)) return;
   if (AllowXRotation) {
     const bool canZoom = y > 0 ? distance_ - MinDistance > 0.01f : y < 0 && MaxDistance - distance_ > 0.01f;
     if (angle_.x - MinPitchAngle <= 0.1f && canZoom) {
@@ -104,7 +105,7 @@ void CameraFollow::Swipe(float x, float y) {
 }
 
 void CameraFollow::Pinch(float delta) {
-  if (!AllowZoom) return;
+  if (!AllowZoom || !std::isfinite(delta)) return;
   // Scripts see the unclamped distance first, and may change it.
   SetDistance(distance_ - delta * kDistancePerPixel);
   SetDistance(Clamp(distance_, MinDistance, MaxDistance));
