@@ -200,6 +200,21 @@ TEST_F(WalkingTest, CameraIgnoresGesturesThatAreNotNumbers) {
   EXPECT_LT(glm::distance(rig->GetTransform()->GetPosition(), Vector3(5 - 8.66f, 5, 5)), 0.01f) << "it still turns";
 }
 
+TEST_F(WalkingTest, CameraStillTurnsAfterManyTurnsOneWay) {
+  InstantiateSource(R"({"children": [
+    {"name": "Hero", "position": [5, 0, 5]},
+    {"name": "Rig", "components": [{"type": "CameraFollow", "target": "#Hero", "OriginAngle": [30, 0], "distance": 10}]}]})");
+  const auto rig = SceneObject::Find("Rig")->GetComponent<CameraFollow>();
+  RunFrames();
+  rig->Swipe(7.2e9f, 0);
+  RunFrames(40, 0.1);
+  const Vector3 before = rig->GetTransform()->GetPosition() - Vector3(5, 5, 5);
+  rig->Swipe(180, 0);
+  RunFrames(40, 0.1);
+  const Vector3 after = rig->GetTransform()->GetPosition() - Vector3(5, 5, 5);
+  EXPECT_NEAR(glm::dot(before, after), 0, 0.01f) << "a quarter turn, not lost to rounding";
+}
+
 TEST_F(WalkingTest, MinimapMapsBothWays) {
   InstantiateSource(R"({"position": [500, 80, 500], "rotation": [0, 90, 0], "components": [
     {"type": "Engine.Camera", "orthographic": true, "orthographicSize": 100},

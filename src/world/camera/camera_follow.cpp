@@ -101,7 +101,8 @@ void CameraFollow::Swipe(float x, float y) {
       angle_.x = Clamp(angle_.x - RotationSensitivity.x * y * kDegreesPerPixel, MinPitchAngle, MaxPitchAngle);
     }
   }
-  if (AllowYRotation) angle_.y += RotationSensitivity.y * x * kDegreesPerPixel;
+  // Kept within a turn: far from zero, a float loses the small steps of a swipe.
+  if (AllowYRotation) angle_.y = Repeat(angle_.y + RotationSensitivity.y * x * kDegreesPerPixel, 360);
 }
 
 void CameraFollow::Pinch(float delta) {
