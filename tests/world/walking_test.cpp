@@ -5,6 +5,7 @@
 #include "engine/base/encoding.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/input/gestures.h"
+#include "engine/scene/scenes.h"
 #include "support/lua_fixture.h"
 #include "support/sources.h"
 #include "world/camera/camera_follow.h"
@@ -213,6 +214,22 @@ TEST_F(WalkingTest, CameraStillTurnsAfterManyTurnsOneWay) {
   RunFrames(40, 0.1);
   const Vector3 after = rig->GetTransform()->GetPosition() - Vector3(5, 5, 5);
   EXPECT_NEAR(glm::dot(before, after), 0, 0.01f) << "a quarter turn, not lost to rounding";
+}
+
+TEST_F(WalkingTest, ARigKeptAcrossScenesKeepsItsFocalPoint) {
+  const auto hero = SceneObject::Create("Hero");
+  const auto rig = CameraFollow::Bind(*SceneObject::Create("Rig"));
+  Scenes::KeepAcrossLoads(hero);
+  Scenes::KeepAcrossLoads(rig->GetSceneObject());
+  rig->SetTarget(hero->GetTransform());
+  Scenes::Open("next", SceneObject::CreateTemplate("next"), LoadSceneMode::Single);
+  hero->GetTransform()->SetPosition({40, 0, 0});
+  RunFrames(40, 0.1);
+  EXPECT_LT(glm::distance(rig->GetTransform()->GetPosition(), hero->GetTransform()->GetPosition()), 13.f)
+      << "it still follows";
+  Destroy(rig->GetSceneObject());
+  RunFrames();
+  EXPECT_FALSE(SceneObject::Find("CamerafocalPoint")) << "and it goes with the rig";
 }
 
 TEST_F(WalkingTest, MinimapMapsBothWays) {

@@ -6,6 +6,7 @@
 #include "engine/gfx/components/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/declaration.h"
+#include "engine/scene/scenes.h"
 #include "engine/tween/tween.h"
 
 namespace tavrine {
@@ -49,7 +50,15 @@ void CameraFollow::MoveToTarget() {
 
 void CameraFollow::CreateFocalPoint(const Ref<SceneObject>& object) {
   if (object && focalPoint_ && focalPoint_ != object->GetTransform()) Destroy(focalPoint_->GetSceneObject());
-  focalPoint_ = (object ? object : SceneObject::Create("CamerafocalPoint"))->GetTransform();
+  if (object) {
+    focalPoint_ = object->GetTransform();
+  } else {
+    // Its own point lives as long as the rig, which destroys it, and not only as long as the scene it was made in:
+    // a rig kept across scene loads would otherwise lose it at the next one and stop following.
+    const Ref<SceneObject> point = SceneObject::Create("CamerafocalPoint");
+    Scenes::KeepAcrossLoads(point);
+    focalPoint_ = point->GetTransform();
+  }
   MoveToTarget();
 }
 
