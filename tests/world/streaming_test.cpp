@@ -131,6 +131,27 @@ TEST_F(MeadowTest, FetchesOnlyWhatIsNearAndFollowsTheCentre) {
   EXPECT_THAT(TakeErrors(), IsEmpty());
 }
 
+TEST_F(MeadowTest, AStreamedMeshLeavesItsColliderSwitchedAsItWas) {
+  scene.AddSquare("gate", 2);
+  for (const char* name : {"OpenGate", "ShutGate"}) {
+    scene.models.push_back(Format(R"({{"name": "{0}", "position": [10, 1, 0], "components": [
+        {{"type": "Engine.MeshFilter", "mesh": "models/gate.asset"}},
+        {{"type": "Engine.MeshRenderer", "materials": ["art/paint.mat"]}},
+        {{"type": "Engine.MeshCollider", "enabled": {1}}}]}})",
+                                  name, name == std::string_view("ShutGate") ? "false" : "true"));
+  }
+  BootScene();
+  Enter();
+  ASSERT_TRUE(RunUntil([] { return HasMesh("OpenGate") && HasMesh("ShutGate"); }));
+  const auto collider = [](const char* name) { return SceneObject::Find(name)->GetComponent<MeshCollider>(); };
+  EXPECT_TRUE(collider("OpenGate")->GetMesh() && collider("ShutGate")->GetMesh());
+  EXPECT_TRUE(collider("OpenGate")->IsEnabled());
+  EXPECT_FALSE(collider("ShutGate")->IsEnabled());
+  const auto hit = Physics::Raycast({{10, 9, 0}, -kUp}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.y, 1, 1e-3) << "the open gate, above the ground, has its shape";
+}
+
 class LeavingTest : public MeadowTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(LeavingTest, HoldsNothingAfterADownloadThatOutlivesTheScene) {

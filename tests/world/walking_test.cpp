@@ -5,6 +5,7 @@
 #include "engine/base/encoding.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/input/gestures.h"
+#include "engine/scene/scenes.h"
 #include "support/lua_fixture.h"
 #include "support/sources.h"
 #include "world/camera/camera_follow.h"
@@ -177,6 +178,58 @@ TEST_F(WalkingTest, CameraFollowsSwipesPinchesAndStaysAboveTheGround) {
   Destroy(rig->GetSceneObject());
   RunFrames();
   EXPECT_FALSE(SceneObject::Find("CamerafocalPoint"));
+}
+
+TEST_F(WalkingTest, CameraIgnoresGesturesThatAreNotNumbers) {
+  InstantiateSource(R"({"children": [
+    {"name": "Hero", "position": [5, 0, 5]},
+    {"name": "Rig", "components": [{"type": "CameraFollow", "target": "#Hero", "OriginAngle": [30, 0], "distance": 10}]}]})");
+  const auto rig = SceneObject::Find("Rig")->GetComponent<CameraFollow>();
+  lua->SetGlobal("rig", rig);
+  RunFrames(40, 0.1);
+  const Vector3 settled = rig->GetTransform()->GetPosition();
+  // A script that divides by a zero finger distance hands these on.
+  RunLua(R"(
+    local nan, inf = 0 / 0, math.huge
+    rig:Swipe(nan, 0) rig:Swipe(0, nan) rig:Swipe(inf, 0) rig:Swipe(0, -inf) rig:Pinch(nan) rig:Pinch(inf)
+    assert(rig.Distance == 10))");
+  RunFrames(40, 0.1);
+  EXPECT_LT(glm::distance(rig->GetTransform()->GetPosition(), settled), 0.01f)
+      << ToText(rig->GetTransform()->GetPosition());
+  RunLua("rig:Swipe(180, 0)");
+  RunFrames(40, 0.1);
+  EXPECT_LT(glm::distance(rig->GetTransform()->GetPosition(), Vector3(5 - 8.66f, 5, 5)), 0.01f) << "it still turns";
+}
+
+TEST_F(WalkingTest, CameraStillTurnsAfterManyTurnsOneWay) {
+  InstantiateSource(R"({"children": [
+    {"name": "Hero", "position": [5, 0, 5]},
+    {"name": "Rig", "components": [{"type": "CameraFollow", "target": "#Hero", "OriginAngle": [30, 0], "distance": 10}]}]})");
+  const auto rig = SceneObject::Find("Rig")->GetComponent<CameraFollow>();
+  RunFrames();
+  rig->Swipe(7.2e9f, 0);
+  RunFrames(40, 0.1);
+  const Vector3 before = rig->GetTransform()->GetPosition() - Vector3(5, 5, 5);
+  rig->Swipe(180, 0);
+  RunFrames(40, 0.1);
+  const Vector3 after = rig->GetTransform()->GetPosition() - Vector3(5, 5, 5);
+  EXPECT_NEAR(glm::dot(before, after), 0, 0.01f) << "a quarter turn, not lost to rounding";
+}
+
+TEST_F(WalkingTest, ARigKeptAcrossScenesKeepsItsFocalPoint) {
+  const auto hero = SceneObject::Create("Hero");
+  const auto rig = CameraFollow::Bind(*SceneObject::Create("Rig"));
+  Scenes::KeepAcrossLoads(hero);
+  Scenes::KeepAcrossLoads(rig->GetSceneObject());
+  rig->SetTarget(hero->GetTransform());
+  Scenes::Open("next", SceneObject::CreateTemplate("next"), LoadSceneMode::Single);
+  hero->GetTransform()->SetPosition({40, 0, 0});
+  RunFrames(40, 0.1);
+  EXPECT_LT(glm::distance(rig->GetTransform()->GetPosition(), hero->GetTransform()->GetPosition()), 13.f)
+      << "it still follows";
+  Destroy(rig->GetSceneObject());
+  RunFrames();
+  EXPECT_FALSE(SceneObject::Find("CamerafocalPoint")) << "and it goes with the rig";
 }
 
 TEST_F(WalkingTest, MinimapMapsBothWays) {

@@ -6,6 +6,7 @@
 #include "engine/gfx/components/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/declaration.h"
+#include "engine/scene/scenes.h"
 #include "engine/tween/tween.h"
 
 namespace tavrine {
@@ -49,7 +50,15 @@ void CameraFollow::MoveToTarget() {
 
 void CameraFollow::CreateFocalPoint(const Ref<SceneObject>& object) {
   if (object && focalPoint_ && focalPoint_ != object->GetTransform()) Destroy(focalPoint_->GetSceneObject());
-  focalPoint_ = (object ? object : SceneObject::Create("CamerafocalPoint"))->GetTransform();
+  if (object) {
+    focalPoint_ = object->GetTransform();
+  } else {
+    // Its own point lives as long as the rig, which destroys it, and not only as long as the scene it was made in:
+    // a rig kept across scene loads would otherwise lose it at the next one and stop following.
+    const Ref<SceneObject> point = SceneObject::Create("CamerafocalPoint");
+    Scenes::KeepAcrossLoads(point);
+    focalPoint_ = point->GetTransform();
+  }
   MoveToTarget();
 }
 
@@ -91,7 +100,8 @@ std::shared_ptr<Tween> CameraFollow::DOFieldOfView(float endValue, float duratio
 }
 
 void CameraFollow::Swipe(float x, float y) {
-  if (!AllowRotation) return;
+  // One infinite or undefined step would leave the angles, and so the rig, undefined for good.
+  if (!AllowRotation || !std::isfinite(x) || !std::isfinite(y)) return;
   if (AllowXRotation) {
     const bool canZoom = y > 0 ? distance_ - MinDistance > 0.01f : y < 0 && MaxDistance - distance_ > 0.01f;
     if (angle_.x - MinPitchAngle <= 0.1f && canZoom) {
@@ -100,11 +110,12 @@ void CameraFollow::Swipe(float x, float y) {
       angle_.x = Clamp(angle_.x - RotationSensitivity.x * y * kDegreesPerPixel, MinPitchAngle, MaxPitchAngle);
     }
   }
-  if (AllowYRotation) angle_.y += RotationSensitivity.y * x * kDegreesPerPixel;
+  // Kept within a turn: far from zero, a float loses the small steps of a swipe.
+  if (AllowYRotation) angle_.y = Repeat(angle_.y + RotationSensitivity.y * x * kDegreesPerPixel, 360);
 }
 
 void CameraFollow::Pinch(float delta) {
-  if (!AllowZoom) return;
+  if (!AllowZoom || !std::isfinite(delta)) return;
   // Scripts see the unclamped distance first, and may change it.
   SetDistance(distance_ - delta * kDistancePerPixel);
   SetDistance(Clamp(distance_, MinDistance, MaxDistance));

@@ -42,7 +42,8 @@ class CameraFollow : public Behaviour {
   void SetFieldOfView(float degrees);
   std::shared_ptr<Tween> DOFieldOfView(float endValue, float duration);
 
-  /// In screen pixels. At the lowest pitch, a vertical swipe zooms for as long as it can.
+  /// In screen pixels; a gesture with a value that is not finite is ignored. At the lowest pitch, a vertical swipe
+  /// zooms for as long as it can.
   void Swipe(float x, float y);
   void Pinch(float delta);
 

@@ -25,10 +25,8 @@ void SceneMeshLoader::MeshRendererItem::UseMesh() {
   loadState = LoadState::LoadSucc;
   if (!meshFilter) return;
   meshFilter->mesh = asset->mesh;
-  if (const auto collider = meshFilter->GetComponent<MeshCollider>()) {
-    collider->SetMesh(asset->mesh);
-    collider->SetEnabled(true);
-  }
+  // The collider rebuilds its shape from the new mesh, and stays switched as its content or a script left it.
+  if (const auto collider = meshFilter->GetComponent<MeshCollider>()) collider->SetMesh(asset->mesh);
 }
 
 bool SceneMeshLoader::InitializeMeshRenderers(const SceneObject& root, std::span<const int> meshSizeTypes,
