@@ -257,6 +257,9 @@ TEST_F(Character, SwitchesMaterialsAndShadowsUnbindsAndRefusesBadCalls) {
   Lua("part = body:GetComponent(Bones)");
   EXPECT_THROW(Lua("part:BindBones(nil)"), Error);
   EXPECT_THROW(Lua("part.isGPUSkin = true part:BindBones(hero:GetComponent(BindBones))"), Error);
+  const Ref<BonesIndex> indexes = std::exchange(body->GetComponentInParent<Bones>()->bonesIndex, nullptr);
+  EXPECT_THROW(Lua("part.isGPUSkin = false part:BindBones(hero:GetComponent(BindBones))"), Error);
+  body->GetComponentInParent<Bones>()->bonesIndex = indexes;
   EXPECT_THROW(Lua("render.renderList = nil"), Error);
   EXPECT_EQ(body->bones.at(0), hero->GetTransform()->Find("Chest"));
   Lua("part:UnBindBones()");

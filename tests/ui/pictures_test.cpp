@@ -187,6 +187,8 @@ TEST_F(UIPictures, AScriptChangesPicturesAndOnlyItsLastCallbackComesEvenWhileHid
   ASSERT_TRUE(RunUntilLua("calls ~= '' and isBackLoaded"));
   Lua("view:SetActive(true)");
   RunFrames(3);
+  EXPECT_FALSE(SpriteAtlasPools::Instance().pools.IsExistsAsset("uis/icons/coins", SpriteAtlasPools::imageAtlasName))
+      << "the request that the second load replaced is withdrawn";
   EXPECT_THAT(Left(), IsColor(kGem));
   EXPECT_THAT(Right(), IsColor(kGem));
   EXPECT_EQ(Lua("return calls"), "gem");

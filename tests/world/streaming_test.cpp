@@ -11,6 +11,7 @@
 #include "engine/gfx/components/camera.h"
 #include "engine/gfx/components/post_volume.h"
 #include "engine/gfx/drawing/settings.h"
+#include "engine/net/web_request.h"
 #include "engine/physics/physics.h"
 
 namespace tavrine {
@@ -176,6 +177,24 @@ TEST_P(LeavingTest, HoldsNothingAfterADownloadThatOutlivesTheScene) {
 INSTANTIATE_TEST_SUITE_P(EachKindOfBundle, LeavingTest,
                          testing::Values("scenes/meadow/scenemeshs/high", "scenes/meadow/scenemeshs/1_2",
                                          "art/env_textures_lod1", "art/env_textures", "dome", "light_lod1", "sky"));
+
+TEST_F(MeadowTest, ADownloadThatFailsAfterTheSceneHasGoneReleasesNothing) {
+  BootScene();
+  Open();
+  content->server.Inject(content->GetFileName("scenes/meadow/scenemeshs/1_2"), Fault::Stall);
+  // The client soon gives up, and the failure comes to a loader that is gone and was given no bundle.
+  struct ShortTimeouts {
+    ShortTimeouts() { WebRequest::timeoutScale = 0.02; }
+    ~ShortTimeouts() { WebRequest::timeoutScale = 1; }
+  } shortTimeouts;
+  StartLoad();
+  ASSERT_TRUE(RunUntil([&] { return content->server.CountStalled() == 1; }));
+  Leave();
+  ASSERT_TRUE(RunUntil([] { return WebGLLoadUtility::downloadingCount == 0; }));
+  RunFrames(5);
+  EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("下载失败")));
+  ExpectNothingHeld();
+}
 
 TEST_F(MeadowTest, ANewVisitTakesOverADownloadOfTheLastOne) {
   BootScene();

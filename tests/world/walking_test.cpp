@@ -178,6 +178,13 @@ TEST_F(WalkingTest, CameraFollowsSwipesPinchesAndStaysAboveTheGround) {
   Destroy(rig->GetSceneObject());
   RunFrames();
   EXPECT_FALSE(SceneObject::Find("CamerafocalPoint"));
+
+  // A rig whose focal point a script has taken away before its first frame stays where it is.
+  const auto loose = InstantiateSource(R"({"position": [1, 2, 3], "components": [{"type": "CameraFollow"}]})")
+                         ->GetComponent<CameraFollow>();
+  loose->ClearFocalPoint();
+  RunFrames(3, 0.1);
+  EXPECT_EQ(loose->GetTransform()->GetPosition(), Vector3(1, 2, 3));
 }
 
 TEST_F(WalkingTest, CameraIgnoresGesturesThatAreNotNumbers) {
