@@ -10,13 +10,12 @@ namespace tavrine {
 namespace {
 
 constexpr int kTagCount = static_cast<int>(CameraTag::UISceneCamera) + 1;
-constexpr int kDefaultWidth = 1334, kDefaultHeight = 768;
+const Vector2Int kDefaultSize(1334, 768);
 
 struct State {
   std::vector<Ref<Camera>> s_activeCameras, allCameras;
   Ref<Camera> s_mainCamera, s_uiCamera, s_uiSceneCamera;
-  int s_cameraWidth = kDefaultWidth, s_cameraHeight = kDefaultHeight;
-  int s_mainCameraWidth = kDefaultWidth, s_mainCameraHeight = kDefaultHeight;
+  Vector2Int s_cameraSize = kDefaultSize, s_mainCameraSize = kDefaultSize;
   Vector3 s_cameraPosition, s_mainCameraPosition;
   RtDimensionSize s_mainCameraResolution = RtDimensionSize::Full;
   float s_mainCameraFOV = 0, s_mainCameraFactor = 1;
@@ -26,7 +25,7 @@ struct State {
   std::optional<bool> isMainCameraUseHdr;
   bool s_isUseFullResolution = false;
   /// By tag; zero while unknown.
-  std::array<int, kTagCount> pixelWidths{}, pixelHeights{};
+  std::array<Vector2Int, kTagCount> pixelSizes{};
   float oldPixelRatio = 0;
   FrustumPlaneArray frustumPlanes{};
 } state;
@@ -45,8 +44,7 @@ float GetScale(const PipelineContext& context) {
 
 void Cameras::SetCameras(std::span<const Ref<Camera>> cameras) {
   state.s_mainCamera = state.s_uiCamera = nullptr;
-  state.s_cameraWidth = kDefaultWidth;
-  state.s_cameraHeight = kDefaultHeight;
+  state.s_cameraSize = kDefaultSize;
   state.s_activeCameras.assign(cameras.begin(), cameras.end());
   int mainCameraCount = 0;
   for (const Ref<Camera>& camera : cameras) {
@@ -62,14 +60,11 @@ void Cameras::SetCameras(std::span<const Ref<Camera>> cameras) {
 }
 
 void Cameras::SetCurrentCamera(const PipelineContext& context) {
-  const Vector2Int size = ScaleSize(GetCameraPixelSize(context), std::min(GetScale(context), 1.f));
-  state.s_cameraWidth = size.x;
-  state.s_cameraHeight = size.y;
+  state.s_cameraSize = ScaleSize(GetCameraPixelSize(context), std::min(GetScale(context), 1.f));
   state.s_cameraPosition = context.camera->GetTransform()->GetPosition();
   if (!context.isMainCamera) return;
   state.s_mainCameraResolution = context.quality.mainCameraResolution;
-  state.s_mainCameraWidth = size.x;
-  state.s_mainCameraHeight = size.y;
+  state.s_mainCameraSize = state.s_cameraSize;
   state.s_mainCameraPosition = state.s_cameraPosition;
   state.s_mainCameraFOV = context.camera->fieldOfView;
 }
@@ -102,21 +97,20 @@ Ref<Camera> Cameras::GetActiveCamera(int index) {
   return index >= 0 && index < ActiveCameraCount() ? state.s_activeCameras[index] : nullptr;
 }
 
-Vector2Int Cameras::GetCameraSize() { return {state.s_cameraWidth, state.s_cameraHeight}; }
+Vector2Int Cameras::GetCameraSize() { return state.s_cameraSize; }
 Vector3 Cameras::CameraCullingPosition() { return state.s_cameraPosition; }
 
 Vector2Int Cameras::GetCameraPixelSize(const PipelineContext& context) {
   const Vector2Int size(context.camera->GetPixelWidth(), context.camera->GetPixelHeight());
   if (!SystemInfos::GetIsMobileDevice()) return size;
-  const int tag = static_cast<int>(context.cameraTag);
-  int &width = state.pixelWidths[tag], &height = state.pixelHeights[tag];
-  if (SystemInfos::GetDevicePixelRatio() != state.oldPixelRatio && Vector2Int(width, height) != size) {
+  Vector2Int& cached = state.pixelSizes[static_cast<int>(context.cameraTag)];
+  if (SystemInfos::GetDevicePixelRatio() != state.oldPixelRatio && cached != size) {
     state.oldPixelRatio = SystemInfos::GetDevicePixelRatio();
-    state.pixelWidths = state.pixelHeights = {};
+    state.pixelSizes = {};
   }
-  if (width == 0) width = size.x;
-  if (height == 0) height = size.y;
-  return {width, height};
+  if (cached.x == 0) cached.x = size.x;
+  if (cached.y == 0) cached.y = size.y;
+  return cached;
 }
 
 bool Cameras::GetCameraIsUseHdr(const PipelineContext& context) {
@@ -132,8 +126,8 @@ const FrustumPlaneArray& Cameras::GetFrustumPlanes(PipelineContext& context) {
   return state.frustumPlanes;
 }
 
-int Cameras::MainCameraWidth() { return state.s_mainCameraWidth; }
-int Cameras::MainCamerHeight() { return state.s_mainCameraHeight; }
+int Cameras::MainCameraWidth() { return state.s_mainCameraSize.x; }
+int Cameras::MainCamerHeight() { return state.s_mainCameraSize.y; }
 RtDimensionSize Cameras::MainCameraResolution() { return state.s_mainCameraResolution; }
 Vector3 Cameras::MainCameraPosition() { return state.s_mainCameraPosition; }
 float Cameras::MainCameraFOV() { return state.s_mainCameraFOV; }
