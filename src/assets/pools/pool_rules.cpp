@@ -18,9 +18,8 @@ constexpr Groups inLimitCountGroupsOnFullUI = {Steal, Steal, Low,  Low,  Low,  L
 
 constexpr int addExpOnUes = 10;
 constexpr float addExpLimitTime = 5;
-/// The experience at which each level rises to the next; the last level rises no further.
-constexpr std::array lifeLevelUpExps = {50, 100, 200, 350};
-constexpr int kMaxLifeLevel = 3;
+/// The experience at which levels 0, 1 and 2 rise to the next; level 3 rises no further.
+constexpr std::array lifeLevelUpExps = {50, 100, 200};
 
 }  // namespace
 
@@ -34,7 +33,7 @@ void Life::CountUse() {
   if (now - lastAddExpTime < addExpLimitTime) return;
   lastAddExpTime = now;
   lifeExp += addExpOnUes;
-  if (lifeLevel < kMaxLifeLevel && lifeExp >= lifeLevelUpExps[lifeLevel]) ++lifeLevel;
+  if (lifeLevel < std::ssize(lifeLevelUpExps) && lifeExp >= lifeLevelUpExps[lifeLevel]) ++lifeLevel;
 }
 
 bool Life::IsSpent(const LifeTimes& lifeTimes, float idleSeconds) const {
