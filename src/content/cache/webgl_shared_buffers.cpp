@@ -51,11 +51,9 @@ Pool::Buffer TakeBuffer(int size, Pool::BufferSizeType sizeType, std::string nam
   buffer->length = size;
   Pool::usingBufferSize += size;
   Pool::totalBufferSize = std::max(Pool::totalBufferSize, Pool::usingBufferSize);
-  if (Pool::addMemoryLog) {
-    Note(Format("【{0}】name={1}, size={2}m, using={3}m, total={4}m, allocated={5}m", isReused ? "复用" : "分配",
-                buffer->name, size / kMegabyte, Pool::usingBufferSize / kMegabyte, Pool::totalBufferSize / kMegabyte,
-                Pool::allocatedSize / kMegabyte));
-  }
+  NoteChange(isReused ? "【复用】name={0}, size={1}m, using={2}m, total={3}m, allocated={4}m"
+                      : "【分配】name={0}, size={1}m, using={2}m, total={3}m, allocated={4}m",
+             *buffer);
   return buffer;
 }
 
