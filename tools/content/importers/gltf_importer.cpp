@@ -249,9 +249,7 @@ const Importer buffers(".bin", [](SourceFile&) {});
 /// The file that a model names by its "uri", if it lies inside the source folder `root`.
 std::optional<Path> FindModelFile(const std::string& path, void* root) {
   const Path& folder = *static_cast<const Path*>(root);
-  const Path name = Path(path).lexically_normal().lexically_relative(folder);
-  if (name.empty() || *name.begin() == "..") return std::nullopt;
-  return PathInside(folder, name.string());
+  return PathInside(folder, Path(path).lexically_normal().lexically_relative(folder).string());
 }
 
 }  // namespace
