@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "assets/asset_layer.h"
 #include "assets/loading/asset_load_pools.h"
 #include "assets/loading/scene_objects.h"
 #include "assets/pools/typed_pools.h"
+#include "boot/lifetimes.h"
 #include "engine/base/application.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
@@ -71,10 +71,9 @@ void FrameStep(benchmark::State& state) {
     }
   }
 
-  const auto step = [] {
-    AssetLayer::UpdateRequests();
-    AssetLayer::UpdatePools();
-  };
+  // The frame's whole share of the pools' and the content layer's managers, as the client steps them.
+  const bool running = true;
+  const auto step = [&] { Lifetimes::Frame(Slice::Assets, running); };
   for (int i = 0; i < 3; ++i) step();
   const int64_t before = AllocationCount();
   for (auto _ : state) step();

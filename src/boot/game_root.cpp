@@ -3,7 +3,9 @@
 #include "boot/game_root.h"
 
 #include "boot/bindings/lua_binder.h"
+#include "boot/lifetimes.h"
 #include "boot/loader/webgl_loader_view.h"
+#include "content/cache/webgl_disk_cache.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/packs/webgl_lua_confuse.h"
 #include "core/scheduling/scheduler.h"
@@ -23,6 +25,7 @@
 #include "engine/gfx/shading/shader.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/scenes.h"
+#include "engine/text/font.h"
 #include "engine/tween/tween.h"
 #include "host/bridge/channel_agent.h"
 #include "host/bridge/sdk_scheduler.h"
@@ -31,6 +34,8 @@
 #include "host/webgl_device.h"
 #include "host/webgl_touch.h"
 #include "render/executers.h"
+#include "ui/toolkit/base/ui_data.h"
+#include "ui/toolkit/drawables/graphic.h"
 #include "world/streaming/scene_optimize.h"
 
 namespace tavrine {
@@ -117,9 +122,41 @@ void GameRoot::OnWake() {
 
 void GameRoot::OnStart() {
   WebGLLoginLog::LogStep("[GameRoot] Start");
-  StartManagers();
+  Lifetimes::Start(Slice::Client);
   StartupWebGLLoad();
 }
+
+// Any manager may run a script that restarts the client; the walk stops there.
+void GameRoot::OnFrame() { Lifetimes::Frame(Slice::Client, restartDone_); }
+
+void GameRoot::ApplyUIDefaults() {
+  Graphic::GetDefaultGraphicMaterial()->SetShader(defaultUIShader);
+  Graphic::GetDefaultGraphicWhiteMaterial()->SetShader(defaultWhiteUIShader);
+  Graphic::GetDefaultGraphicFontMaterial()->SetShader(defaultWhiteUIFontShader);
+  Graphic::CanvasTemplate = CanvasTemplate;
+  FontData::defaultFont = Resources::Load<Font>("default.font");
+}
+
+void GameRoot::ListenToPipeline() { Executers::Instance().AddExecuter(this, true); }
+
+void GameRoot::InstallHostInterfaces() {
+  IReportService::instance = this;
+  WebGLLoadUtility::SetWebGlLoadInterface(this);
+  WebGLLoadUtility::SetDelDiskCacheFileAction(&WebGLDevice::DelFile);
+  WebGLDiskCache::setDiskCacheMode = &WebGLChannelAgent::SetDiskCacheMode;
+}
+
+void GameRoot::CreateLoaders() {
+  scripts_ = std::make_unique<GameScripts>();
+  ScriptReRegister::Register(scripts_->GetState());
+  webGLLoader_ = std::make_unique<WebGLLoader>(scripts_->GetFileLoader());
+  webGLLoader_->saveFallbackUrlCallback = &WebGLChannelAgent::SaveFallbackUrl;
+  webGLLoader_->setDataCDNFunc = &WebGLDevice::SetDataCDN;
+}
+
+void GameRoot::UpdateScripts() { scripts_->Update(); }
+
+void GameRoot::UpdateFileLoader() { scripts_->GetFileLoader().Update(); }
 
 void GameRoot::StartupWebGLLoad() {
   WebGLLoginLog::LogStep("[GameRoot] StartupWebGLLoad");
@@ -169,13 +206,13 @@ void GameRoot::StopLoading() {
   SRPEngine::UnloadAllAssets();
   if (scripts_) scripts_->GetFileLoader().Dispose();
   if (webGLLoader_) webGLLoader_->StopLoad();
-  WebGLTouch::Dispose();
+  Lifetimes::StopLoading(Slice::Client);
 }
 
 void GameRoot::StopGame() {
   if (scripts_) scripts_->Stop();
   Tween::KillAll();
-  StopManagers();
+  Lifetimes::Stop(Slice::Client);
 }
 
 Routine GameRoot::FinishRestart(Ref<GameRoot> root) {

@@ -17,8 +17,8 @@ class VariantCollection;
 class WebGLLoaderView;
 
 /// The boot object: the one component of the first scene that starts every manager, loads the content, runs the
-/// scripts, drives every frame and takes it all down again for a soft restart. The order in which it does so is in
-/// manager_lists.cpp.
+/// scripts, drives every frame and takes it all down again for a soft restart. The managers that it starts, steps and
+/// stops, and their orders, are declared in lifetimes.cpp.
 class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   TAVRINE_OBJECT(GameRoot, Behaviour)
 
@@ -89,6 +89,19 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
 
   void Execute(ProcessStep processStep, PipelineContext& context) override;
 
+  // The boot object's own places in the lifetime declaration.
+  /// The UI toolkit's default materials, canvas template and font.
+  void ApplyUIDefaults();
+  void ListenToPipeline();
+  /// Makes this object the download layer's host and the report service, and gives the caches the host's calls.
+  void InstallHostInterfaces();
+  /// The boot loader, the Lua file loader and the Lua state.
+  void CreateLoaders();
+  void UpdateScripts();
+  void UpdateFileLoader();
+  /// Throws Error before the start step.
+  WebGLLoader& GetLoader() const;
+
   /// Raised by the restart, after the scripts' "GameStop".
   Action StopEvent;
 
@@ -99,14 +112,10 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
  private:
   void OnWake() override;
   void OnStart() override;
-  void OnFrame() override { UpdateManagers(); }
+  void OnFrame() override;
   void OnFocus(bool hasFocus) override { GetScriptEntries().luaFocus(hasFocus); }
   void OnPause(bool isPaused) override { GetScriptEntries().luaPause(isPaused); }
   void OnDestroy() override;
-
-  void StartManagers();
-  void UpdateManagers();
-  void StopManagers();
 
   void StartupWebGLLoad();
   void OnLoadComplete(const WebGLLoader::LoadResult& result);
@@ -114,8 +123,6 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   void StopLoading();
   void StopGame();
   static Routine FinishRestart(Ref<GameRoot> root);
-  /// Throws Error before the start step.
-  WebGLLoader& GetLoader() const;
 
   // These three outlive the restart's first half, which any of them may be calling from.
   std::unique_ptr<GameScripts> scripts_;

@@ -1,21 +1,14 @@
 #include "core/srp_engine.h"
 
 #include "core/scheduling/srp_scheduler.h"
-#include "core/scheduling/webgl_jobs.h"
 #include "core/srp_time.h"
 #include "core/webgl_logs.h"
 #include "engine/gfx/drawing/graphics.h"
 #include "engine/gfx/drawing/settings.h"
 #include "engine/scene/declaration.h"
-#include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
-#include "features/effects/effects.h"
-#include "render/culling/webgl_bounds_cullings.h"
-#include "render/executers.h"
-#include "render/features.h"
 #include "render/pipeline/kel_render_pipeline.h"
 #include "render/pipeline/kel_render_pipeline_asset.h"
-#include "render/render_textures.h"
 
 namespace tavrine {
 namespace {
@@ -40,24 +33,8 @@ void EnsureDisposePipeline() {
 }
 
 void DisposeModules() {
-  WebGLJobs::Instance().Dispose();
-  WebGLBoundsCullings::Instance().Dispose();
-  SRPScheduler::Instance().Dispose();
-  Effects::Instance().Dispose();
-  Features::Instance().Dispose();
-  Executers::Instance().Dispose();
-  RenderTextures::Dispose();
+  if (SRPEngine::disposeModules) SRPEngine::disposeModules();
 }
-
-const FrameHook shutdown(FramePhase::Shutdown, [] {
-  if (std::exchange(SRPEngine::isEngineRunning, false)) {
-    DisposeModules();
-    WebGLBoundsCullings::Instance().Clear();
-    Effects::Instance().Reset();
-  }
-  SRPEngine::UnloadAllAssets();
-  SRPEngine::isAutoUpdate = true;
-});
 
 }  // namespace
 
@@ -71,13 +48,7 @@ void SRPEngine::OnFirstSceneLoaded() {
 void SRPEngine::StartUpEngine() {
   if (std::exchange(isEngineRunning, true)) return;
   WebGLLogs::Log("[SRPEngine] StartUp");
-  RenderTextures::Initialize();
-  Executers::Instance().Initialize();
-  Features::Instance().Initialize();
-  Effects::Instance().Initialize();
-  SRPScheduler::Instance().Initialize();
-  WebGLBoundsCullings::Instance().Initialize();
-  WebGLJobs::Instance().Initialize();
+  if (startModules) startModules();
 }
 
 void SRPEngine::CheckRuntimeInstance() {
@@ -154,7 +125,7 @@ void SRPEngine::InternalUpdate() {
   if (!isEngineRunning) return;
   SRPTime::Update();
   SRPScheduler::Instance().Update();
-  RenderTextures::Update();
+  if (updateModules) updateModules();
 }
 
 }  // namespace tavrine

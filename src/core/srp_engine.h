@@ -17,6 +17,12 @@ class SRPEngine : public Behaviour {
   static inline bool isEngineRunning = false;
   /// Whether the host object runs the frame step. Whoever calls ExecuteUpdate switches it off.
   static inline bool isAutoUpdate = true;
+  /// The engine layer's modules (the render registries, the effect optimiser, the scheduler, the bounds culling and
+  /// the jobs) live in later folders, so the boot connects these: they start the modules in order, step those that
+  /// have a frame step after the scheduler, and dispose them in reverse. Without them there are no modules.
+  static inline void (*startModules)() = nullptr;
+  static inline void (*updateModules)() = nullptr;
+  static inline void (*disposeModules)() = nullptr;
 
   /// To be called once, when the first scene's objects have woken and before any of them starts.
   static void OnFirstSceneLoaded();

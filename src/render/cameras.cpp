@@ -2,7 +2,6 @@
 
 #include "core/system_infos.h"
 #include "core/webgl_logs.h"
-#include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
 #include "render/pipeline/pipeline_context.h"
 
@@ -30,8 +29,6 @@ struct State {
   FrustumPlaneArray frustumPlanes{};
 } state;
 
-const FrameHook shutdown(FramePhase::Shutdown, [] { state = {}; });
-
 float GetScale(const PipelineContext& context) {
   if (context.isMainCamera && state.s_MainCameraScale) return *state.s_MainCameraScale;
   if (state.s_isUseFullResolution || context.isEditModeCamera) return 1;
@@ -41,6 +38,8 @@ float GetScale(const PipelineContext& context) {
 }
 
 }  // namespace
+
+void Cameras::Reset() { state = {}; }
 
 void Cameras::SetCameras(std::span<const Ref<Camera>> cameras) {
   state.s_mainCamera = state.s_uiCamera = nullptr;

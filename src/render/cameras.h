@@ -16,6 +16,8 @@ class Cameras {
  public:
   // For the frame driver.
   static void SetCameras(std::span<const Ref<Camera>> cameras);
+  /// Forgets the frame's cameras and the quality's factors, as at launch.
+  static void Reset();
   static void SetCurrentCamera(const PipelineContext& context);
 
   // The one that was drawn, or else the first enabled camera with the tag.

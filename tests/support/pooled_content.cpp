@@ -1,56 +1,20 @@
 #include "support/pooled_content.h"
 
-#include "assets/asset_layer.h"
-#include "assets/loading/warmups.h"
-#include "assets/loading/webgl_steal_load.h"
-#include "assets/materials/material_datas.h"
-#include "assets/materials/material_mgr.h"
-#include "assets/materials/material_property_blocks.h"
-#include "assets/pools/webgl_asset_pools.h"
-#include "assets/webgl_actors.h"
-#include "assets/webgl_base_res.h"
 #include "boot/loader/settings_assets.h"
 #include "content/cache/webgl_bundle_cache.h"
 #include "engine/gfx/resources/bitmap.h"
 
 namespace tavrine {
 
-// The lines that the asset layer has in the boot object's and the loader's lists, in their order.
-
-PooledContent::PooledContent(const Sources& sources) : ServedContent(sources) {
-  StartAssets();
-  onFrame += [] {
-    MaterialMgr::Instance().Update();
-    WebGLMemory::Update();
-    WebGLActors::Update();
-    MaterialPropertyBlocks::Update();
-    AssetLayer::UpdateRequests();
-    AssetLayer::UpdatePools();
-    WebGLStealLoad::Update();
-    MaterialDatas::Update();
-    WebGLBaseRes::Update();
-  };
-}
+PooledContent::PooledContent(const Sources& sources) : ServedContent(sources, Slice::Assets) { StartAssets(); }
 
 void PooledContent::StartAssets() {
-  WebGLMemory::Initialize();
   Mount();
-  AssetLayer::Initialize();
-  WebGLActors::Initialize();
   if (!TryLoadAssets()) throw Error("the init resources are incomplete");
 }
 
 void PooledContent::Restart() {
-  WebGLBaseRes::Dispose();
-  ShaderWarmup::Clear();
-  TextWarmup::Clear();
-  WebGLStealLoad::Clear();
-  WebGLAssetPools::DestroyGlobalPoolData();
-  AssetLayer::StopMaterials();
-  AssetLayer::OnGameStop();
   Stop();
-  WebGLMemory::OnGameStop();
-  AssetLayer::ForgetRenderers();
   StartAssets();
 }
 

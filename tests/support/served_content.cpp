@@ -1,21 +1,17 @@
 #include "support/served_content.h"
 
-#include "content/cache/webgl_bundle_cache.h"
 #include "content/cache/webgl_load_cache.h"
-#include "content/download/sub_package_steal_download.h"
-#include "content/download/webgl_steal_download.h"
+#include "content/download/webgl_load_utility.h"
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "content/packs/webgl_init_cfg_lzma_bundle.h"
-#include "content/scene_loads.h"
 #include "content/served/content_server.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/srp_engine.h"
-#include "core/system_infos.h"
 
 namespace tavrine {
 
-ServedContent::ServedContent(const Sources& sources) {
+ServedContent::ServedContent(const Sources& sources, Slice slice) : slice_(slice) {
   server.ServeFolder(GetFolder());
   server.Serve("/report", "");
   Build(sources);
@@ -44,12 +40,9 @@ std::string ServedContent::GetFileName(std::string_view name) const {
 
 void ServedContent::Start() {
   SRPEngine::OnFirstSceneLoaded();
-  SystemInfos::SetIsAssetBundle(true);
-  WebGLSharedBuffers::Initialize();
-  WebGLLzmaBundles::Initialize();
-  WebGLBundleCache::Initialize();
-  SceneLoads::Initialize();
-
+  Lifetimes::Start(slice_);
+  running_ = true;
+  // What the boot loader sets up once it has the query's answer.
   WebGLUpdateUrl::Init(server.GetUrl(), "", {});
   WebGLUpdateUrl::SetAssetVersion(version_);
   WebGLAssetBundleManifest::Clear();
@@ -57,16 +50,8 @@ void ServedContent::Start() {
   WebGLLoadUtility::Initialize("127.0.0.1");
 
   frameListener_ = SRPScheduler::Instance().AddFrameListener([this] {
-    WebGLUpdateUrl::Update();
-    WebGLLzmaBundles::Update();
-    WebGLBundleCache::Update();
-    SceneLoads::Update();
-    WebGLSharedBuffers::Update();
+    Lifetimes::Frame(slice_, running_);
     onFrame();
-    WebGLStealDownload::Update();
-    WebGLLoadUtility::Update();
-    WebGLLoadCache::Update();
-    SubPackageStealDownload::Update();
   });
 }
 
@@ -82,15 +67,9 @@ void ServedContent::Mount() {
 }
 
 void ServedContent::Stop() {
-  WebGLLoadUtility::Clear();
-  WebGLLoadCache::Clear();
-  WebGLStealDownload::Clear();
-  SubPackageStealDownload::Clear();
-  SceneLoads::OnGameStop();
-  WebGLLzmaBundles::OnGameStop();
-  WebGLBundleCache::OnGameStop();
-  WebGLSharedBuffers::OnGameStop();
-  WebGLUpdateUrl::OnGameStop();
+  running_ = false;
+  Lifetimes::StopLoading(slice_);
+  Lifetimes::Stop(slice_);
   SRPEngine::DisposeEngine();
 }
 

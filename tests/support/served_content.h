@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boot/lifetimes.h"
 #include "content/cache/webgl_shared_buffers.h"
 #include "engine/base/safe_list.h"
 #include "support/engine_test.h"
@@ -16,8 +17,9 @@ namespace tavrine {
 ///     content.server.Inject("/lzmas/", HttpServer::Fault::Cut, 1);
 class ServedContent {
  public:
-  /// Throws Error as the builder does. The sources may refer to the sample's packaged ones.
-  explicit ServedContent(const Sources& sources = {});
+  /// Throws Error as the builder does. The sources may refer to the sample's packaged ones. The content runs the
+  /// managers of the slice, as the client does.
+  explicit ServedContent(const Sources& sources = {}, Slice slice = Slice::Content);
   ~ServedContent();
 
   /// Serves another version from now on.
@@ -30,18 +32,20 @@ class ServedContent {
   /// The served name of a bundle's own file or of a pack ("lzmas/lua_game_brotli"), with its MD5 or version.
   std::string GetFileName(std::string_view name) const;
 
-  /// Starts the content layer as the boot does up to the query's answer, and steps it in every frame.
+  /// Starts the managers of the slice as the boot does up to the query's answer, and steps them in every frame.
   void Start();
   /// Start, and then the init configuration and the init resources are read, at once and without a request.
   void Mount();
-  /// The content layer's share of a soft restart.
+  /// The slice's share of a soft restart.
   void Stop();
 
   HttpServer server;
-  /// Runs in every frame before the download pump, where the asset pools have their steps.
+  /// Runs in every frame, after the managers.
   Action onFrame;
 
  private:
+  Slice slice_;
+  bool running_ = false;
   TempFolder folder_;
   std::string version_;
   ListHandle frameListener_;

@@ -5,7 +5,6 @@
 #include "core/utility/object_pool.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
-#include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/transform.h"
 #include "host/webgl_device.h"
@@ -64,11 +63,6 @@ void Clear() {
   clipStore.Clear();
 }
 
-const FrameHook shutdown(FramePhase::Shutdown, [] {
-  Clear();
-  tables = {};
-});
-
 }  // namespace
 
 void WebGLWebAudio::AudioSourceItem::Seek(float time) {
@@ -97,6 +91,11 @@ void WebGLWebAudio::Update() {
   clipStore.UpdateDownloadAudioClip();
   UpdatePlayingList();
   clipStore.UpdateUnloadAudioClip();
+}
+
+void WebGLWebAudio::Reset() {
+  Clear();
+  tables = {};
 }
 
 void WebGLWebAudio::OnGameStop() {

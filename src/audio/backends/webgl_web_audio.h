@@ -45,6 +45,8 @@ class WebGLWebAudio {
   static void Update();
   /// Ends everything, without end callbacks. The setting and the volumes stay.
   static void OnGameStop();
+  /// Ends everything and forgets the setting and the volumes too, as at launch.
+  static void Reset();
 
   /// Sets the base volume of music or of effects. Only this brings in the mixer offsets, for what plays at the time.
   static void SetVolume(float volume, bool isBgm);

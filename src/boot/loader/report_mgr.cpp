@@ -6,7 +6,6 @@
 #include "core/query_answer.h"
 #include "core/webgl_logs.h"
 #include "engine/base/text.h"
-#include "engine/scene/frame_loop.h"
 #include "host/bridge/device_tools.h"
 #include "host/util_engine.h"
 #include "host/webgl_channel_agent.h"
@@ -19,9 +18,9 @@ constexpr int kTimeout = 60;
 
 std::shared_ptr<const QueryAnswer> queryTab;
 
-const FrameHook forget(FramePhase::Shutdown, [] { queryTab = nullptr; });
-
 }  // namespace
+
+void ReportMgr::Reset() { queryTab = nullptr; }
 
 void ReportMgr::Step(int stepId) {
   const std::string url = GetReportUrl();

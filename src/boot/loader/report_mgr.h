@@ -10,6 +10,8 @@ namespace tavrine {
 class ReportMgr {
  public:
   static void Step(int stepId);
+  /// Forgets the query's answer, as at launch.
+  static void Reset();
   static std::string GetDeviceID();
 
   /// Empty until an answer names one.

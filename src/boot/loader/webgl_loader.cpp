@@ -1,17 +1,10 @@
 #include "boot/loader/webgl_loader.h"
 
-#include "assets/loading/warmups.h"
-#include "assets/loading/webgl_steal_load.h"
-#include "assets/materials/material_datas.h"
-#include "assets/pools/webgl_asset_pools.h"
-#include "assets/webgl_base_res.h"
 #include "boot/loader/report_mgr.h"
 #include "boot/loader/settings_assets.h"
 #include "boot/loader/startup_flags.h"
 #include "content/cache/webgl_load_cache.h"
-#include "content/download/sub_package_steal_download.h"
 #include "content/download/webgl_load_utility.h"
-#include "content/download/webgl_steal_download.h"
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_init_cfg_lzma_bundle.h"
 #include "content/packs/webgl_lzma_bundles.h"
@@ -61,30 +54,9 @@ void WebGLLoader::StopLoad() {
   loadProgressCallback_ = {};
   loadCompeteCallback_ = {};
   QueryAnswer::current = nullptr;
-  Dispose();
 }
 
-void WebGLLoader::Dispose() {
-  WebGLBaseRes::Dispose();
-  WebGLLoadUtility::Clear();
-  WebGLLoadCache::Clear();
-  ShaderWarmup::Clear();
-  TextWarmup::Clear();
-  WebGLStealDownload::Clear();
-  SubPackageStealDownload::Clear();
-  WebGLStealLoad::Clear();
-  WebGLAssetPools::DestroyGlobalPoolData();
-}
-
-void WebGLLoader::Update() {
-  UpdateLoadStep();
-  WebGLStealDownload::Update();
-  WebGLStealLoad::Update();
-  WebGLLoadUtility::Update();
-  WebGLLoadCache::Update();
-  MaterialDatas::Update();
-  SubPackageStealDownload::Update();
-  WebGLBaseRes::Update();
+void WebGLLoader::UpdatePreloads() {
   preloads_.UpdatePreloadStep();
   luaPacks_.Update();
 }

@@ -47,10 +47,13 @@ class WebGLLoader {
   Callback<void(const std::string&)> setDataCDNFunc;
 
   void StartLoad(LoadParams params, Progress progress, Completion complete);
-  /// Ends all loading and empties the download layer. Nothing calls back after it. It may be called from a callback.
+  /// Ends all loading. Nothing calls back after it. It may be called from a callback. The download layer that it fed
+  /// is emptied by the boot object's lifetime walk that follows it.
   void StopLoad();
-  /// Also steps the download layer and the background loaders.
-  void Update();
+  /// The boot steps, first in the loader's share of a frame.
+  void UpdateLoadStep();
+  /// The preloads and the Lua packs, last in the loader's share of a frame, after the download pump.
+  void UpdatePreloads();
 
   const std::string& GetAssetVersion() const { return assetVersion_; }
   /// The answer's text, the first time; empty after.
@@ -73,11 +76,9 @@ class WebGLLoader {
   };
 
   State& StateOf(LoadStepType step) { return loadStepDic_.at(static_cast<size_t>(step)); }
-  void UpdateLoadStep();
   void OnLoadStepStart(LoadStepType step);
   void OnLoadStepSuccess(LoadStepType step);
   void OnLoadFail(LoadStepType step, std::string reason);
-  void Dispose();
 
   void RequestQueryUrl();
   void OnQueryRequestCallback(const std::string& url, bool ok, const std::string& text);

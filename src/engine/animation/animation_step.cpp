@@ -17,7 +17,7 @@ void Step() {
   AnimationStep::directors.ForEach(advance);
 }
 
-const FrameHook hook(FramePhase::Animation, &Step);
+const FrameHook hook(FrameSlot::Animation, &Step);
 
 }  // namespace
 }  // namespace tavrine

@@ -65,8 +65,8 @@ void Sweep() {
   }
 }
 
-const FrameHook sweep(FramePhase::Loading, &Sweep);
-const FrameHook unmount(FramePhase::Shutdown, [] { isMounted = isSweepWanted = false; });
+const FrameHook sweep(FrameSlot::AssetSweep, &Sweep);
+const FrameHook unmount(FrameSlot::UnmountAssets, [] { isMounted = isSweepWanted = false; });
 
 }  // namespace
 

@@ -35,9 +35,9 @@ struct AudioSteps {
     playing.ForEach([](AudioSource* source) { source->Step(); });
   }
 
-  const FrameHook catchUp{FramePhase::Loading, &AudioSource::CatchUp};
-  const FrameHook step{FramePhase::Effects, &StepAll};
-  const FrameHook shutdown{FramePhase::Shutdown, &AudioSource::Shutdown};
+  const FrameHook catchUp{FrameSlot::SoundCatchUp, &AudioSource::CatchUp};
+  const FrameHook step{FrameSlot::Sounds, &StepAll};
+  const FrameHook shutdown{FrameSlot::StopSounds, &AudioSource::Shutdown};
 };
 
 static const AudioSteps steps;

@@ -17,7 +17,7 @@ constexpr std::string_view kDefaultShader =
 
 SafeList<Canvas*> enabledCanvases;
 
-const FrameHook kUpdate(FramePhase::Canvas, &Canvas::ForceUpdateCanvases);
+const FrameHook kUpdate(FrameSlot::Canvases, &Canvas::ForceUpdateCanvases);
 
 Matrix4 GetLocalMatrix(const Transform& transform) {
   return Compose(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale());

@@ -98,11 +98,11 @@ struct State {
   std::vector<Keystroke> keystrokes;
 } state;
 
-const FrameHook hook(FramePhase::Input, [] {
+const FrameHook hook(FrameSlot::Input, [] {
   Input::BeginFrame();
   Gestures::Recognize();
 });
-const FrameHook shutdownHook(FramePhase::Shutdown, [] {
+const FrameHook shutdownHook(FrameSlot::ResetInput, [] {
   Input::Reset();
   Gestures::Reset();
 });

@@ -111,7 +111,7 @@ struct TrailStep {
   }
 };
 
-static const FrameHook hook(FramePhase::Effects, &TrailStep::Run);
+static const FrameHook hook(FrameSlot::Trails, &TrailStep::Run);
 
 TAVRINE_DEFINE(TrailRenderer, "Engine.TrailRenderer") {
   type.Field("seconds", &Self::seconds).Field("spacing", &Self::spacing).Field("color", &Self::color);

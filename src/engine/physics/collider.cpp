@@ -37,8 +37,8 @@ struct TriggerStep {
   }
 };
 
-static const FrameHook triggerHook(FramePhase::Physics, &TriggerStep::Run);
-static const FrameHook shutdownHook(FramePhase::Shutdown, [] { stale.clear(); });
+static const FrameHook triggerHook(FrameSlot::Triggers, &TriggerStep::Run);
+static const FrameHook shutdownHook(FrameSlot::ForgetColliders, [] { stale.clear(); });
 
 std::optional<RayHit> Physics::Raycast(const Ray& ray, float maxDistance, LayerMask layerMask) {
   RayHit nearest;

@@ -9,13 +9,13 @@ namespace {
 
 SafeList<std::shared_ptr<AsyncOperation>> pending;
 
-const FrameHook finishPending(FramePhase::Loading, [] {
+const FrameHook finishPending(FrameSlot::FinishedLoads, [] {
   pending.ForEach([](const auto& operation, ListHandle entry) {
     pending.Remove(entry);
     operation->Finish();
   });
 });
-const FrameHook dropPending(FramePhase::Shutdown, [] { pending.Clear(); });
+const FrameHook dropPending(FrameSlot::DropLoads, [] { pending.Clear(); });
 
 }  // namespace
 

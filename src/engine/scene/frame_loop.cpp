@@ -1,5 +1,8 @@
 #include "engine/scene/frame_loop.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/preferences.h"
@@ -8,13 +11,28 @@
 namespace tavrine {
 namespace {
 
-std::vector<void (*)()>& GetSteps(FramePhase phase) {
-  static std::array<std::vector<void (*)()>, static_cast<size_t>(FramePhase::Shutdown) + 1> steps;
-  return steps[static_cast<size_t>(phase)];
+using Step = void (*)();
+
+/// A phase runs its slots in the table's order, so the table must list each phase's slots together and in turn.
+consteval bool SlotsFollowThePhases() {
+  for (int slot = 1; slot < static_cast<int>(FrameSlot::Count); ++slot) {
+    if (PhaseOf(static_cast<FrameSlot>(slot)) < PhaseOf(static_cast<FrameSlot>(slot - 1))) return false;
+  }
+  return true;
+}
+static_assert(SlotsFollowThePhases());
+
+std::array<Step, static_cast<size_t>(FrameSlot::Count)>& GetSteps() {
+  // Filled during static initialisation, so it must exist before the first hook does.
+  static std::array<Step, static_cast<size_t>(FrameSlot::Count)> steps{};
+  return steps;
 }
 
 void Run(FramePhase phase) {
-  for (const auto step : GetSteps(phase)) Guarded(step);
+  for (size_t slot = 0; slot < GetSteps().size(); ++slot) {
+    const Step step = GetSteps()[slot];
+    if (step && PhaseOf(static_cast<FrameSlot>(slot)) == phase) Guarded(step);
+  }
 }
 
 template <class Call>
@@ -26,7 +44,16 @@ void Broadcast(Call call) {
 
 }  // namespace
 
-FrameHook::FrameHook(FramePhase phase, void (*step)()) { GetSteps(phase).push_back(step); }
+FrameHook::FrameHook(FrameSlot slot, void (*step)()) {
+  Step& place = GetSteps()[static_cast<size_t>(slot)];
+  if (place) {
+    std::fprintf(stderr, "frame slot %d is claimed twice\n", static_cast<int>(slot));
+    std::abort();
+  }
+  place = step;
+}
+
+bool FrameLoop::IsClaimed(FrameSlot slot) { return GetSteps()[static_cast<size_t>(slot)] != nullptr; }
 
 void FrameLoop::RunFrame() {
   Time::BeginFrame();

@@ -24,9 +24,77 @@ enum class FramePhase {
   Shutdown,
 };
 
-/// Adds a module's step to a phase for good; meant for a constant at namespace scope.
+/// Every module's step, one slot each, in the order a frame runs them. A step's place is this table's and never
+/// depends on how a program was linked; a new step takes a new slot here.
+enum class FrameSlot {
+  // Loading
+  FinishedLoads,
+  AssetSweep,
+  SoundCatchUp,
+  // Input
+  Input,
+  // UIEvents
+  UIEvents,
+  // Physics
+  Triggers,
+  // Tweens
+  Tweens,
+  // Animation
+  Animation,
+  // Effects: trails sample the positions that the particles' step has not yet moved.
+  Trails,
+  Particles,
+  Sounds,
+  // Canvas
+  Canvases,
+  // Render
+  Render,
+  // Shutdown: the engine forgets its loads and scenes before its assets, and the client goes last.
+  DropLoads,
+  ForgetScenes,
+  UnmountAssets,
+  ResetGraphics,
+  ResetInput,
+  ForgetColliders,
+  StopSounds,
+  KillTweens,
+  ClientManagers,
+  Count,
+};
+
+constexpr FramePhase PhaseOf(FrameSlot slot) {
+  switch (slot) {
+    case FrameSlot::FinishedLoads:
+    case FrameSlot::AssetSweep:
+    case FrameSlot::SoundCatchUp:
+      return FramePhase::Loading;
+    case FrameSlot::Input:
+      return FramePhase::Input;
+    case FrameSlot::UIEvents:
+      return FramePhase::UIEvents;
+    case FrameSlot::Triggers:
+      return FramePhase::Physics;
+    case FrameSlot::Tweens:
+      return FramePhase::Tweens;
+    case FrameSlot::Animation:
+      return FramePhase::Animation;
+    case FrameSlot::Trails:
+    case FrameSlot::Particles:
+    case FrameSlot::Sounds:
+      return FramePhase::Effects;
+    case FrameSlot::Canvases:
+      return FramePhase::Canvas;
+    case FrameSlot::Render:
+      return FramePhase::Render;
+    default:
+      return FramePhase::Shutdown;
+  }
+}
+
+/// Puts a module's step into its slot for good; meant for a constant at namespace scope. A slot holds one step, and
+/// a second claim ends the program at once, before anything runs.
 struct FrameHook {
-  FrameHook(FramePhase phase, void (*step)());
+  FrameHook(FrameSlot slot, void (*step)());
 };
 
 class FrameLoop {
@@ -37,6 +105,8 @@ class FrameLoop {
   static void SetPaused(bool isPaused);
   /// Sends OnQuit, destroys every object, saves the preferences and leaves the engine as it was at launch.
   static void Shutdown();
+  /// Whether a module of this program has claimed the slot.
+  static bool IsClaimed(FrameSlot slot);
 };
 
 }  // namespace tavrine

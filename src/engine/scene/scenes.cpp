@@ -12,7 +12,7 @@ std::vector<Scene> loaded;
 Scene active;
 int lastId = 0;
 
-const FrameHook forgetScenes(FramePhase::Shutdown, [] {
+const FrameHook forgetScenes(FrameSlot::ForgetScenes, [] {
   loaded.clear();
   active = {};
   Scenes::sceneLoaded = {};

@@ -20,13 +20,13 @@ void Step(Tween& tween) {
   }
 }
 
-const FrameHook hook(FramePhase::Tweens, [] {
+const FrameHook hook(FrameSlot::Tweens, [] {
   running.ForEach([](const Tween::Handle& tween, ListHandle place) {
     Step(*tween);
     if (!tween->IsActive()) running.Remove(place);
   });
 });
-const FrameHook shutdownHook(FramePhase::Shutdown, &Tween::KillAll);
+const FrameHook shutdownHook(FrameSlot::KillTweens, &Tween::KillAll);
 
 }  // namespace
 

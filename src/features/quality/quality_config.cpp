@@ -5,7 +5,6 @@
 #include "engine/base/log.h"
 #include "engine/gfx/drawing/graphics.h"
 #include "engine/scene/declaration.h"
-#include "engine/scene/frame_loop.h"
 #include "features/effects/effects.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
@@ -22,11 +21,6 @@ constexpr int kLevelAfterStop = 2;
 
 int qualityLevel = 0;
 std::vector<QualityConfig::ListenerHandle> onQualityChanged;
-
-const FrameHook shutdown(FramePhase::Shutdown, [] {
-  qualityLevel = 0;
-  onQualityChanged.clear();
-});
 
 Ref<RenderPipelineAsset> ChoosePipeline(const QualityLevel& row) {
   using Name = WebGLDevice::PlatformName;
@@ -119,6 +113,11 @@ QualityConfig::ListenerHandle QualityConfig::ListenQualityChanged(Action callbac
 }
 
 void QualityConfig::UnlistenQualtiy(const ListenerHandle& node) { std::erase(onQualityChanged, node); }
+
+void QualityConfig::Reset() {
+  qualityLevel = 0;
+  onQualityChanged.clear();
+}
 
 void QualityConfig::OnGameStop() {
   qualityLevel = kLevelAfterStop;

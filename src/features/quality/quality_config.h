@@ -50,6 +50,8 @@ class QualityConfig : public SettingsAsset {
   static void UnlistenQualtiy(const ListenerHandle& node);
   /// Drops the listeners and returns to level 2, whose row the next load activates.
   static void OnGameStop();
+  /// Drops the listeners and returns to level 0, as at launch.
+  static void Reset();
   /// Unloads the asset.
   static void ClearInstance();
 

@@ -4,20 +4,12 @@
 #include "core/system_infos.h"
 #include "engine/gfx/shading/material.h"
 #include "engine/scene/declaration.h"
-#include "engine/scene/frame_loop.h"
 #include "ui/pictures/ui_lods.h"
 #include "ui/toolkit/drawables/image.h"
 #include "ui/views/ui_base_view.h"
 
 namespace tavrine {
-namespace {
-
-const FrameHook shutdown(FramePhase::Shutdown, [] {
-  ImageAttachs::OnGameStop();
-  RawImageAttachs::OnGameStop();
-});
-
-}  // namespace
+namespace {}  // namespace
 
 TAVRINE_DEFINE(PictureAttach, "PictureAttach") {
   type.Field("bundleName", &Self::bundleName).Field("assetName", &Self::assetName).Field("uiData", &Self::uiData);

@@ -13,7 +13,6 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/scene/declaration.h"
-#include "engine/scene/frame_loop.h"
 #include "ui/toolkit/base/ui_data.h"
 
 namespace tavrine {
@@ -162,7 +161,6 @@ const bool isConnected = [] {
   hooks.isTemplateLodLoadComplete = &UILods::IsTemplateLodLoadComplete;
   return true;
 }();
-const FrameHook shutdown(FramePhase::Shutdown, [] { UILods::OnGameStop(); });
 
 }  // namespace
 

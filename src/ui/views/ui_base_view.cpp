@@ -6,7 +6,6 @@
 #include "engine/base/containers.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/scene/declaration.h"
-#include "engine/scene/frame_loop.h"
 #include "render/cameras.h"
 #include "ui/toolkit/base/canvas_scaler.h"
 #include "ui/toolkit/drawables/image.h"
@@ -42,11 +41,6 @@ void OnCreateOverrideCanvasCallback(Ref<Canvas> canvas) {
   canvas->GetSceneObject()->GetOrAddComponent<CanvasGroup>();
   canvas->GetSceneObject()->GetOrAddComponent<MainCameraCullUI>();
 }
-
-const FrameHook shutdown(FramePhase::Shutdown, [] {
-  UIBaseViews::OnGameStop();
-  MainCamerCullUIs::OnGameStop();
-});
 
 }  // namespace
 

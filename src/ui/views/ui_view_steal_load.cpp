@@ -13,7 +13,6 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/scene/declaration.h"
-#include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
 
 namespace tavrine {
@@ -119,7 +118,6 @@ const bool isConnected = [] {
   WebGLAssetPools::GetViewHooks().onViewLoad = &UIViewStealLoad::OnLoad;
   return true;
 }();
-const FrameHook shutdown(FramePhase::Shutdown, [] { UIViewStealLoad::OnGameStop(); });
 
 }  // namespace
 

@@ -48,8 +48,8 @@ void DrawOverlay() {
   Graphics::Execute(*commands);
 }
 
-const FrameHook render(FramePhase::Render, &Graphics::RenderFrame);
-const FrameHook reset(FramePhase::Shutdown, &Graphics::Reset);
+const FrameHook render(FrameSlot::Render, &Graphics::RenderFrame);
+const FrameHook reset(FrameSlot::ResetGraphics, &Graphics::Reset);
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "ui/toolkit/base/ui_startup.h"
 
-#include "engine/scene/frame_loop.h"
 #include "ui/toolkit/base/canvas_renderer_visibles.h"
 #include "ui/toolkit/drawables/graphic.h"
 #include "ui/toolkit/meshes/mesh_pools.h"
@@ -9,13 +8,6 @@ namespace tavrine {
 namespace {
 
 constexpr int kLowMemorySpareMeshes = 256, kLowMemorySpareSkeletonMeshes = 128;
-
-const FrameHook kForget(FramePhase::Shutdown, [] {
-  UIStartup::OnGameStop();
-  UIStartup::s_IsAssetBunlde = true;
-  UIStartup::SetCreateOverrideCanvasCallback({});
-  UIMeshPools::MeshPool = UIMeshPools::TextMeshPool = UIMeshPools::SkeletonMeshPool = {};
-});
 
 }  // namespace
 
@@ -28,6 +20,13 @@ void UIStartup::Initialize(bool isLowMemDevice, bool isAssetBundle) {
 }
 
 void UIStartup::OnGameStop() { CanvasRendererVisibles::OnGameStop(); }
+
+void UIStartup::Reset() {
+  OnGameStop();
+  s_IsAssetBunlde = true;
+  SetCreateOverrideCanvasCallback({});
+  UIMeshPools::MeshPool = UIMeshPools::TextMeshPool = UIMeshPools::SkeletonMeshPool = {};
+}
 
 void UIStartup::SetCreateOverrideCanvasCallback(Callback<void(Ref<Canvas>)> callback) {
   Graphic::createOverrideCanvasCallback = std::move(callback);

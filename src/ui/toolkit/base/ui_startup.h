@@ -12,6 +12,8 @@ class UIStartup {
  public:
   static void Initialize(bool isLowMemDevice, bool isAssetBundle);
   static void OnGameStop();
+  /// Also forgets the mode, the override canvas callback and the spare meshes, as at launch.
+  static void Reset();
   static void SetCreateOverrideCanvasCallback(Callback<void(Ref<Canvas>)> callback);
 
   /// Content-package mode: drawables read their data table, and keep their meshes while disabled.

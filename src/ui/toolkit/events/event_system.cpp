@@ -11,7 +11,7 @@ namespace {
 
 std::vector<Ref<EventSystem>> enabledSystems;
 
-const FrameHook hook(FramePhase::UIEvents, &EventSystem::ProcessCurrent);
+const FrameHook hook(FrameSlot::UIEvents, &EventSystem::ProcessCurrent);
 
 Ref<BaseInputModule> FindModule(const Ref<const EventSystem>& system) {
   const auto module = system ? system->GetComponent<BaseInputModule>() : nullptr;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace tavrine {
+
+/// Which runs take a manager in. Each takes those before it too: the tests' served content runs the Content managers,
+/// their pooled content the Assets ones as well, and the client every one.
+enum class Slice { Content, Assets, Client };
+
+/// One manager of the client: a class with static state, or a step of the boot object, and the calls that start it,
+/// step it once a frame, stop it for a soft restart and reset it when the process ends. Any call may be absent.
+struct Lifetime {
+  using Call = void (*)();
+
+  std::string_view name;
+  Slice slice = Slice::Client;
+  Call start = nullptr;
+  Call frame = nullptr;
+  /// For a soft restart: it drops everything that belongs to the run.
+  Call stop = nullptr;
+  /// When the process ends, after every object is gone: what a soft restart keeps goes too, so that the same process
+  /// can start the client again as if it were new.
+  Call exit = nullptr;
+  /// What it holds describes the device, the program or the player's settings rather than the run, so a soft restart
+  /// leaves it as it is. A manager that starts or steps and has no stop must say so here.
+  bool outlivesRestart = false;
+};
+
+/// The one declaration of every manager's lifetime (lifetimes.cpp) and the walks over it. The boot object, the process
+/// end and the tests' fixtures all run these walks; nothing else lists managers.
+///
+/// The walks run the managers of the slice, and those of the slices before it, in the orders that the declaration
+/// gives. Every call may run a script, which may restart the client.
+class Lifetimes {
+ public:
+  static std::span<const Lifetime> GetAll();
+
+  /// The start step.
+  static void Start(Slice slice);
+  /// One frame. It stops before the first manager that would run once `running` has turned false, so no manager is
+  /// stepped after its stop.
+  static void Frame(Slice slice, const bool& running);
+  /// Stopping the boot load: the queues and caches that the loader fed, then the host touch source.
+  static void StopLoading(Slice slice);
+  /// The restart hooks of the soft restart.
+  static void Stop(Slice slice);
+  /// At process end, in the declaration's order, which is the folders' order.
+  static void Exit();
+
+  /// The engine layer's modules, in the order in which it starts them; it disposes them in reverse.
+  static void StartEngineModules();
+  /// Those with a frame step, after the engine scheduler's.
+  static void UpdateEngineModules();
+  static void DisposeEngineModules();
+};
+
+}  // namespace tavrine
