@@ -522,6 +522,9 @@ constexpr auto kStopLoading = Resolve(kStopLoadingOrder);
 constexpr auto kStop = Resolve(kStopOrder);
 constexpr auto kEngineModules = Resolve(kEngineModuleOrder);
 
+// A sanitised build may not take a function's address for set at compile time, so the plain build alone runs these
+// checks; every build runs the same declaration.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 /// How often the orders name the manager for the call: each one that has it exactly once, and none that lacks it.
 template <class... Orders>
 consteval bool EachOnce(Call Lifetime::*call, const Orders&... orders) {
@@ -544,6 +547,7 @@ consteval bool EachFrameOnce() {
 
 static_assert(EachFrameOnce(), "a frame step is missing from the frame order or doubled");
 static_assert(EachOnce(&Lifetime::stop, kStopLoading, kStop, kEngineModules), "a stop is missing or doubled");
+#endif
 
 bool IsIn(const Lifetime& lifetime, Slice slice) { return lifetime.slice <= slice; }
 
