@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "boot/bindings/lua_binder.h"
 #include "boot/loader/lua_pack_pipeline.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
+#include "content/packs/webgl_lua_confuse.h"
 #include "core/game_state.h"
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
@@ -142,6 +144,28 @@ TEST_F(Scripts, WarmEachShaderOnce) {
     GameRoot::Instance->WarmShader(collection, material);
   }
   EXPECT_THAT(TakeErrors(), ElementsAre("WarmShader Fail,  True False", "WarmShader Succ Engine/Unlit"));
+}
+
+TEST_F(Scripts, LearnWhereTheirFilesComeFromAndKeepTheirSwitches) {
+  Boot();
+  EXPECT_EQ(Lua("return GameRoot.Instance:RequieNeedUseFullPath()"), "false");
+  WebGLLuaConfuse::isReadLuaInAssetBundle = false;
+  EXPECT_EQ(Lua("return GameRoot.Instance:RequieNeedUseFullPath()"), "true");
+  WebGLLuaConfuse::isReadLuaInAssetBundle = true;
+  EXPECT_EQ(ScriptCall::loadUpdateLoopInHighPriority, 2);
+  Lua("ScriptCall.SetLoadUpdateLoopInHighPriority(5)");
+  EXPECT_EQ(ScriptCall::loadUpdateLoopInHighPriority, 5);
+
+  GameRoot::SetIsCollectGraphicMem(true);
+  EXPECT_TRUE(GameRoot::isCollectGraphicMem && GameRoot::isShowGraphicWindow);
+  EXPECT_TRUE(GameRoot::IsLuaFileExist("nowhere.lua") && GameRoot::IsUseAndroid64());
+  EXPECT_FALSE(GameRoot::Instance->IsReleasableCfg(1) || GameRoot::Instance->IsLua53());
+  EXPECT_EQ(GameRoot::GetEditorTimeStamp(), 0);
+  std::vector<std::string> outcomes;
+  GameRoot::UploadCallBack(true, "sent",
+                           [&](bool ok, const std::string& text) { outcomes.push_back(Format("{0} {1}", ok, text)); });
+  GameRoot::UploadCallBack(false, "unheard", {});
+  EXPECT_THAT(outcomes, ElementsAre("True sent"));
 }
 
 TEST_F(Scripts, ReportFilesTravelToTheReportAddressAndFailWithoutOne) {

@@ -49,8 +49,7 @@ void BindGameRoot(LuaModule& lua) {
       .Function("GetDebugTrackback", [](GameRoot& root) { return root.GetScriptEntries().luaGetDebugTrackback(); })
       .Function("SetCrashReportUserID", [](GameRoot&, std::string userId) { CrashReport::SetUserId(userId); })
       .Function("OpenShaderCompileOptimize", [](GameRoot&) { WebGLJSUtility::WebJS_OpenShaderCompileOptimize(); })
-      // Scripts always come from packs, where folders do not count.
-      .Function("RequieNeedUseFullPath", [](GameRoot&) { return false; })
+      .Function("RequieNeedUseFullPath", &GameRoot::RequieNeedUseFullPath)
       // The scripts call these; the client has nothing to do for them.
       .Function("PruneLuaBundles", [](GameRoot&) {})
       .Function("GameRealExit", [](GameRoot&) {})
@@ -89,7 +88,8 @@ void BindScriptCall(LuaModule& lua) {
       .Function("SetIsUseSharedPropertyBlock",
                 [](bool isOn) { MaterialPropertyBlocks::isUseSharedProperytBlock = isOn; })
       .Function("IsStealLoadCollecting", [] { return false; })
-      .Function("SetLoadUpdateLoopInHighPriority", [](int) {})
+      .Function("SetLoadUpdateLoopInHighPriority",
+                [](int priority) { ScriptCall::loadUpdateLoopInHighPriority = priority; })
       .Function("SetDonotDestroyGoAndAttach", &WebGLBaseRes::SetDonotDestroyGoAndAttach);
 }
 
