@@ -11,6 +11,7 @@
 #include "engine/base/crash_report.h"
 #include "engine/gfx/shading/material.h"
 #include "engine/gfx/shading/shader.h"
+#include "engine/lua/lua_list.h"
 #include "engine/lua/lua_state.h"
 #include "host/page/webgl_js_utility.h"
 #include "render/utility/object_names.h"
@@ -111,6 +112,7 @@ void BindBoot(LuaState& lua) {
   BindGameEngineEvent(lua);
   BindScriptCall(lua);
   lua.Module("ReportMgr").Function("Step", &ReportMgr::Step).Function("GetDeviceID", &ReportMgr::GetDeviceID);
+  BindList<std::string>(lua.Module("System.Collections.Generic"), "List_string");
 }
 
 void ScriptReRegister::Register(LuaState& lua) {
