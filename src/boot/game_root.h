@@ -70,6 +70,22 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
 
   /// Frees the loading view's channel picture.
   void DestoryLoaderView();
+  /// True while scripts are not read from the packs, so that a script must be required by its full path.
+  bool RequieNeedUseFullPath() const { return !LuaBundleLoader::ReadLuaFileInBundle(); }
+  /// The scene that a crash report names.
+  void SetCrashReportSceneID(int sceneId);
+  /// Hands a report's outcome to its completion, if there is one.
+  static void UploadCallBack(bool success, const std::string& text, const Completion& completion);
+  /// Nothing in the client reads the two switches.
+  static void SetIsCollectGraphicMem(bool value) { isCollectGraphicMem = isShowGraphicWindow = value; }
+  static inline bool isCollectGraphicMem = false, isShowGraphicWindow = false;
+
+  // Questions that other builds of the client answer otherwise.
+  static bool IsLuaFileExist(std::string_view /*path*/) { return true; }
+  bool IsReleasableCfg(int /*luaNameId*/) const { return false; }
+  bool IsLua53() const { return false; }
+  static bool IsUseAndroid64() { return true; }
+  static double GetEditorTimeStamp() { return 0; }
   /// Compiles the collection's variants of the material's shader, once for each shader.
   void WarmShader(Ref<VariantCollection> collection, Ref<Material> material);
 
@@ -104,6 +120,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
 
   /// Raised by the restart, after the scripts' "GameStop".
   Action StopEvent;
+  /// For those that would run with the boot object's frame; nothing raises it.
+  Action UpdateEvent;
 
   Ref<SceneObject> loadingTemplate;
   Ref<Shader> defaultUIShader, defaultWhiteUIShader, defaultWhiteUIFontShader;

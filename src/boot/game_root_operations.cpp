@@ -5,6 +5,7 @@
 #include "boot/loader/webgl_loader_view.h"
 #include "core/webgl_logs.h"
 #include "engine/base/application.h"
+#include "engine/base/crash_report.h"
 #include "engine/gfx/shading/material.h"
 #include "engine/gfx/shading/shader.h"
 #include "engine/net/web_request.h"
@@ -100,6 +101,12 @@ std::string GameRoot::GetQueryContent() { return Instance->GetLoader().GetQueryC
 std::string GameRoot::GetDeviceInfo() {
   return Format("model:{0} cpu:{1} memory:{2}", Device::GetModel(), Device::GetProcessorType(),
                 Device::GetMemoryMegabytes());
+}
+
+void GameRoot::SetCrashReportSceneID(int sceneId) { CrashReport::SetSceneId(sceneId); }
+
+void GameRoot::UploadCallBack(bool success, const std::string& text, const Completion& completion) {
+  if (completion) completion(success, text);
 }
 
 void GameRoot::DestoryLoaderView() {

@@ -136,6 +136,7 @@ void BindPage(LuaState& lua) {
       .Function("GetWeiXinGameClubDataAsync", &WXGameClub::GetWeiXinGameClubDataAsync);
   lua.Module("WXKeyboardInput").ReadOnly("Instance", &WXKeyboardInput::Instance);
   lua.Module("WXRewardedVideo").ReadOnly("Instance", &WXRewardedVideo::Instance);
+  lua.Class<PCPlatform>("PCPlatform");
   lua.Class<DeviceInfo>("DeviceInfo")
       .Variable("abi", &DeviceInfo::abi)
       .Variable("model", &DeviceInfo::model)

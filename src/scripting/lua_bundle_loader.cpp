@@ -1,6 +1,8 @@
 #include "scripting/lua_bundle_loader.h"
 
+#include "content/packs/webgl_lua_confuse.h"
 #include "core/srp_time.h"
+#include "core/system_infos.h"
 #include "core/webgl_logs.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -13,6 +15,10 @@ using DestroyType = WebGLSharedBuffers::DestroyType;
 constexpr int kLoginUnloadCheckSeconds = 30;
 
 }  // namespace
+
+bool LuaBundleLoader::ReadLuaFileInBundle() {
+  return SystemInfos::GetIsAssetBundle() && WebGLLuaConfuse::isReadLuaInAssetBundle;
+}
 
 void LuaBundleLoader::Dispose() {
   runChunk_ = {};

@@ -26,6 +26,9 @@ class LuaBundleLoader {
   LuaBundleLoader(const LuaBundleLoader&) = delete;
   ~LuaBundleLoader() { Dispose(); }
 
+  /// Whether scripts are read from the packs, rather than from files by their full paths.
+  static bool ReadLuaFileInBundle();
+
   /// Drops every pack. It may be called from a script that it is running.
   void Dispose();
   /// Gives back the memory of scripts that have been read.

@@ -262,9 +262,19 @@ TEST_F(Character, SwitchesMaterialsAndShadowsUnbindsAndRefusesBadCalls) {
   body->GetComponentInParent<Bones>()->bonesIndex = indexes;
   EXPECT_THROW(Lua("render.renderList = nil"), Error);
   EXPECT_EQ(body->bones.at(0), hero->GetTransform()->Find("Chest"));
+  ASSERT_EQ(body->bones.size(), 20u) << "the part's one bone, in an array of the pool";
+  EXPECT_EQ(std::ranges::count(body->bones, nullptr), 19);
+  const Ref<Transform>* pooled = body->bones.data();
   Lua("part:UnBindBones()");
   EXPECT_FALSE(body->IsEnabled());
-  EXPECT_EQ(body->bones.at(0), SceneObject::Find("body/Chest")->GetTransform());
+  EXPECT_EQ(body->bones, std::vector{SceneObject::Find("body/Chest")->GetTransform()});
+  Lua("part:BindBones(hero:GetComponent(BindBones))");
+  EXPECT_EQ(body->bones.data(), pooled);
+  EXPECT_EQ(body->bones.at(0), hero->GetTransform()->Find("Chest"));
+  Lua("part:UnBindBones()");
+  for (const auto& [slots, size] : {std::pair(12, 20), {21, 70}, {70, 70}, {71, 71}}) {
+    EXPECT_EQ(Bones::GetUseBonesArray(slots).size(), size) << slots;
+  }
 
   EXPECT_EQ(Lua("return #render:GetSkinnedMeshRenderers(), render:GetRenderList()[0].renderer.name"), "1 Skin");
   EXPECT_EQ(Lua("render.renderList:Clear() return render.renderList.Count, #render:GetSkinnedMeshRenderers()"), "0 1");
@@ -296,9 +306,11 @@ TEST_F(Character, AnAttachedTemplateComesLateFollowsItsSwitchesAndSurvivesAFallb
   Lua(R"(
     attach = lamp:GetComponent(Game.SceneObjectAttach)
     function Change(name, done) attach:ChangeAsset(StringPool.LuaStringToId(name), StringPool.LuaStringToId(name), done) end
-    Change("nothing", function(_, made) if not made then Change("spark", function(_, made) fallback = made end) end end))");
+    Change("nothing", function(_, made)
+      if not made then Change("spark", function(_, made) fallback, during = made, attach:GetSceneObject() end) end
+    end))");
   ASSERT_TRUE(awaitLoaded());
-  EXPECT_EQ(Lua("return attach:GetSceneObject() == fallback, attach.AssetName"), "true spark");
+  EXPECT_EQ(Lua("return attach:GetSceneObject() == fallback, during == nil, attach.AssetName"), "true true spark");
   EXPECT_EQ(countChildren(), 1);
 
   attach->SetEnabled(false);

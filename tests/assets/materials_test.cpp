@@ -15,6 +15,7 @@
 namespace tavrine {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -219,6 +220,23 @@ TEST_F(MaterialDatabase, ARendererGetsClonesOnceAndThenItsOwnMaterialsBack) {
     EXPECT_EQ(MaterialDatas::GetUsingMaterialCount(), inUse);
   }
   EXPECT_THAT(records.GetClonedMaterials(renderer), IsEmpty());
+  EXPECT_THAT(TakeErrors(), IsEmpty());
+}
+
+TEST_F(MaterialDatabase, AMaterialThatItDidNotMakeStaysOnTheRendererUncloned) {
+  Open();
+  const Ref<Material> own = MaterialDatas::GetSharedMaterial(1);
+  const Ref<Material> made = Material::Create(own->GetShader());
+  const Ref<Renderer> alone = AddRenderer({made}), mixed = AddRenderer({made, own});
+  EXPECT_EQ(records.GetClonedMaterial(alone), nullptr);
+  EXPECT_THAT(alone->GetSharedMaterials(), ElementsAre(made));
+  const Ref<Material> clone = records.GetClonedMaterial(mixed);
+  EXPECT_THAT(mixed->GetSharedMaterials(), ElementsAre(made, clone));
+  EXPECT_THAT(TakeErrors(), Each(HasSubstr("GetCloneMaterial BigBug")));
+
+  records.ResumeSharedMaterials(mixed);
+  EXPECT_THAT(mixed->GetSharedMaterials(), ElementsAre(made, own));
+  EXPECT_TRUE(made);
   EXPECT_THAT(TakeErrors(), IsEmpty());
 }
 

@@ -15,6 +15,8 @@ namespace {
 
 /// Half the side of the box around a character's feet that must be in view, in metres.
 constexpr float kCullingExtent = 2;
+/// The sizes of the pooled bone arrays.
+constexpr int kShortBones = 20, kLongBones = 70;
 
 }  // namespace
 
@@ -160,9 +162,11 @@ void Bones::Bind(BindBones& target) {
 
   if (!skinnedMeshRenderer) return;
   skinnedMeshRenderer->SetEnabled(true);
-  // Filled in place, so binding allocates nothing.
-  skinnedMeshRenderer->bones.clear();
-  for (const int index : bonesIndex->indexes) skinnedMeshRenderer->bones.push_back(target.GetBoneByIndex(index));
+  const std::vector<int>& indexes = bonesIndex->indexes;
+  BoneArray bones = GetUseBonesArray(static_cast<int>(indexes.size()));
+  for (size_t i = 0; i < indexes.size(); ++i) bones[i] = target.GetBoneByIndex(indexes[i]);
+  skinnedMeshRenderer->bones = std::move(bones);
+  hasPooledBones_ = true;
   skinnedMeshRenderer->rootBone = target.GetBoneByIndex(bonesIndex->rootBone);
 }
 
@@ -173,7 +177,28 @@ void Bones::UnBindBones() {
   bindBones_ = nullptr;
   if (!skinnedMeshRenderer) return;
   skinnedMeshRenderer->SetEnabled(false);
-  skinnedMeshRenderer->bones = originalBones_;
+  BoneArray bones = std::exchange(skinnedMeshRenderer->bones, originalBones_);
+  if (std::exchange(hasPooledBones_, false)) ReleaseUseBonesArray(std::move(bones));
+}
+
+Bones::BoneArray Bones::GetUseBonesArray(int count) {
+  const int size = count <= kShortBones ? kShortBones : count <= kLongBones ? kLongBones : count;
+  std::vector<BoneArray>* pool = size == kShortBones  ? &shortBonesPool_
+                                 : size == kLongBones ? &longBonesPool_
+                                                      : nullptr;
+  if (!pool || pool->empty()) return BoneArray(size);
+  BoneArray bones = std::move(pool->back());
+  pool->pop_back();
+  return bones;
+}
+
+void Bones::ReleaseUseBonesArray(BoneArray bones) {
+  std::ranges::fill(bones, nullptr);
+  // Whoever held it may have changed its length; a pool hands out arrays of its own size only.
+  if (std::ssize(bones) == kShortBones)
+    shortBonesPool_.push_back(std::move(bones));
+  else if (std::ssize(bones) == kLongBones)
+    longBonesPool_.push_back(std::move(bones));
 }
 
 }  // namespace tavrine

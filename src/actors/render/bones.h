@@ -76,9 +76,17 @@ class Bones : public Behaviour {
     static void Declare(Declaration<BonesAttachObject>& type);
   };
 
+  using BoneArray = std::vector<Ref<Transform>>;
+
   /// Leaves any other skeleton first. Throws Error, and then changes nothing, for a part that cannot be bound.
   void Bind(BindBones& target);
   void UnBindBones();
+
+  /// At least `count` empty entries: 20 or 70 from the pools, so that binding parts allocates nothing, or exactly
+  /// `count` beyond that.
+  static BoneArray GetUseBonesArray(int count);
+  /// Empties it, and keeps it for the next part if it came from the pools.
+  static void ReleaseUseBonesArray(BoneArray bones);
 
   void OnWake() override;
   void OnEnable() override;
@@ -96,10 +104,14 @@ class Bones : public Behaviour {
  private:
   void FindComponents();
 
-  std::vector<Ref<Transform>> originalBones_;
+  static inline std::vector<BoneArray> shortBonesPool_, longBonesPool_;
+
+  BoneArray originalBones_;
   Ref<ActorRender> actorRender_;
   Ref<BindBones> bindBones_;
   bool hasFoundComponents_ = false;
+  /// The renderer's bones are an array of the pools.
+  bool hasPooledBones_ = false;
 };
 
 }  // namespace tavrine

@@ -99,10 +99,11 @@ void SceneObjectAttach::DoUpdateAttachObj() {
 }
 
 void SceneObjectAttach::OnLoadComplete(int id, const Ref<SceneObject>& go) {
-  loadedGo_ = go;
   isGoLoaded_ = static_cast<bool>(go);
+  const int releaseCount = releaseCount_;
   std::exchange(callback_, {})(id, go);
-  // The callback may have released the instance.
+  // The callback may have released the instance, or asked for another that has arrived already.
+  if (isGoLoaded_ && releaseCount == releaseCount_) loadedGo_ = go;
   if (const auto effect = loadedGo_ ? loadedGo_->GetComponent<SRPEffect>() : nullptr) {
     effect->SetOverrideQualityLevel(effectOverrideQualityLevel_);
   }
@@ -112,6 +113,7 @@ void SceneObjectAttach::OnLoadComplete(int id, const Ref<SceneObject>& go) {
 }
 
 void SceneObjectAttach::ReleaseInstance(bool isDelayed) {
+  ++releaseCount_;
   if (postEffectHelper_ && loadedGo_) postEffectHelper_->ReleaseRenderers(*loadedGo_);
   loadedGo_ = nullptr;
   isGoLoaded_ = false;

@@ -23,7 +23,7 @@ class SceneObjectAttach : public Behaviour {
   static std::string ToTemplateName(std::string_view assetName);
 
   bool HasLoaded() const { return goItemId_ > 0 && isGoLoaded_; }
-  /// None until it has arrived.
+  /// None until it has arrived and its completion has returned.
   Ref<SceneObject> GetInstance() const { return loadedGo_; }
 
   /// For a component that waits, with `isAutoEnable` off.
@@ -75,6 +75,8 @@ class SceneObjectAttach : public Behaviour {
   Ref<SceneObject> loadedGo_;
   Ref<QVPostEffectHelper> postEffectHelper_;
   int goItemId_ = 0, effectOverrideQualityLevel_ = -1;
+  /// Tells a completion whether its callback let go of the instance.
+  int releaseCount_ = 0;
   /// No load has been started since it was made or last disabled.
   bool disable_ = true;
   bool isDisableEffect_ = false, isForceRendereringOff_ = false, isDataReaded_ = false, isGoLoaded_ = false;

@@ -25,10 +25,16 @@ const MaterialMgr::Materials& MaterialMgr::GetClones(const Ref<Renderer>& render
   if (item.*kind) return *(item.*kind);
 
   Materials& clones = (item.*kind).emplace();
+  // A material that the database did not make cannot be cloned. It stays in its slot, so that the renderer still
+  // draws, and is not counted among the clones, which are given back later.
+  Materials shown;
   for (const Ref<Material>& shared : item.sharedMats) {
-    if (shared && !MaterialDatas::IsCloneMaterial(shared)) clones.push_back(makeClone(shared));
+    if (!shared || MaterialDatas::IsCloneMaterial(shared)) continue;
+    const Ref<Material> clone = makeClone(shared);
+    if (clone) clones.push_back(clone);
+    shown.push_back(clone ? clone : shared);
   }
-  if (!clones.empty()) renderer->SetSharedMaterials(clones);
+  if (!clones.empty()) renderer->SetSharedMaterials(shown);
   return clones;
 }
 

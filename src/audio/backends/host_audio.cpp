@@ -133,7 +133,7 @@ WebGLWXAudio::Item WebGLWXAudio::TryCreateClipItem(const std::string& path, bool
     item->audioClipSize = record->size;
   }
   item->isBgm = isBgm;
-  item->loop = isLoop;
+  item->SetLoop(isLoop);
   item->volume = tables_.GetMixVolume(path, isBgm);
   return item;
 }

@@ -14,6 +14,7 @@ class WebGLWXAudio {
     void Play();
     void Stop();
     void OnPlayEndTimeOut();
+    void SetLoop(bool value) { loop = value; }
     void Seek(float) override {}
     /// Counts it out of the totals and makes it as new.
     void Destroy();

@@ -76,6 +76,12 @@ void WebGLWebAudio::AudioSourceItem::TryPlayClip() {
   Guarded(std::exchange(playStartCallback_, {}));
 }
 
+void WebGLWebAudio::AudioSourceItem::TryStopClip() {
+  if (!audioSource_ || !audioSource_->GetClip() || !beginRealPlayTime_) return;
+  audioSource_->Stop();
+  beginRealPlayTime_.reset();
+}
+
 bool WebGLWebAudio::AudioSourceItem::IsPlayEnd() const {
   if (!audioSource_) return true;
   return beginRealPlayTime_ && SRPTime::GetFrameTime() - *beginRealPlayTime_ > kShortestPlaySeconds &&
@@ -176,7 +182,7 @@ WebGLWebAudio::Item WebGLWebAudio::TryGetOrCreateAudioSourceItem(const std::stri
 }
 
 void WebGLWebAudio::ReleaseAudioSourceItem(AudioSourceItem& item) {
-  if (item.audioSource_) item.audioSource_->Stop();
+  item.TryStopClip();
   GiveBack(std::exchange(item.audioSource_, {}));
   clipStore.ReleaseAudioClip(item.path_);
   item.playStartCallback_ = {};
@@ -195,7 +201,7 @@ void WebGLWebAudio::ReleaseWhere(Test test) {
 }
 
 void WebGLWebAudio::UpdatePlayingList() {
-  ReleaseWhere([](const Item& item) { return item->isError_ || item->IsPlayEnd(); });
+  ReleaseWhere([](const Item& item) { return item->IsPlayError() || item->IsPlayEnd(); });
   // A start callback may change the list.
   const ListPool<Item>::Lease items;
   *items = logicPlayingList;

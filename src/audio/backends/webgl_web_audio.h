@@ -30,7 +30,9 @@ class WebGLWebAudio {
     friend class WebGLWebAudio;
 
     void TryPlayClip();
+    void TryStopClip();
     bool IsPlayEnd() const;
+    bool IsPlayError() const { return isError_; }
 
     Ref<AudioSource> audioSource_;
     bool isBgm_ = false, isError_ = false;

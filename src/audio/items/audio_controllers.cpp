@@ -91,7 +91,7 @@ bool AudioSourceController::Prepare(const AudioSubItem& subItem) {
   item_->SetupAudioSource(*source_, subItem);
   // That has moved it to the origin, but every variant of a sequence sounds from the same place.
   SetPosition(trans3D_ ? trans3D_->GetPosition() : position_);
-  player_ = {source_, item_->delay + subItem.GetDelay(), subItem.fadeInTime, subItem.fadeOutTime};
+  player_ = {source_, item_->delay + subItem.GetDelay(), subItem.GetFadeInTime(), subItem.GetFadeOutTime()};
   return true;
 }
 

@@ -19,6 +19,8 @@ struct AudioSubItem {
   float GetPitch() const;
   float GetStartAt() const;
   float GetDelay() const;
+  float GetFadeInTime() const { return fadeInTime; }
+  float GetFadeOutTime() const { return fadeOutTime; }
 
   Ref<AudioClip> audioClip;
   Ref<AudioMixerGroup> outputAudioMixerGroup;

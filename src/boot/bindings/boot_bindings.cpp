@@ -11,6 +11,7 @@
 #include "engine/base/crash_report.h"
 #include "engine/gfx/shading/material.h"
 #include "engine/gfx/shading/shader.h"
+#include "engine/lua/lua_list.h"
 #include "engine/lua/lua_state.h"
 #include "host/page/webgl_js_utility.h"
 #include "render/utility/object_names.h"
@@ -49,8 +50,7 @@ void BindGameRoot(LuaModule& lua) {
       .Function("GetDebugTrackback", [](GameRoot& root) { return root.GetScriptEntries().luaGetDebugTrackback(); })
       .Function("SetCrashReportUserID", [](GameRoot&, std::string userId) { CrashReport::SetUserId(userId); })
       .Function("OpenShaderCompileOptimize", [](GameRoot&) { WebGLJSUtility::WebJS_OpenShaderCompileOptimize(); })
-      // Scripts always come from packs, where folders do not count.
-      .Function("RequieNeedUseFullPath", [](GameRoot&) { return false; })
+      .Function("RequieNeedUseFullPath", &GameRoot::RequieNeedUseFullPath)
       // The scripts call these; the client has nothing to do for them.
       .Function("PruneLuaBundles", [](GameRoot&) {})
       .Function("GameRealExit", [](GameRoot&) {})
@@ -89,7 +89,8 @@ void BindScriptCall(LuaModule& lua) {
       .Function("SetIsUseSharedPropertyBlock",
                 [](bool isOn) { MaterialPropertyBlocks::isUseSharedProperytBlock = isOn; })
       .Function("IsStealLoadCollecting", [] { return false; })
-      .Function("SetLoadUpdateLoopInHighPriority", [](int) {})
+      .Function("SetLoadUpdateLoopInHighPriority",
+                [](int priority) { ScriptCall::loadUpdateLoopInHighPriority = priority; })
       .Function("SetDonotDestroyGoAndAttach", &WebGLBaseRes::SetDonotDestroyGoAndAttach);
 }
 
@@ -111,6 +112,7 @@ void BindBoot(LuaState& lua) {
   BindGameEngineEvent(lua);
   BindScriptCall(lua);
   lua.Module("ReportMgr").Function("Step", &ReportMgr::Step).Function("GetDeviceID", &ReportMgr::GetDeviceID);
+  BindList<std::string>(lua.Module("System.Collections.Generic"), "List_string");
 }
 
 void ScriptReRegister::Register(LuaState& lua) {

@@ -12,6 +12,11 @@ struct LuaBinder {
 /// The boot object, the game-state receiver and the helper calls.
 void BindBoot(LuaState& lua);
 
+struct ScriptCall {
+  /// Kept for the scripts; nothing in the client reads it.
+  static inline int loadUpdateLoopInHighPriority = 2;
+};
+
 struct ScriptReRegister {
   /// The few members that are bound by hand, and that a state has from its construction.
   static void Register(LuaState& lua);

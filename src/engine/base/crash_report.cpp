@@ -20,6 +20,7 @@ constexpr std::pair<int, const char*> kFatalSignals[] = {
 
 struct {
   std::string applicationId, channel, version, userId;
+  int sceneId = 0;
 } facts;
 
 // A signal handler may not allocate, so everything that it writes is made beforehand.
@@ -31,8 +32,9 @@ std::terminate_handler previousTerminate = nullptr;
 void Store(std::span<char> buffer, const std::string& text) { buffer[text.copy(buffer.data(), buffer.size() - 1)] = 0; }
 
 void UpdateHeading() {
-  Store(heading, Format("application: {0}\nchannel: {1}\nversion: {2}\nsystem: {3}\nuser: {4}\n", facts.applicationId,
-                        facts.channel, facts.version, Device::GetOperatingSystem(), facts.userId));
+  Store(heading, Format("application: {0}\nchannel: {1}\nversion: {2}\nsystem: {3}\nscene: {4}\nuser: {5}\n",
+                        facts.applicationId, facts.channel, facts.version, Device::GetOperatingSystem(), facts.sceneId,
+                        facts.userId));
 }
 
 void WriteReport(const char* cause) {
@@ -111,6 +113,11 @@ void CrashReport::EnableExceptionHandler() {
 
 void CrashReport::SetUserId(std::string userId) {
   facts.userId = std::move(userId);
+  UpdateHeading();
+}
+
+void CrashReport::SetSceneId(int sceneId) {
+  facts.sceneId = sceneId;
   UpdateHeading();
 }
 

@@ -14,6 +14,7 @@ class CrashReport {
   static void EnableExceptionHandler();
 
   static void SetUserId(std::string userId);
+  static void SetSceneId(int sceneId);
 };
 
 }  // namespace tavrine

@@ -60,4 +60,7 @@ struct WXRewardedVideo {
   static std::shared_ptr<WXRewardedVideo> Instance() { return nullptr; }
 };
 
+/// The class of the desktop host's own services. Scripts find it by name; none of its services is part of this program.
+struct PCPlatform {};
+
 }  // namespace tavrine

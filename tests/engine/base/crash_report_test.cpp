@@ -16,6 +16,7 @@ void Crash(void (*fault)()) {
   CrashReport::Initialize("0123456789");
   CrashReport::EnableExceptionHandler();
   CrashReport::SetUserId("u7");
+  CrashReport::SetSceneId(2001);
   fault();
 }
 
@@ -36,8 +37,9 @@ TEST_F(CrashReportDeathTest, LeavesTheFactsAndTheCauseAndStillDies) {
   const Path folder = dataFolder / "crashes";
   for (const auto& [fault, number, cause] : cases) {
     EXPECT_EXIT(Crash(fault), testing::KilledBySignal(number), "");
-    EXPECT_THAT(ReadTextFile(folder / ListFiles(folder).at(0)).value(),
-                AllOf(HasSubstr("channel: 1001\nversion: 2.0\n"), HasSubstr("user: u7\ncause: " + cause + "\n")));
+    EXPECT_THAT(
+        ReadTextFile(folder / ListFiles(folder).at(0)).value(),
+        AllOf(HasSubstr("channel: 1001\nversion: 2.0\n"), HasSubstr("scene: 2001\nuser: u7\ncause: " + cause + "\n")));
     std::filesystem::remove_all(folder);
   }
 }
