@@ -29,7 +29,8 @@ std::string WriteLuaReference() {
 std::string PlaceLuaReference(std::string_view page, std::string_view reference) {
   const size_t marker = page.find(kMarker);
   std::string placed(page.substr(0, marker));
-  if (marker == page.npos && !placed.empty() && !placed.ends_with("\n\n")) placed += placed.ends_with('\n') ? "\n" : "\n\n";
+  if (marker == page.npos && !placed.empty() && !placed.ends_with("\n\n"))
+    placed += placed.ends_with('\n') ? "\n" : "\n\n";
   return placed + std::string(reference);
 }
 

@@ -392,7 +392,7 @@ std::string LuaCatalog::Write() const {
     if (scope->kind == Scope::Kind::Class) facts.push_back(scope->isEngineObject ? "engine object" : "class");
     if (scope->kind == Scope::Kind::Enum) facts.push_back("enumeration");
     const std::string cppName = scope->kind == Scope::Kind::Module ? path : Writer::CppName(*scope);
-    if (!path.ends_with(cppName)) facts.push_back(Format("C++ `{0}`", cppName));
+    if (path != cppName && !path.ends_with("." + cppName)) facts.push_back(Format("C++ `{0}`", cppName));
     if (const Scope* base = writer.BaseOf(*scope)) facts.push_back(Format("base `{0}`", *base->paths.begin()));
     if (*scope->paths.begin() != path) facts.push_back(Format("the same as `{0}`", *scope->paths.begin()));
     if (isPutOff) facts.push_back("bound when required or first met");

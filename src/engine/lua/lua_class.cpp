@@ -18,7 +18,8 @@ std::string Rename(const LuaRuntime& runtime, std::string_view name) {
 /// Tells the catalog, if one is recording, of a declaration in the scope `table`.
 template <class F>
 void Note(const LuaRuntime& runtime, int table, const F& note) {
-  if (LuaCatalog* catalog = LuaCatalog::GetRecording()) note(*catalog, table == runtime.globals ? LuaCatalog::kGlobals : table);
+  if (LuaCatalog* catalog = LuaCatalog::GetRecording())
+    note(*catalog, table == runtime.globals ? LuaCatalog::kGlobals : table);
 }
 
 /// What the reference shows of the constant on top of the stack.
@@ -107,7 +108,8 @@ LuaScope LuaScope::OpenEnum(std::string_view name, const EnumInfo& info) const {
 
 void LuaScope::AddConstant(std::string_view name) const {
   lua_State* thread = runtime_->thread;
-  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddConstant(scope, name, DescribeConstant(thread)); });
+  Note(*runtime_, table_,
+       [&](LuaCatalog& catalog, int scope) { catalog.AddConstant(scope, name, DescribeConstant(thread)); });
   BeginHelper(*runtime_, "addValue", table_, Rename(*runtime_, name));
   lua_pushvalue(thread, -4);
   lua_call(thread, 3, 0);

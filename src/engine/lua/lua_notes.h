@@ -59,7 +59,9 @@ template <>
 constexpr const char* kShapeNames<Rect> = "Rect";
 
 template <class T>
-concept Map = requires(const T& map) { map.find(map.begin()->first)->second; };
+concept Map = requires(const T& map) {
+  map.find(map.begin()->first)->second;
+};
 
 template <class T>
 constexpr bool kIsCallback = false;
@@ -122,7 +124,8 @@ LuaTypeNote NoteKind() {
   } else if constexpr (kIsCallback<K>) {
     return NoteCallback(std::type_identity<K>());
   } else if constexpr (std::is_array_v<std::remove_pointer_t<K>>) {
-    return {.kind = Note::Kind::List, .inner = {NoteKind<std::remove_extent_t<std::remove_pointer_t<K>>, kIsComplete>()}};
+    return {.kind = Note::Kind::List,
+            .inner = {NoteKind<std::remove_extent_t<std::remove_pointer_t<K>>, kIsComplete>()}};
   } else if constexpr (std::is_pointer_v<K>) {
     using T = std::remove_pointer_t<K>;
     Note note{.kind = Note::Kind::Class, .pointer = &typeid(K)};
@@ -162,8 +165,10 @@ LuaTypeNote NoteType() {
 
 /// A result that is only pushed, such as a map, has no matcher; nor has a parameter that is an out parameter.
 template <class P>
-constexpr bool kIsOutParameter = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
-                                 !requires { LuaValue<std::remove_cvref_t<P>>::kIsHeld; };
+constexpr bool kIsOutParameter =
+    std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> && !requires {
+  LuaValue<std::remove_cvref_t<P>>::kIsHeld;
+};
 
 template <class R, class... P>
 LuaSignatureNote NoteSignature() {
