@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "boot/bindings/lua_reference.h"
 #include "boot/game_root.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
@@ -11,6 +12,14 @@
 using namespace tavrine;
 
 namespace {
+
+/// Rewrites the reference part of the page, or writes a page of only the reference.
+void WriteLuaApi(const std::string& file) {
+  AtField(file, [&] {
+    const std::string page = ReadTextFile(file).value_or("");
+    WriteFile(file, PlaceLuaReference(page, WriteLuaReference()));
+  });
+}
 
 /// Has the file's members override those of the packaged host settings. Throws Error, now, for a file that cannot.
 void OverrideHostSettings(const std::string& file) {
@@ -56,9 +65,16 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   commandLine.add_option("--screenshot", options.screenshot, "Save the last frame")->type_name("FILE.png");
   commandLine.add_flag("--verbose", options.verbose, "Log everything, as a debug build does");
+  std::string luaApiFile;
+  commandLine.add_option("--write-lua-api", luaApiFile, "Write the script reference into this page, and quit")
+      ->type_name("FILE");
   CLI11_PARSE(commandLine, argc, argv);
 
   try {
+    if (!luaApiFile.empty()) {
+      WriteLuaApi(luaApiFile);
+      return 0;
+    }
     for (const std::string& file : settingsFiles) OverrideHostSettings(file);
     App app(std::move(options));
     GameRoot::Launch();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/lua/lua_state.h"
+#include "support/bound_members.h"
 #include "support/client_test.h"
 
 namespace tavrine {
@@ -15,25 +16,6 @@ using BoundMembers = ClientTest;
 constexpr const char* kSweep = R"(
 local getinfo, getupvalue, pcall, select, tostring, type, unpack = debug.getinfo, debug.getupvalue, pcall, select,
   tostring, type, unpack
-
--- A bound member is the one host function that holds its description as light userdata.
-local function isBound(f)
-  if type(f) ~= 'function' or getinfo(f, 'S').what ~= 'C' then return false end
-  local _, member = getupvalue(f, 1)
-  return type(member) == 'userdata' and getupvalue(f, 2) == nil
-end
-
--- The variables of a class or module table live with its metatable.
-local function infoOf(table)
-  local meta = getmetatable(table)
-  local index = type(meta) == 'table' and rawget(meta, '__index')
-  if type(index) ~= 'function' then return nil end
-  for i = 1, 8 do
-    local name, value = getupvalue(index, i)
-    if name == nil then return nil end
-    if name == 'info' and type(value) == 'table' and value.class == table then return value end
-  end
-end
 
 for key in pairs(package.preload) do pcall(require, key) end
 
@@ -256,7 +238,8 @@ TEST_F(BoundMembers, RaiseLuaErrorsForAnyArgumentsAndNeverCrash) {
   for (const char* name : {"http_proxy", "https_proxy"}) setenv(name, "http://127.0.0.1:9", 1);
   // These end or restart the process or the client.
   const std::string skipped = "local skipped = {Quit = true, Restart = true}\n";
-  const auto [members, reached, strange] = lua.DoString<std::tuple<int, int, std::string>>(skipped + kSweep, "sweep");
+  const auto [members, reached, strange] =
+      lua.DoString<std::tuple<int, int, std::string>>(skipped + kBoundMemberHelpers + kSweep, "sweep");
   EXPECT_GT(members, 1500);
   // The rest want values that the sweep cannot make, such as event data or loaded assets.
   EXPECT_GT(reached, members * 4 / 5);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lua/lua_ref.h"
+#include "engine/lua/lua_notes.h"
 
 namespace tavrine {
 
@@ -53,7 +53,9 @@ requires(!std::is_const_v<T>) struct KindOf<T*> {
 
 template <class R, class... Args>
 const std::type_info& SignatureOf(R (*)(Args...)) {
-  return typeid(typename KindOf<R>::Type(typename KindOf<std::remove_cvref_t<Args>>::Type...));
+  using Kinds = typename KindOf<R>::Type(typename KindOf<std::remove_cvref_t<Args>>::Type...);
+  static const std::type_info& signature = NoteCallbackSignature(typeid(Kinds), &NoteKindSignature<Kinds>);
+  return signature;
 }
 
 }  // namespace detail

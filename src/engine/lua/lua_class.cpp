@@ -1,3 +1,4 @@
+#include "engine/lua/lua_catalog.h"
 #include "engine/lua/runtime.h"
 
 namespace tavrine {
@@ -12,6 +13,29 @@ void BeginHelper(LuaRuntime& runtime, const char* helper, int table, std::string
 
 std::string Rename(const LuaRuntime& runtime, std::string_view name) {
   return runtime.hooks.rename && !name.starts_with("__") ? runtime.hooks.rename(name) : std::string(name);
+}
+
+/// Tells the catalog, if one is recording, of a declaration in the scope `table`.
+template <class F>
+void Note(const LuaRuntime& runtime, int table, const F& note) {
+  if (LuaCatalog* catalog = LuaCatalog::GetRecording())
+    note(*catalog, table == runtime.globals ? LuaCatalog::kGlobals : table);
+}
+
+/// What the reference shows of the constant on top of the stack.
+std::string DescribeConstant(lua_State* thread) {
+  switch (lua_type(thread, -1)) {
+    case LUA_TNUMBER:
+      return Format("number = {0}", lua_tonumber(thread, -1));
+    case LUA_TSTRING:
+      return Format("string = \"{0}\"", lua_tostring(thread, -1));
+    case LUA_TBOOLEAN:
+      return Format("boolean = {0}", lua_toboolean(thread, -1) != 0);
+    default: {
+      const LuaBox* box = LuaBox::At(thread, -1);
+      return box ? box->GetTypeName() : luaL_typename(thread, -1);
+    }
+  }
 }
 
 template <class T>
@@ -39,6 +63,7 @@ LuaScope LuaScope::OpenModule(std::string_view path) const {
   lua_call(runtime_->thread, 2, 1);
   const LuaScope module(*runtime_, luaL_ref(runtime_->thread, LUA_REGISTRYINDEX),
                         name_.empty() ? std::string(name) : Format("{0}.{1}", name_, name));
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddModule(scope, name, module.table_); });
   return rest.empty() ? module : module.OpenModule(rest);
 }
 
@@ -50,17 +75,22 @@ LuaScope LuaScope::Place(std::string_view name, int table) const {
 }
 
 LuaScope LuaScope::OpenClass(std::string_view name, const TypeInfo& type) const {
-  return Place(name, runtime_->GetClass(type).table);
+  const int table = runtime_->GetClass(type).table;
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddClass(scope, name, table, &type, true); });
+  return Place(name, table);
 }
 
 LuaScope LuaScope::OpenClass(std::string_view name, const LuaType& type) const {
   runtime_->boundTypes[*type.id] = &type;
   runtime_->LinkBase(type);
-  return Place(name, runtime_->GetClass(type).table);
+  const int table = runtime_->GetClass(type).table;
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddClass(scope, name, table, &type, false); });
+  return Place(name, table);
 }
 
 LuaScope LuaScope::OpenEnum(std::string_view name, const EnumInfo& info) const {
   const LuaScope scope = Place(name, runtime_->GetClass(info).table);
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int parent) { catalog.AddEnum(parent, name, scope.table_, info); });
   for (const EnumInfo::Entry& entry : info.GetEntries()) {
     GetStack().PushEnum(info, entry.value);
     scope.AddConstant(entry.name);
@@ -78,6 +108,8 @@ LuaScope LuaScope::OpenEnum(std::string_view name, const EnumInfo& info) const {
 
 void LuaScope::AddConstant(std::string_view name) const {
   lua_State* thread = runtime_->thread;
+  Note(*runtime_, table_,
+       [&](LuaCatalog& catalog, int scope) { catalog.AddConstant(scope, name, DescribeConstant(thread)); });
   BeginHelper(*runtime_, "addValue", table_, Rename(*runtime_, name));
   lua_pushvalue(thread, -4);
   lua_call(thread, 3, 0);
@@ -87,11 +119,13 @@ void LuaScope::AddConstant(std::string_view name) const {
 void LuaScope::AddFunction(std::string_view name, std::initializer_list<LuaOverload> overloads) const {
   runtime_->PushMember({runtime_, name_, std::string(name), LuaMember::Role::Function, overloads});
   AddConstant(name);
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddFunction(scope, name, overloads); });
 }
 
 void LuaScope::AddRawFunction(std::string_view name, int (*function)(LuaStack&)) const {
   runtime_->PushRawFunction(name_, name, function);
   AddConstant(name);
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddRawFunction(scope, name); });
 }
 
 void LuaScope::AddVariable(std::string_view name, const LuaOverload& getter, const LuaOverload& setter) const {
@@ -103,6 +137,11 @@ void LuaScope::AddVariable(std::string_view name, const LuaOverload& getter, con
                    : GetStack().PushNil();
   }
   lua_call(runtime_->thread, 5, 0);
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddVariable(scope, name, getter, setter); });
+}
+
+void LuaScope::NoteField(std::string_view name) const {
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.MarkField(scope, name); });
 }
 
 void LuaScope::AddCallbackType(std::string_view name, const std::type_info& signature) const {
@@ -113,6 +152,7 @@ void LuaScope::AddCallbackType(std::string_view name, const std::type_info& sign
   };
   constructor.Store(&signature);
   AddFunction(name, {constructor});
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddCallbackType(scope, name, signature); });
 }
 
 void LuaScope::AddPreload(std::string_view name, const TypeInfo* type, void (*bind)(LuaModule&)) const {
@@ -126,6 +166,7 @@ void LuaScope::AddPreload(std::string_view name, const TypeInfo* type, void (*bi
     return 0;
   });
   lua_call(runtime_->thread, 4, 0);
+  Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddPreload(scope, name); });
 }
 
 }  // namespace tavrine

@@ -27,6 +27,8 @@ class LuaScope {
   void AddPreload(std::string_view name, const TypeInfo* type, void (*bind)(LuaModule&)) const;
   /// Pops the value that `Constant` pushed.
   void AddConstant(std::string_view name) const;
+  /// Tells the reference that the variable just added is a field.
+  void NoteField(std::string_view name) const;
   LuaStack GetStack() const;
 
   LuaRuntime* runtime_;
@@ -102,6 +104,7 @@ class LuaClass : public LuaScope {
   template <detail::FieldPointer Pointer>
   LuaClass& Variable(std::string_view name, Pointer field) {
     AddVariable(name, detail::ToGetter<T>(field), detail::FieldAccess<T, Pointer>::Setter(field));
+    NoteField(name);
     return *this;
   }
   template <class Getter, class Setter>
@@ -112,6 +115,7 @@ class LuaClass : public LuaScope {
   template <class Getter>
   LuaClass& ReadOnly(std::string_view name, Getter getter) {
     AddVariable(name, detail::ToGetter<T>(getter));
+    if constexpr (detail::FieldPointer<Getter>) NoteField(name);
     return *this;
   }
   template <class Value>

@@ -27,6 +27,8 @@ struct LuaOverload {
   Callback<void(LuaStack&, int missing)> pushDefaults;
   /// It takes the stack as it is.
   bool isRaw = false;
+  /// Describes the signature for the reference; none for a raw function.
+  LuaSignatureNote (*note)() = nullptr;
 };
 
 template <class F, class... Defaults>
@@ -132,6 +134,7 @@ LuaOverload Describe(const F& function) {
   LuaOverload overload = MakeOverload(&Caller<F, R, std::index_sequence_for<P...>, P...>::Call,
                                       {{OutParameter<P> ? nullptr : &ValueOf<P>::Match, OptionalParameter<P>}...});
   overload.Store(function);
+  overload.note = &NoteSignature<R, P...>;
   return overload;
 }
 

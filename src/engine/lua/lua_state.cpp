@@ -1,5 +1,6 @@
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
+#include "engine/lua/lua_catalog.h"
 #include "engine/lua/runtime.h"
 #include "engine/scene/component.h"
 
@@ -158,6 +159,7 @@ void LuaState::PopIntoGlobal(std::string_view name) {
 }
 
 void LuaState::SetGlobalFunction(std::string_view name, int (*function)(LuaStack&)) {
+  if (LuaCatalog* catalog = LuaCatalog::GetRecording()) catalog->AddRawFunction(LuaCatalog::kGlobals, name);
   owned_->PushRawFunction("", name, function);
   PopIntoGlobal(name);
 }
