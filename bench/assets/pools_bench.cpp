@@ -8,8 +8,8 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
 #include "support/allocations.h"
+#include "support/client/pooled_content.h"
 #include "support/cpu_time.h"
-#include "support/pooled_content.h"
 
 namespace tavrine {
 namespace {

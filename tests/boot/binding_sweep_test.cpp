@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/lua/lua_state.h"
-#include "support/client_test.h"
+#include "support/client/client_test.h"
 
 namespace tavrine {
 namespace {

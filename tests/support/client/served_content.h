@@ -2,9 +2,9 @@
 
 #include "content/cache/webgl_shared_buffers.h"
 #include "engine/base/safe_list.h"
-#include "support/engine_test.h"
-#include "support/http_server.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/engine_test.h"
+#include "support/engine/http_server.h"
 
 namespace tavrine {
 

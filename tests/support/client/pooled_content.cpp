@@ -1,4 +1,4 @@
-#include "support/pooled_content.h"
+#include "support/client/pooled_content.h"
 
 #include "assets/asset_layer.h"
 #include "assets/loading/warmups.h"

@@ -1,4 +1,4 @@
-#include "support/served_content.h"
+#include "support/client/served_content.h"
 
 #include "content/cache/webgl_bundle_cache.h"
 #include "content/cache/webgl_load_cache.h"
