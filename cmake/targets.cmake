@@ -10,15 +10,23 @@ endmacro()
 
 precompile(standard_headers)
 
-# tavrine_objects(NAME FOLDER [LIBRARY...]): an object library of every source below FOLDER but main.cpp.
-# A Lua or GLSL file there can be included as a string literal: #include "engine/lua/values.lua.inc".
+# tavrine_objects(NAME FOLDER [STATIC] [USES TARGET...] [LIBRARIES LIBRARY...]): every source below FOLDER but main.cpp,
+# as an object library, or with STATIC as an archive, of which a program takes only the members that it calls. USES names
+# the targets of ours whose code it calls; tavrine_program links them along with it. A Lua or GLSL file there can be
+# included as a string literal: #include "engine/lua/values.lua.inc".
 function(tavrine_objects name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg STATIC "" "USES;LIBRARIES")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  add_library(${name} OBJECT ${sources} ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
+  if(arg_STATIC)
+    add_library(${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
+  else()
+    add_library(${name} OBJECT ${sources} ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC lib::fmt ${ARGN})
+  target_link_libraries(${name} PUBLIC lib::fmt ${arg_LIBRARIES})
   target_precompile_headers(${name} REUSE_FROM ${precompiled_headers})
+  set_property(TARGET ${name} PROPERTY TAVRINE_USES ${arg_USES})
 
   file(GLOB_RECURSE texts CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${folder}/*.lua ${folder}/*.glsl)
   foreach(path IN LISTS texts)
@@ -29,11 +37,14 @@ function(tavrine_objects name folder)
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/embedded)
 endfunction()
 
-# tavrine_folder(FOLDER [LIBRARY...]): one folder of src/; only it sees the headers of its libraries.
+# tavrine_folder(FOLDER [USES FOLDER...] [CALLS FOLDER...] [LIBRARIES LIBRARY...]): one folder of src/; only it sees
+# the headers of its libraries. USES names the earlier folders that it calls, CALLS the later ones.
 function(tavrine_folder folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;CALLS;LIBRARIES")
   string(REPLACE "/" "_" name ${folder})
-  tavrine_objects(${name} ${folder} ${ARGN})
-  set_property(GLOBAL APPEND PROPERTY TAVRINE_FOLDERS ${name})
+  list(TRANSFORM arg_USES REPLACE "/" "_")
+  list(TRANSFORM arg_CALLS REPLACE "/" "_")
+  tavrine_objects(${name} ${folder} USES ${arg_USES} ${arg_CALLS} LIBRARIES ${arg_LIBRARIES})
 endfunction()
 
 # tavrine_jar(USER NAME FOLDER): the Java sources below FOLDER as bin/java/NAME.jar, built along with the target USER.
@@ -49,14 +60,33 @@ function(tavrine_jar user name folder)
   add_dependencies(${user} ${name}_jar)
 endfunction()
 
-# tavrine_program(NAME OBJECT_LIBRARY...): an executable of the given objects and all of src/. Stored types register
-# themselves, so every object is linked whether or not anything names it.
+# tavrine_program(NAME TARGET...): an executable of the given targets and of all that they use, and so on down. Stored
+# types register themselves, so every object of an object library is linked whether or not anything names it.
 function(tavrine_program name)
-  get_property(folders GLOBAL PROPERTY TAVRINE_FOLDERS)
+  set(linked "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending target)
+    if(target IN_LIST linked)
+      continue()
+    endif()
+    list(APPEND linked ${target})
+    get_property(uses TARGET ${target} PROPERTY TAVRINE_USES)
+    list(APPEND pending ${uses})
+  endwhile()
+
   add_executable(${name})
-  foreach(objects IN LISTS folders ARGN)
-    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${objects}>)
-    target_link_libraries(${name} PRIVATE $<LINK_ONLY:${objects}>)
+  # Every object holds copies of the C++ library's templates. Naming the library before the archives lets the linker
+  # find them there first, so that such a copy pulls in no member of an archive that the program does not use.
+  target_link_libraries(${name} PRIVATE stdc++)
+  foreach(target IN LISTS linked)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL OBJECT_LIBRARY)
+      target_sources(${name} PRIVATE $<TARGET_OBJECTS:${target}>)
+      target_link_libraries(${name} PRIVATE $<LINK_ONLY:${target}>)
+    else()
+      target_link_libraries(${name} PRIVATE ${target})
+    endif()
   endforeach()
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
 endfunction()

@@ -3,13 +3,12 @@
 #include "assets/loading/asset_load_pools.h"
 #include "assets/loading/scene_objects.h"
 #include "assets/pools/typed_pools.h"
-#include "boot/lifetimes.h"
 #include "engine/base/application.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
 #include "support/allocations.h"
+#include "support/client/pooled_content.h"
 #include "support/cpu_time.h"
-#include "support/pooled_content.h"
 
 namespace tavrine {
 namespace {
@@ -72,8 +71,7 @@ void FrameStep(benchmark::State& state) {
   }
 
   // The frame's whole share of the pools' and the content layer's managers, as the client steps them.
-  const bool running = true;
-  const auto step = [&] { Lifetimes::Frame(Slice::Assets, running); };
+  const auto step = [&] { content.RunManagers(); };
   for (int i = 0; i < 3; ++i) step();
   const int64_t before = AllocationCount();
   for (auto _ : state) step();

@@ -12,9 +12,9 @@
 #include "engine/scene/frame_loop.h"
 #include "host/webgl_channel_agent.h"
 #include "support/allocations.h"
-#include "support/process.h"
-#include "support/sample.h"
-#include "support/served_content.h"
+#include "support/client/sample.h"
+#include "support/client/served_content.h"
+#include "support/engine/process.h"
 
 namespace tavrine {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/base/compression.h"
 #include "engine/scene/frame_loop.h"
 #include "support/allocations.h"
+#include "support/client/served_content.h"
 #include "support/cpu_time.h"
-#include "support/served_content.h"
 
 namespace tavrine {
 namespace {

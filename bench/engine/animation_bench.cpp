@@ -7,7 +7,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
 #include "support/allocations.h"
-#include "support/terrain.h"
+#include "support/engine/terrain.h"
 
 namespace tavrine {
 namespace {

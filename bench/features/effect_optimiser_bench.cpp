@@ -3,7 +3,7 @@
 #include "features/effects/effects.h"
 #include "features/effects/srp_effect.h"
 #include "support/allocations.h"
-#include "support/pipeline_test.h"
+#include "support/client/pipeline_test.h"
 
 namespace tavrine {
 namespace {

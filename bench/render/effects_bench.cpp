@@ -10,7 +10,7 @@
 #include "render/post/post_components.h"
 #include "render/settings/culling_setting.h"
 #include "support/allocations.h"
-#include "support/effect_test.h"
+#include "support/client/effect_test.h"
 
 namespace tavrine {
 namespace {

@@ -6,8 +6,8 @@
 #include "engine/math/random.h"
 #include "render/utility/render_pipeline_util.h"
 #include "support/allocations.h"
+#include "support/client/pipeline_test.h"
 #include "support/draw_floor.h"
-#include "support/pipeline_test.h"
 
 namespace tavrine {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/frame_loop.h"
 #include "support/allocations.h"
-#include "support/terrain.h"
+#include "support/engine/terrain.h"
 #include "world/walking/grid_find_way.h"
 
 namespace tavrine {

@@ -1,7 +1,7 @@
 #include "actors/animation/animator_events.h"
 #include "engine/scene/transform.h"
-#include "support/engine_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/canvas/canvas.h"
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/input/input.h"
-#include "support/client_test.h"
-#include "support/pooled_content.h"
+#include "support/client/client_test.h"
+#include "support/client/pooled_content.h"
 
 namespace tavrine {
 namespace {

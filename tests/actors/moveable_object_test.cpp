@@ -1,7 +1,7 @@
 #include "actors/moveable_object_bindings.h"
 #include "engine/base/clock.h"
-#include "support/lua_fixture.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

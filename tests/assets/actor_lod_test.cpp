@@ -4,7 +4,7 @@
 #include "engine/gfx/components/camera.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/transform.h"
-#include "support/pipeline_test.h"
+#include "support/client/pipeline_test.h"
 
 namespace tavrine {
 namespace {

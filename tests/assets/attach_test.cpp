@@ -19,7 +19,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/declaration.h"
-#include "support/client_test.h"
+#include "support/client/client_test.h"
 #include "ui/toolkit/drawables/image.h"
 
 namespace tavrine {

@@ -2,7 +2,7 @@
 
 #include "assets/webgl_base_res.h"
 #include "engine/scene/scene_object.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

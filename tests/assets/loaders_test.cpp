@@ -3,7 +3,7 @@
 #include "content/content_bindings.h"
 #include "content/packs/string_pool.h"
 #include "scripting/delegate_factory.h"
-#include "support/lua_fixture.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

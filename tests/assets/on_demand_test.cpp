@@ -2,8 +2,8 @@
 #include "assets/pools/sprite_atlas_pools.h"
 #include "engine/base/encoding.h"
 #include "engine/canvas/canvas.h"
-#include "support/client_test.h"
-#include "support/pooled_content.h"
+#include "support/client/client_test.h"
+#include "support/client/pooled_content.h"
 
 namespace tavrine {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/base/application.h"
 #include "engine/gfx/resources/sprite.h"
 #include "engine/scene/scene_object.h"
-#include "support/pooled_content.h"
+#include "support/client/pooled_content.h"
 
 namespace tavrine {
 

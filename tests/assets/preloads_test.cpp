@@ -10,7 +10,7 @@
 #include "engine/assets/resources.h"
 #include "engine/base/clock.h"
 #include "engine/text/font.h"
-#include "support/gpu_test.h"
+#include "support/engine/gpu_test.h"
 #include "ui/toolkit/base/ui_data.h"
 
 namespace tavrine {

@@ -5,8 +5,8 @@
 #include "engine/scene/scenes.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
-#include "support/served_content.h"
-#include "support/sounds.h"
+#include "support/client/served_content.h"
+#include "support/engine/sounds.h"
 
 namespace tavrine {
 namespace {

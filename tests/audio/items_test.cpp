@@ -1,9 +1,9 @@
 #include "audio/audio_bindings.h"
 #include "audio/items/audio_manager.h"
 #include "engine/scene/transform.h"
-#include "support/lua_fixture.h"
-#include "support/sounds.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/lua_fixture.h"
+#include "support/engine/sounds.h"
 
 namespace tavrine {
 namespace {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/lua/lua_state.h"
-#include "support/bound_members.h"
-#include "support/client_test.h"
+#include "support/client/client_test.h"
+#include "support/engine/bound_members.h"
 
 namespace tavrine {
 namespace {

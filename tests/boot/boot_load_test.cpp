@@ -8,7 +8,7 @@
 #include "engine/net/web_request.h"
 #include "engine/scene/frame_loop.h"
 #include "host/webgl_plat_setting.h"
-#include "support/client_test.h"
+#include "support/client/client_test.h"
 #include "ui/toolkit/controls/slider.h"
 #include "ui/toolkit/drawables/text.h"
 

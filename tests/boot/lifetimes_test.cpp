@@ -5,7 +5,7 @@
 #include "assets/pools/typed_pools.h"
 #include "boot/lifetimes.h"
 #include "engine/scene/frame_loop.h"
-#include "support/pooled_content.h"
+#include "support/client/pooled_content.h"
 
 namespace tavrine {
 namespace {

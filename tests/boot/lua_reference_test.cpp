@@ -7,8 +7,8 @@
 #include "engine/lua/lua_catalog.h"
 #include "engine/lua/lua_state.h"
 #include "scripting/game_scripts.h"
-#include "support/bound_members.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/bound_members.h"
 
 namespace tavrine {
 namespace {

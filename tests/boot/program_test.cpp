@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include "engine/base/text.h"
-#include "support/engine_test.h"
-#include "support/http_server.h"
-#include "support/process.h"
-#include "support/sample.h"
+#include "support/client/sample.h"
+#include "support/engine/engine_test.h"
+#include "support/engine/http_server.h"
+#include "support/engine/process.h"
 
 namespace tavrine {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/base/text.h"
 #include "engine/gfx/resources/bitmap.h"
-#include "support/engine_test.h"
-#include "support/process.h"
-#include "support/sample.h"
+#include "support/client/sample.h"
+#include "support/engine/engine_test.h"
+#include "support/engine/process.h"
 
 namespace tavrine {
 namespace {

@@ -1,6 +1,6 @@
-#include "support/client_test.h"
-#include "support/process.h"
-#include "support/sounds.h"
+#include "support/client/client_test.h"
+#include "support/engine/process.h"
+#include "support/engine/sounds.h"
 
 namespace tavrine {
 namespace {

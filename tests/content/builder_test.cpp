@@ -14,7 +14,7 @@
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
 #include "net/framing.h"
-#include "support/process.h"
+#include "support/engine/process.h"
 
 namespace tavrine {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/webgl_memory.h"
 #include "engine/base/application.h"
 #include "engine/net/web_request.h"
-#include "support/served_content.h"
+#include "support/client/served_content.h"
 
 namespace tavrine {
 

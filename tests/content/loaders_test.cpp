@@ -4,7 +4,7 @@
 #include "content/download/webgl_steal_download.h"
 #include "content/scene_loads.h"
 #include "engine/scene/declaration.h"
-#include "support/lua_fixture.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 

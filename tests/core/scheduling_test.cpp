@@ -10,7 +10,7 @@
 #include "core/srp_engine.h"
 #include "core/srp_time.h"
 #include "core/utility/string_util.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

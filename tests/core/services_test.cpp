@@ -15,7 +15,7 @@
 #include "engine/gfx/resources/render_texture.h"
 #include "engine/gfx/resources/sprite.h"
 #include "engine/scene/declaration.h"
-#include "support/gpu_test.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 namespace {

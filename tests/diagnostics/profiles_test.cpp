@@ -6,8 +6,8 @@
 #include "core/system_infos.h"
 #include "diagnostics/webgl_base_profile.h"
 #include "diagnostics/webgl_generate_reports.h"
-#include "support/engine_test.h"
-#include "support/http_server.h"
+#include "support/engine/engine_test.h"
+#include "support/engine/http_server.h"
 
 namespace tavrine {
 namespace {

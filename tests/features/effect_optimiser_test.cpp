@@ -7,9 +7,9 @@
 #include "features/effects/effects.h"
 #include "features/effects/effects_bindings.h"
 #include "features/effects/srp_effect.h"
-#include "support/lua_fixture.h"
-#include "support/pipeline_test.h"
-#include "support/pooled_content.h"
+#include "support/client/pipeline_test.h"
+#include "support/client/pooled_content.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

@@ -5,7 +5,7 @@
 #include "features/sky/background_dome.h"
 #include "features/sky/cloud.h"
 #include "features/sky/sky.h"
-#include "support/effect_test.h"
+#include "support/client/effect_test.h"
 
 namespace tavrine {
 namespace {

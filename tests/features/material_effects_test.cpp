@@ -1,7 +1,7 @@
 #include "assets/materials/material_datas.h"
 #include "features/effects/qv_post_effect_helper.h"
-#include "support/effect_test.h"
-#include "support/pooled_content.h"
+#include "support/client/effect_test.h"
+#include "support/client/pooled_content.h"
 
 namespace tavrine {
 namespace {

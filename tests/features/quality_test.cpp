@@ -5,7 +5,7 @@
 #include "features/quality/optimize_shader_keyword_asset.h"
 #include "features/quality/quality_controls.h"
 #include "render/pipeline/kel_render_pipeline_asset.h"
-#include "support/client_test.h"
+#include "support/client/client_test.h"
 
 namespace tavrine {
 namespace {

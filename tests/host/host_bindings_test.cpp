@@ -3,8 +3,8 @@
 #include "host/bridge/sdk_scheduler.h"
 #include "host/host_test.h"
 #include "host/util_engine.h"
-#include "support/http_server.h"
-#include "support/lua_fixture.h"
+#include "support/engine/http_server.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

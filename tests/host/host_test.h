@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/webgl_channel_agent.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 

@@ -5,7 +5,7 @@
 #include "engine/net/web_request.h"
 #include "host/bridge/sdk_scheduler.h"
 #include "host/host_test.h"
-#include "support/http_server.h"
+#include "support/engine/http_server.h"
 
 namespace tavrine {
 namespace {

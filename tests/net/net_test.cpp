@@ -7,7 +7,7 @@
 #include "net/net_client.h"
 #include "net/web_socket.h"
 #include "net/web_socket_net_client.h"
-#include "support/http_server.h"
+#include "support/engine/http_server.h"
 
 namespace tavrine {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/base_net_client.h"
-#include "support/engine_test.h"
-#include "support/process.h"
+#include "support/engine/engine_test.h"
+#include "support/engine/process.h"
 
 namespace tavrine {
 

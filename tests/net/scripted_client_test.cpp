@@ -3,7 +3,7 @@
 #include "net/net_client.h"
 #include "net/net_test.h"
 #include "net/web_socket_net_client.h"
-#include "support/lua_fixture.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

@@ -13,8 +13,8 @@
 #include "render/passes/depth_map.h"
 #include "render/post/post_processing.h"
 #include "render/settings/culling_setting.h"
-#include "support/effect_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/client/effect_test.h"
 
 namespace tavrine {
 namespace {

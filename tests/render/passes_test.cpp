@@ -7,8 +7,8 @@
 #include "render/passes/depth_map.h"
 #include "render/pipeline/render_target.h"
 #include "render/utility/render_pipeline_util.h"
-#include "support/canvas_test.h"
-#include "support/pipeline_test.h"
+#include "support/client/canvas_test.h"
+#include "support/client/pipeline_test.h"
 #include "ui/toolkit/masks/mask.h"
 
 namespace tavrine {

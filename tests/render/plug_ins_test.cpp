@@ -4,8 +4,8 @@
 #include "render/executers.h"
 #include "render/pipeline/render_target.h"
 #include "render/scriptable_render.h"
-#include "support/pipeline_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/client/pipeline_test.h"
 
 namespace tavrine {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/gfx/drawing/settings.h"
 #include "engine/scene/transform.h"
 #include "render/render_textures.h"
-#include "support/pipeline_test.h"
+#include "support/client/pipeline_test.h"
 
 namespace tavrine {
 namespace {

@@ -8,8 +8,8 @@
 #include "render/settings/gpu_driven_settings.h"
 #include "render/settings/modules_setting.h"
 #include "render/utility/object_names.h"
-#include "support/lua_fixture.h"
-#include "support/pipeline_test.h"
+#include "support/client/pipeline_test.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 

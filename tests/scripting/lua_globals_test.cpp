@@ -4,7 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "scripting/delegate_factory.h"
 #include "scripting/lua_log.h"
-#include "support/lua_fixture.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

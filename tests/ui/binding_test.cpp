@@ -1,6 +1,6 @@
 #include "engine/scene/declaration.h"
-#include "support/http_server.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/http_server.h"
 #include "ui/binding/ui_event_binds.h"
 #include "ui/binding/ui_variables.h"
 #include "ui/gallery.h"

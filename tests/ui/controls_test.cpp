@@ -1,5 +1,5 @@
 #include "engine/canvas/canvas_group.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
 #include "ui/gallery.h"
 #include "ui/toolkit/controls/dropdown.h"
 #include "ui/toolkit/controls/input_field.h"

@@ -3,7 +3,7 @@
 #include "engine/base/application.h"
 #include "engine/canvas/screen_points.h"
 #include "engine/gfx/resources/bitmap.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
 #include "ui/toolkit/drawables/text.h"
 
 namespace tavrine {

@@ -2,7 +2,7 @@
 
 #include "engine/canvas/rect_transform.h"
 #include "engine/input/input.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 #include "ui/binding/ui_name_table.h"
 
 namespace tavrine {

@@ -2,9 +2,9 @@
 
 #include "engine/app/window.h"
 #include "engine/base/text.h"
-#include "support/gpu_test.h"
-#include "support/lua_fixture.h"
-#include "support/process.h"
+#include "support/engine/gpu_test.h"
+#include "support/engine/lua_fixture.h"
+#include "support/engine/process.h"
 #include "ui/toolkit/controls/input_field.h"
 #include "ui/toolkit/controls/scroll_rect.h"
 #include "ui/toolkit/controls/toggle.h"

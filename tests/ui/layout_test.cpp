@@ -1,5 +1,5 @@
 #include "engine/scene/declaration.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 #include "ui/toolkit/layout/layout_group.h"
 #include "ui/toolkit/layout/layout_rebuilder.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/gfx/components/mesh_renderer.h"
 #include "engine/scene/scenes.h"
-#include "support/client_test.h"
-#include "support/scene_sources.h"
+#include "support/client/client_test.h"
+#include "support/client/scene_sources.h"
 #include "world/streaming/scene_optimize.h"
 
 namespace tavrine {

@@ -5,8 +5,8 @@
 #include "engine/gfx/components/mesh_renderer.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/transform.h"
-#include "support/lua_fixture.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

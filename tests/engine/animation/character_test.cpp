@@ -2,8 +2,8 @@
 #include "engine/base/text.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/scene/transform.h"
-#include "support/gpu_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 namespace {

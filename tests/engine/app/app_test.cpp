@@ -6,7 +6,7 @@
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
 #include "engine/input/input.h"
-#include "support/gpu_test.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/assets/resources.h"
 #include "engine/base/application.h"
 #include "engine/scene/declaration.h"
-#include "support/engine_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

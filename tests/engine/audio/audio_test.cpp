@@ -1,9 +1,9 @@
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/transform.h"
-#include "support/engine_test.h"
-#include "support/sounds.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/engine_test.h"
+#include "support/engine/sounds.h"
 
 namespace tavrine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

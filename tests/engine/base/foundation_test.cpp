@@ -2,7 +2,7 @@
 #include "engine/base/preferences.h"
 #include "engine/base/safe_list.h"
 #include "engine/scene/frame_loop.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

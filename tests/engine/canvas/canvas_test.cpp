@@ -1,4 +1,4 @@
-#include "support/canvas_test.h"
+#include "support/client/canvas_test.h"
 
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/screen_points.h"

@@ -3,7 +3,7 @@
 #include "engine/canvas/canvas_behaviour.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/scene/declaration.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 

@@ -3,7 +3,7 @@
 #include "engine/gfx/device/graphics_device.h"
 #include "engine/gfx/drawing/render_context.h"
 #include "engine/gfx/drawing/settings.h"
-#include "support/gpu_test.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 

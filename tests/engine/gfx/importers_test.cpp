@@ -3,7 +3,7 @@
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/gfx/components/sprite_renderer.h"
 #include "engine/gfx/gfx_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
 
 namespace tavrine {
 namespace {

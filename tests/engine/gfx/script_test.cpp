@@ -1,5 +1,5 @@
 #include "engine/gfx/gfx_test.h"
-#include "support/lua_fixture.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

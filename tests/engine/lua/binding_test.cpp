@@ -1,8 +1,8 @@
 #include "engine/base/application.h"
 #include "engine/lua/lua_list.h"
 #include "engine/scene/declaration.h"
-#include "support/lua_fixture.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

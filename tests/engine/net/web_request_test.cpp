@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/base/clock.h"
-#include "support/http_server.h"
+#include "support/engine/http_server.h"
 
 namespace tavrine {
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/particles/particle_renderer.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/transform.h"
-#include "support/gpu_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "engine/math/random.h"
 #include "engine/scene/transform.h"
-#include "support/lua_fixture.h"
-#include "support/sources.h"
-#include "support/terrain.h"
+#include "support/builder/sources.h"
+#include "support/engine/lua_fixture.h"
+#include "support/engine/terrain.h"
 
 namespace tavrine {
 namespace {

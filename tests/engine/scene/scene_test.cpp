@@ -1,7 +1,7 @@
 #include "engine/math/color.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/scenes.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/text/text_generator.h"
 
 #include "engine/base/text.h"
-#include "support/canvas_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/client/canvas_test.h"
 
 namespace tavrine {
 namespace {

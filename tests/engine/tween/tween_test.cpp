@@ -2,7 +2,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/scene/transform.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

@@ -1,6 +1,6 @@
-#include "support/sources.h"
+#include "support/builder/sources.h"
 
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 

@@ -1,4 +1,4 @@
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 #include <chrono>
 #include <iostream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/gfx/components/post_volume.h"
-#include "support/pipeline_test.h"
+#include "support/client/pipeline_test.h"
 
 namespace tavrine {
 

@@ -1,8 +1,8 @@
-#include "support/sample.h"
+#include "support/client/sample.h"
 
 #include "engine/base/format.h"
-#include "support/process.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/process.h"
 
 namespace tavrine {
 

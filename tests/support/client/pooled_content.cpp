@@ -1,4 +1,4 @@
-#include "support/pooled_content.h"
+#include "support/client/pooled_content.h"
 
 #include "boot/loader/settings_assets.h"
 #include "content/cache/webgl_bundle_cache.h"

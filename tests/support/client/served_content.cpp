@@ -1,4 +1,4 @@
-#include "support/served_content.h"
+#include "support/client/served_content.h"
 
 #include "content/cache/webgl_load_cache.h"
 #include "content/download/webgl_load_utility.h"
@@ -50,7 +50,7 @@ void ServedContent::Start() {
   WebGLLoadUtility::Initialize("127.0.0.1");
 
   frameListener_ = SRPScheduler::Instance().AddFrameListener([this] {
-    Lifetimes::Frame(slice_, running_);
+    RunManagers();
     onFrame();
   });
 }

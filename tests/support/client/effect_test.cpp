@@ -1,4 +1,4 @@
-#include "support/effect_test.h"
+#include "support/client/effect_test.h"
 
 #include "engine/assets/resources.h"
 #include "engine/gfx/device/graphics_device.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "boot/game_root.h"
-#include "support/gpu_test.h"
-#include "support/served_content.h"
+#include "support/client/served_content.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 

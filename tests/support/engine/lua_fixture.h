@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/lua/lua_state.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 

@@ -3,7 +3,7 @@
 #include "engine/gfx/components/camera.h"
 #include "engine/gfx/components/mesh_renderer.h"
 #include "engine/gfx/drawing/graphics.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 

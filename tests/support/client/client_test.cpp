@@ -1,4 +1,4 @@
-#include "support/client_test.h"
+#include "support/client/client_test.h"
 
 #include "engine/app/window.h"
 #include "engine/base/application.h"

@@ -1,4 +1,4 @@
-#include "support/http_server.h"
+#include "support/engine/http_server.h"
 
 #include <arpa/inet.h>
 #include <openssl/pem.h>

@@ -3,7 +3,7 @@
 #include "render/features.h"
 #include "render/pipeline/pipeline_context.h"
 #include "render/settings/features_settings.h"
-#include "support/gpu_test.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/color.h"
-#include "support/served_content.h"
+#include "support/client/served_content.h"
 
 namespace tavrine {
 

@@ -1,9 +1,9 @@
-#include "support/sounds.h"
+#include "support/engine/sounds.h"
 
 #include <sndfile.h>
 
 #include "engine/audio/audio_output.h"
-#include "support/engine_test.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

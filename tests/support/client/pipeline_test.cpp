@@ -1,4 +1,4 @@
-#include "support/pipeline_test.h"
+#include "support/client/pipeline_test.h"
 
 #include "core/srp_engine.h"
 #include "engine/assets/resources.h"

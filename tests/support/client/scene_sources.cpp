@@ -1,7 +1,7 @@
-#include "support/scene_sources.h"
+#include "support/client/scene_sources.h"
 
 #include "engine/base/text.h"
-#include "support/pooled_content.h"
+#include "support/client/pooled_content.h"
 
 namespace tavrine {
 

@@ -1,4 +1,4 @@
-#include "support/process.h"
+#include "support/engine/process.h"
 
 #include <fcntl.h>
 #include <signal.h>

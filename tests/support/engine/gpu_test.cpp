@@ -1,4 +1,4 @@
-#include "support/gpu_test.h"
+#include "support/engine/gpu_test.h"
 
 #include "engine/app/window.h"
 #include "engine/base/application.h"

@@ -3,9 +3,9 @@
 #include "boot/lifetimes.h"
 #include "content/cache/webgl_shared_buffers.h"
 #include "engine/base/safe_list.h"
-#include "support/engine_test.h"
-#include "support/http_server.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/engine_test.h"
+#include "support/engine/http_server.h"
 
 namespace tavrine {
 
@@ -38,6 +38,8 @@ class ServedContent {
   void Mount();
   /// The slice's share of a soft restart.
   void Stop();
+  /// One frame's walk over the slice's managers, without the rest of a frame.
+  void RunManagers() { Lifetimes::Frame(slice_, running_); }
 
   HttpServer server;
   /// Runs in every frame, after the managers.

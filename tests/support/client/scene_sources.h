@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/math.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
 
 namespace tavrine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/canvas/canvas.h"
-#include "support/gpu_test.h"
+#include "support/engine/gpu_test.h"
 #include "ui/toolkit/drawables/image.h"
 #include "ui/toolkit/drawables/text.h"
 
