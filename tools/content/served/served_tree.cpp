@@ -1,5 +1,7 @@
 #include "content/served/served_tree.h"
 
+#include <lua.hpp>
+
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_init_cfg_lzma_bundle.h"
 #include "content/packs/webgl_lua_confuse.h"
@@ -46,6 +48,16 @@ class ListsByMemory {
   int counts_[2] = {};
   ByteWriter lists_[2];
 };
+
+/// Compiles a script and runs nothing of it, so that a syntax error stops the build with the file and the line.
+void CompileScript(const Path& path, ByteView code) {
+  const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), &lua_close);
+  if (!lua) throw Error("{0}: there is no memory to compile it", path.native());
+  const std::string chunk = "@" + path.native();
+  if (luaL_loadbuffer(lua.get(), AsText(code).data(), code.size(), chunk.c_str()) != 0) {
+    throw Error(lua_tostring(lua.get(), -1));
+  }
+}
 
 void WriteNames(ByteWriter& writer, const Names& names) {
   writer.Write<int32_t>(names.size());
@@ -310,7 +322,12 @@ class ServedTree::Writer {
   StringSet packNames_, packedBundles_;
 };
 
-void ServedTree::AddSource(const Path& path, Bytes bytes) try {
+void ServedTree::AddSource(const Path& path, Bytes bytes) {
+  if (path != DeliveryPlan::kFileName) CompileScript(path, bytes);
+  AddCompiled(path, std::move(bytes));
+}
+
+void ServedTree::AddCompiled(const Path& path, Bytes bytes) try {
   if (path == DeliveryPlan::kFileName) {
     plan = DeliveryPlan::Parse(Value::FromJson(AsText(bytes)));
     return;
