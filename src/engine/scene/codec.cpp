@@ -107,7 +107,8 @@ int detail::ReadEnum(const EnumInfo& info, const Value& value) {
   } else {
     number = static_cast<int>(value.AsInteger());
   }
-  if (!info.IsValid(number)) throw DataError("{0} has no value {1}: it is {2}", info.GetName(), number, ListValues(info));
+  if (!info.IsValid(number))
+    throw DataError("{0} has no value {1}: it is {2}", info.GetName(), number, ListValues(info));
   return number;
 }
 

@@ -90,8 +90,8 @@ TEST_F(GraphicsImport, ModelKeepsItsLooksAndFollowsItsBones) {
   EXPECT_THAT(Pixel(34, 56), IsColor(kRed));
 }
 
-/// A square from -1 to 1 whose u runs from 0 to 2, with a picture of a red and a green pixel that it mirrors along u and
-/// stretches along v. Its three meshes have one name.
+/// A square from -1 to 1 whose u runs from 0 to 2, with a picture of a red and a green pixel that it mirrors along u
+/// and stretches along v. Its three meshes have one name.
 std::string MirroringModel() {
   ByteWriter buffer;
   for (const float number : {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0, /* uv */ 0, 0, 2, 0, 2, 1, 0, 1})
@@ -137,9 +137,12 @@ TEST_F(GraphicsImport, ModelDrawsItsOwnPictureAsItsSamplerSays) {
 
 TEST_F(GraphicsImport, ModelPicturesOfOtherKindsAreNamedNotDropped) {
   const std::string bitmap = Replace(MirroringModel(), "data:image/png;base64,", "data:image/bmp;base64,Qk1A");
-  EXPECT_THAT([&] { BuildBundles({{"a/x.gltf", bitmap}}); },
-              ThrowsMessage<Error>(HasSubstr(
-                  "a/x.gltf: nodes[0]: materials[0]: textures[0]: images[0]: a picture image/bmp is not supported")));
+  EXPECT_THAT(
+      [&] {
+        BuildBundles({{"a/x.gltf", bitmap}});
+      },
+      ThrowsMessage<Error>(
+          HasSubstr("a/x.gltf: nodes[0]: materials[0]: textures[0]: images[0]: a picture image/bmp is not supported")));
 }
 
 TEST_F(GraphicsImport, AtlasSpritesKeepTheirPixelsAndDoNotBleed) {
@@ -199,9 +202,12 @@ TEST_F(GraphicsImport, MistakesNameTheirPlace) {
       {{{"a/x.png", "\x89PNG but not really"}}, "a/x.png: the picture is damaged"},
       {{{"a/x.png", Png(1, {kRed})}, {"a/x.png.json", R"({"cube": true})"}}, "six times as wide"},
       {{{"a/x.spriteatlas", R"({"maxSize": 4})"}, {"a/x.png", Png(1, {kRed})}}, "do not fit"},
-      {{{"a/x.gltf", TriangleModel("0", true)}}, "a/x.gltf: accessors[3]: its 300 elements reach past the end of bufferViews[0]"},
-      {{{"a/x.gltf", TriangleModel("9")}}, "a/x.gltf: meshes[0].primitives[0].attributes.POSITION: there is no accessors[9]"},
-      {{{"a/x.gltf", TriangleModel("1")}}, "a/x.gltf: meshes[0]: primitives[0]: attributes.POSITION: accessors[1] holds VEC4"},
+      {{{"a/x.gltf", TriangleModel("0", true)}},
+       "a/x.gltf: accessors[3]: its 300 elements reach past the end of bufferViews[0]"},
+      {{{"a/x.gltf", TriangleModel("9")}},
+       "a/x.gltf: meshes[0].primitives[0].attributes.POSITION: there is no accessors[9]"},
+      {{{"a/x.gltf", TriangleModel("1")}},
+       "a/x.gltf: meshes[0]: primitives[0]: attributes.POSITION: accessors[1] holds VEC4"},
       {{{"a/x.gltf", TriangleModel()}, {"a/x.gltf.json", R"({"materials": {"*": "none.mat"}})"}},
        "a/x.gltf.json: materials: *: there is no"}};
   for (const auto& [sources, message] : cases) {

@@ -34,8 +34,7 @@ const std::pair<std::string_view, std::string_view> kRefused[] = {
     {"glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_07.gltf", "mode: points are not supported"},
     {"glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", "targets: morph targets are not supported"},
     {"wrongTypes/badArray.gltf", "meshes[0].primitives: it should be a list, not {"},
-    {"wrongTypes/badExtension.gltf",
-     "baseColorTexture.extensions.KHR_texture_transform: it should be an object"},
+    {"wrongTypes/badExtension.gltf", "baseColorTexture.extensions.KHR_texture_transform: it should be an object"},
     {"wrongTypes/badNumber.gltf", "materials[0].normalTexture.index: it is missing"},
     {"wrongTypes/badObject.gltf", "materials[0].pbrMetallicRoughness: it should be an object"},
     {"wrongTypes/badString.gltf", "scenes[0].name: it should be a text, not 42"},
@@ -108,8 +107,8 @@ TEST_F(OutsideModels, BuildAndLoadUnlessTheyAreRefusedForWhatTheyLack) {
     }
     refusedSeen.insert(refused->first);
     EXPECT_THAT([&] { BuildBundles(SourcesOf(path)); },
-                ThrowsMessage<Error>(AllOf(StartsWith(Format("m/{0}: ", model.filename().string())),
-                                           HasSubstr(refused->second))))
+                ThrowsMessage<Error>(
+                    AllOf(StartsWith(Format("m/{0}: ", model.filename().string())), HasSubstr(refused->second))))
         << model;
   }
   EXPECT_EQ(refusedSeen.size(), std::size(kRefused));

@@ -177,12 +177,14 @@ class Checker {
   }
 
   void Check(const Rule& rule, const Value& value, const std::string& place) const {
-    const auto wrong = [&] { Fail(place, Format("it should be {0}, not {1}", Describe(rule.kind), Abbreviate(value))); };
+    const auto wrong = [&] {
+      Fail(place, Format("it should be {0}, not {1}", Describe(rule.kind), Abbreviate(value)));
+    };
     const auto eachOf = [&](Kind kind, const auto& check) {
       const auto* list = value.GetIf<Value::List>();
       if (!list) wrong();
-      for (size_t i = 0; i < list->size(); ++i) check(Rule{rule.object, rule.property, kind, rule.target},
-                                                      (*list)[i], Format("{0}[{1}]", place, i));
+      for (size_t i = 0; i < list->size(); ++i)
+        check(Rule{rule.object, rule.property, kind, rule.target}, (*list)[i], Format("{0}[{1}]", place, i));
     };
     switch (rule.kind) {
       case Kind::Index:
@@ -229,7 +231,8 @@ class Checker {
   void CheckTarget(std::string_view list, double index, const std::string& place) const {
     if (list.empty()) return;
     const auto* entries = root_[list].GetIf<Value::List>();
-    if (!entries || index >= static_cast<double>(entries->size())) Fail(place, Format("there is no {0}[{1}]", list, index));
+    if (!entries || index >= static_cast<double>(entries->size()))
+      Fail(place, Format("there is no {0}[{1}]", list, index));
   }
 
   const Value& root_;

@@ -43,8 +43,8 @@ struct AttributeKind {
   bool isFloat;
 };
 constexpr AttributeKind kAttributeKinds[] = {
-    {"POSITION", {3, 3}, true}, {"NORMAL", {3, 3}, true},    {"TANGENT", {4, 4}, true},   {"TEXCOORD_0", {2, 2}},
-    {"TEXCOORD_1", {2, 2}},     {"COLOR_0", {3, 4}},          {"JOINTS_0", {4, 4}},        {"WEIGHTS_0", {4, 4}}};
+    {"POSITION", {3, 3}, true}, {"NORMAL", {3, 3}, true}, {"TANGENT", {4, 4}, true}, {"TEXCOORD_0", {2, 2}},
+    {"TEXCOORD_1", {2, 2}},     {"COLOR_0", {3, 4}},      {"JOINTS_0", {4, 4}},      {"WEIGHTS_0", {4, 4}}};
 
 std::string_view TypeName(int components) {
   constexpr std::string_view kNames[] = {"", "SCALAR", "VEC2", "VEC3", "VEC4"};
@@ -179,8 +179,9 @@ class ModelImporter {
     };
     if (kind == std::end(kAttributeKinds)) return;
     if (components < kind->components[0] || components > kind->components[1]) {
-      fail(Format("{0}{1}", TypeName(kind->components[0]),
-                  kind->components[1] != kind->components[0] ? " or " + std::string(TypeName(kind->components[1])) : ""));
+      fail(Format(
+          "{0}{1}", TypeName(kind->components[0]),
+          kind->components[1] != kind->components[0] ? " or " + std::string(TypeName(kind->components[1])) : ""));
     }
     if (kind->isFloat && accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) fail("floats");
   }
@@ -224,14 +225,16 @@ class ModelImporter {
 
   void AddIndices(const tinygltf::Primitive& primitive, size_t firstVertex, MeshData& mesh) const {
     const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
-    const bool isLines = mode == TINYGLTF_MODE_LINE || mode == TINYGLTF_MODE_LINE_LOOP || mode == TINYGLTF_MODE_LINE_STRIP;
+    const bool isLines =
+        mode == TINYGLTF_MODE_LINE || mode == TINYGLTF_MODE_LINE_LOOP || mode == TINYGLTF_MODE_LINE_STRIP;
     const size_t vertexCount = mesh.positions.size() - firstVertex;
     std::vector<double> indices(vertexCount);
     std::iota(indices.begin(), indices.end(), 0);
     if (primitive.indices >= 0) {
       const tinygltf::Accessor& accessor = data_.accessors[primitive.indices];
       if (accessor.type != TINYGLTF_TYPE_SCALAR || accessor.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
-          accessor.componentType == TINYGLTF_COMPONENT_TYPE_BYTE || accessor.componentType == TINYGLTF_COMPONENT_TYPE_SHORT) {
+          accessor.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
+          accessor.componentType == TINYGLTF_COMPONENT_TYPE_SHORT) {
         throw DataError("indices: accessors[{0}] holds no unsigned whole numbers", primitive.indices);
       }
       indices = model_.ReadNumbers(primitive.indices);
@@ -336,7 +339,8 @@ std::string_view FindJson(ByteView file, bool isBinary) {
   ByteReader reader(file);
   constexpr uint32_t kMagic = 0x46546C67, kJsonChunk = 0x4E4F534A;
   if (reader.Read<uint32_t>() != kMagic) throw DataError("it is no binary glTF file");
-  if (const auto version = reader.Read<uint32_t>(); version != 2) throw DataError("glTF {0} is not read, only 2.0", version);
+  if (const auto version = reader.Read<uint32_t>(); version != 2)
+    throw DataError("glTF {0} is not read, only 2.0", version);
   reader.Read<uint32_t>();
   const auto length = reader.Read<uint32_t>();
   if (reader.Read<uint32_t>() != kJsonChunk) throw DataError("its first chunk is no JSON");
@@ -344,8 +348,8 @@ std::string_view FindJson(ByteView file, bool isBinary) {
 }
 
 /// Keeps a picture's file as it is: the model's materials decode those that they use.
-bool KeepPicture(tinygltf::Image* image, int, std::string*, std::string*, int, int, const unsigned char* bytes, int size,
-                 void*) {
+bool KeepPicture(tinygltf::Image* image, int, std::string*, std::string*, int, int, const unsigned char* bytes,
+                 int size, void*) {
   image->image.assign(bytes, bytes + size);
   return true;
 }

@@ -38,11 +38,12 @@ void ApplySampler(const tinygltf::Sampler& sampler, Texture& texture, bool& mipm
   const int min = sampler.minFilter;
   mipmaps = min < 0 || (min >= TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST &&
                         min <= TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR);
-  const bool isNearest = sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST &&
-                         (min == TINYGLTF_TEXTURE_FILTER_NEAREST || min == TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST);
+  const bool isNearest =
+      sampler.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST &&
+      (min == TINYGLTF_TEXTURE_FILTER_NEAREST || min == TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST);
   const bool blendsLevels = min < 0 || min == TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR ||
                             min == TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR;
-  texture.filter = isNearest ? Texture::Filter::Point
+  texture.filter = isNearest      ? Texture::Filter::Point
                    : blendsLevels ? Texture::Filter::Trilinear
                                   : Texture::Filter::Bilinear;
 }
@@ -104,7 +105,8 @@ Ref<Material> GltfMaterials::Make(int index) {
       throw DataError("pbrMetallicRoughness.baseColorTexture.texCoord: only TEXCOORD_0 is drawn, not {0}",
                       picture.texCoord);
     }
-    AtField(Format("textures[{0}]", picture.index), [&] { material->SetTexture("_MainTex", GetTexture(picture.index)); });
+    AtField(Format("textures[{0}]", picture.index),
+            [&] { material->SetTexture("_MainTex", GetTexture(picture.index)); });
   }
   return material;
 }
@@ -116,7 +118,10 @@ Ref<Texture2D> GltfMaterials::GetTexture(int index) {
   const tinygltf::Image& image = GltfModel::At(model_.data.images, source.source);
   const std::string place = Format("images[{0}]", source.source);
   const ByteView bytes = image.image;
-  if (bytes.empty()) throw DataError("{0}: its picture cannot be read", place);
+  if (bytes.empty() && !image.uri.empty() && !image.uri.starts_with("data:")) {
+    throw DataError("{0}: there is no file \"{1}\" beside the model", place, image.uri);
+  }
+  if (bytes.empty()) throw DataError("{0}: it has no picture", place);
   if (!IsPng(bytes) && !IsJpeg(bytes)) {
     throw DataError("{0}: a picture {1} is not supported, only PNG and JPEG", place, KindOf(image));
   }

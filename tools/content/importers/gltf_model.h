@@ -1,7 +1,7 @@
 #pragma once
 
-#include <set>
 #include <tiny_gltf.h>
+#include <set>
 
 #include "content/builder/source_file.h"
 #include "engine/gfx/resources/texture.h"

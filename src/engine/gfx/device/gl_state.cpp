@@ -70,9 +70,13 @@ bool HoldsFloats(const Texture& texture) {
 
 SamplerKey KeyOf(const Texture& texture, bool compares) {
   const bool canFilter = texture.IsDepth() ? compares : filtersFloats || !HoldsFloats(texture);
-  SamplerKey key{
-      canFilter ? texture.filter : Texture::Filter::Point, texture.wrap, texture.wrapV.value_or(texture.wrap), 1, 0,
-      texture.GetMipCount() > 1, compares};
+  SamplerKey key{canFilter ? texture.filter : Texture::Filter::Point,
+                 texture.wrap,
+                 texture.wrapV.value_or(texture.wrap),
+                 1,
+                 0,
+                 texture.GetMipCount() > 1,
+                 compares};
   if (!key.hasMips || !Cast<const PixelTexture>(&texture)) return key;
 
   using enum QualitySettings::Anisotropy;
