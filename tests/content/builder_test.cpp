@@ -20,6 +20,7 @@ namespace tavrine {
 namespace {
 
 using ServedTrees = ContentTest;
+using testing::StartsWith;
 
 std::map<Path, std::string> Digest(const Path& folder) {
   std::map<Path, std::string> digests;
@@ -54,13 +55,13 @@ TEST_F(ServedTrees, HoldEverythingTheClientAsksFor) {
 
 TEST_F(ServedTrees, AreTheSameForTheSameSourcesAndChangeVersionWithAnyOfThem) {
   const Sources sources = {
-      {"ui/a.txt", "1"}, {"misc/bundle/a.txt", "1"}, {"lua/login/a.lua", "1"}, {"lua/game/b.lua", "1"}};
+      {"ui/a.txt", "--1"}, {"misc/bundle/a.txt", "--1"}, {"lua/login/a.lua", "--1"}, {"lua/game/b.lua", "--1"}};
   content.Build(sources);
   const auto first = Digest(content.GetFolder());
   std::set<std::string> versions = {content.GetVersion()};
   for (const auto& [path, text] : sources) {
     Sources changed = sources;
-    changed[path] = "2";
+    changed[path] = "--2";
     content.Build(changed);
     EXPECT_TRUE(versions.insert(content.GetVersion()).second) << path;
   }
@@ -120,6 +121,25 @@ TEST_F(ServedTrees, AFailedBuildWritesNothing) {
   WriteSources(sources.GetPath(), {{"ui/a.txt", ""}, {"content.json", R"({"packs": {"../../x": ["ui"]}})"}});
   EXPECT_THAT([&] { BuildContent(sources.GetPath(), {}, output.GetPath()); },
               testing::ThrowsMessage<Error>(HasSubstr("cannot be the name of a served file")));
+  EXPECT_THAT(ListFiles(output.GetPath()), IsEmpty());
+}
+
+TEST_F(ServedTrees, ABuildReportsTheMistakesOfEveryFileAndWritesNothing) {
+  const TempFolder sources, output;
+  WriteSources(sources.GetPath(), {{"ui/a.txt", ""},
+                                   {"lua/game/main.lua", "local x = 1\n\nfunction ("},
+                                   {"lua/game/fine.lua", "return 1"},
+                                   {"ui/icon.png", "not read before its options"},
+                                   {"ui/icon.png.json", R"({"wrap": "Mirrored"})"},
+                                   {"sfx/beep.wav", "RIFF, but no sound"}});
+  try {
+    BuildContent(sources.GetPath(), {}, output.GetPath());
+    ADD_FAILURE() << "it built";
+  } catch (const Error& error) {
+    EXPECT_THAT(Split(error.what(), '\n'),
+                ElementsAre(StartsWith("lua/game/main.lua:3: "), "sfx/beep.wav: not a WAV file",
+                            "ui/icon.png.json: wrap: Wrap has no value \"Mirrored\": it is Repeat, Clamp or Mirror"));
+  }
   EXPECT_THAT(ListFiles(output.GetPath()), IsEmpty());
 }
 

@@ -320,7 +320,7 @@ struct CachingHost : IWebGLLoad {
 };
 
 TEST_F(Downloads, TheHostsCacheServesTenUrgentBundlesAPumpAndUnpackedPacks) {
-  Mount(Numbered(12), "{}", {{"lua/game/a.lua", "x"}});
+  Mount(Numbered(12), "{}", {{"lua/game/a.lua", "--x"}});
   CachingHost host;
   host.folder = content.GetFolder();
   Queue::SetWebGlLoadInterface(&host);
@@ -337,9 +337,9 @@ TEST_F(Downloads, TheHostsCacheServesTenUrgentBundlesAPumpAndUnpackedPacks) {
     const auto pack = WebGLLuaLzmaBundles::ReadLzma("lua", "1", MakeFetchedBuffer(file), "lua_1", true, cacheable);
     return std::string(AsText(*pack->LoadLuaBytes("a")));
   };
-  EXPECT_EQ(read(true), "x");
+  EXPECT_EQ(read(true), "--x");
   host.unpacked.at(host.unpacked.size() - 1) = 'y';
-  EXPECT_EQ(read(true) + read(false), "yx");
+  EXPECT_EQ(read(true) + read(false), "--y--x");
 }
 
 TEST_F(Downloads, WithoutTheFileCacheABadCopyIsBypassedAndAWrongSizeIsFinal) {

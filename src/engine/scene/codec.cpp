@@ -1,5 +1,7 @@
 #include "engine/scene/codec.h"
 
+#include "engine/base/text.h"
+
 namespace tavrine {
 namespace detail {
 
@@ -80,18 +82,33 @@ void detail::ReadFloats(std::span<float> floats, const Value& value) {
 
 Value detail::WriteFloats(std::span<const float> floats) { return Value::List(floats.begin(), floats.end()); }
 
+namespace {
+
+/// "A, B or C", so that a mistake shows what would have been right.
+std::string ListValues(const EnumInfo& info) {
+  std::vector<std::string_view> names;
+  for (const EnumInfo::Entry& entry : info.GetEntries()) names.push_back(entry.name);
+  if (names.size() < 2) return names.empty() ? "none" : std::string(names[0]);
+  const std::string_view last = names.back();
+  names.pop_back();
+  return Format("{0} or {1}", Join(names, ", "), last);
+}
+
+}  // namespace
+
 int detail::ReadEnum(const EnumInfo& info, const Value& value) {
   int number = 0;
   if (const auto* name = value.GetIf<std::string>()) {
     const auto named = info.Parse(*name);
-    if (!named) throw DataError("{0} has no value \"{1}\"", info.GetName(), *name);
+    if (!named) throw DataError("{0} has no value \"{1}\": it is {2}", info.GetName(), *name, ListValues(info));
     number = *named;
   } else if (const auto* names = value.GetIf<Value::List>()) {
     for (const Value& flag : *names) number |= ReadEnum(info, flag);
   } else {
     number = static_cast<int>(value.AsInteger());
   }
-  if (!info.IsValid(number)) throw DataError("{0} has no value {1}", info.GetName(), number);
+  if (!info.IsValid(number))
+    throw DataError("{0} has no value {1}: it is {2}", info.GetName(), number, ListValues(info));
   return number;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
+#include "engine/gfx/components/light.h"
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/gfx/components/sprite_renderer.h"
 #include "engine/gfx/gfx_test.h"
@@ -9,6 +10,7 @@ namespace tavrine {
 namespace {
 
 using testing::HasSubstr;
+using testing::IsSupersetOf;
 using testing::ThrowsMessage;
 
 using GraphicsImport = GpuTest;
@@ -19,7 +21,8 @@ std::string Png(int width, std::initializer_list<Color> bottomRowFirst) {
 }
 
 /// One triangle that faces +z, with its right angle at the origin; its top corner follows the bone "Tip".
-std::string TriangleModel(std::string_view positionAccessor = "0") {
+/// Its accessor 3 has the positions again, or more than there are when `isBroken`.
+std::string TriangleModel(std::string_view positionAccessor = "0", bool isBroken = false) {
   ByteWriter buffer;
   for (const float number : {0, 0, 0, 1, 0, 0, 0, 1, 0, /* weights */ 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0})
     buffer.Write<float>(number);
@@ -32,10 +35,11 @@ std::string TriangleModel(std::string_view positionAccessor = "0") {
     "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
                   {"bufferView": 0, "byteOffset": 36, "componentType": 5126, "count": 3, "type": "VEC4"},
                   {"bufferView": 0, "byteOffset": 84, "componentType": 5121, "count": 3, "type": "VEC4"},
-                  {"bufferView": 0, "componentType": 5126, "count": 300, "type": "VEC3"}],
+                  {"bufferView": 0, "componentType": 5126, "count": $C, "type": "VEC3"}],
     "bufferViews": [{"buffer": 0, "byteLength": 96}],
     "buffers": [{"byteLength": 96, "uri": "data:application/octet-stream;base64,$B"}]})";
-  return Replace(Replace(model, "$P", positionAccessor), "$B", ToBase64(buffer.GetBytes()));
+  return Replace(Replace(Replace(model, "$P", positionAccessor), "$B", ToBase64(buffer.GetBytes())), "$C",
+                 isBroken ? "300" : "3");
 }
 
 TEST_F(GraphicsImport, MaterialShaderAndPictureArriveThroughABundle) {
@@ -84,6 +88,61 @@ TEST_F(GraphicsImport, ModelKeepsItsLooksAndFollowsItsBones) {
   model->GetTransform()->Find("Root/Tip")->SetLocalPosition({});
   RunFrames();
   EXPECT_THAT(Pixel(34, 56), IsColor(kRed));
+}
+
+/// A square from -1 to 1 whose u runs from 0 to 2, with a picture of a red and a green pixel that it mirrors along u
+/// and stretches along v. Its three meshes have one name.
+std::string MirroringModel() {
+  ByteWriter buffer;
+  for (const float number : {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0, /* uv */ 0, 0, 2, 0, 2, 1, 0, 1})
+    buffer.Write<float>(number);
+  for (const uint16_t index : {0, 1, 2, 0, 2, 3}) buffer.Write<uint16_t>(index);
+  const std::string model = R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+    "meshes": [{"name": "Quad", "primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "indices": 2, "material": 0}]},
+               {"name": "Quad", "primitives": [{"attributes": {"POSITION": 0}}]},
+               {"name": "Quad", "primitives": [{"attributes": {"POSITION": 0}, "mode": 5}]}],
+    "materials": [{"doubleSided": true, "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}, "metallicFactor": 0}}],
+    "textures": [{"source": 0, "sampler": 0}],
+    "samplers": [{"wrapS": 33648, "wrapT": 33071, "magFilter": 9728, "minFilter": 9728}],
+    "images": [{"uri": "data:image/png;base64,$I"}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3"},
+                  {"bufferView": 0, "byteOffset": 48, "componentType": 5126, "count": 4, "type": "VEC2"},
+                  {"bufferView": 0, "byteOffset": 80, "componentType": 5123, "count": 6, "type": "SCALAR"}],
+    "bufferViews": [{"buffer": 0, "byteLength": 92}],
+    "buffers": [{"byteLength": 92, "uri": "data:application/octet-stream;base64,$B"}]})";
+  return Replace(Replace(model, "$B", ToBase64(buffer.GetBytes())), "$I", ToBase64(AsBytes(Png(2, {kRed, kGreen}))));
+}
+
+TEST_F(GraphicsImport, ModelDrawsItsOwnPictureAsItsSamplerSays) {
+  const auto bundles = LoadBundles({{"a/x.gltf", MirroringModel()}});
+  const auto& names = bundles.at("a")->GetAllAssetNames();
+  EXPECT_THAT(names, IsSupersetOf({"x.gltf", "x_quad_1.mesh", "x_quad_2.mesh", "x_0.png", "x_0.mat"}));
+  const auto texture = bundles.at("a")->LoadAsset<Texture2D>("x_0.png");
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->wrap, Texture::Wrap::Mirror);
+  EXPECT_EQ(texture->wrapV, Texture::Wrap::Clamp);
+  EXPECT_EQ(texture->filter, Texture::Filter::Point);
+
+  Instantiate(bundles.at("a")->LoadAsset<SceneObject>("x.gltf"));
+  AddCamera();
+  const auto sun = SceneObject::Create("Sun")->AddComponent<Light>();
+  sun->kind = Light::Kind::Directional;
+  RunFrames();
+  // Red, green, then the same mirrored; repeating would give red and green again, clamping green.
+  const auto isRed = [](const Color32& c) { return c.r > c.g + 40; };
+  const auto isGreen = [](const Color32& c) { return c.g > c.r + 40; };
+  EXPECT_TRUE(isRed(Pixel(8, 32)) && isGreen(Pixel(24, 32)) && isGreen(Pixel(40, 32)) && isRed(Pixel(56, 32)))
+      << testing::PrintToString(std::vector{Pixel(8, 32), Pixel(24, 32), Pixel(40, 32), Pixel(56, 32)});
+}
+
+TEST_F(GraphicsImport, ModelPicturesOfOtherKindsAreNamedNotDropped) {
+  const std::string bitmap = Replace(MirroringModel(), "data:image/png;base64,", "data:image/bmp;base64,Qk1A");
+  EXPECT_THAT(
+      [&] {
+        BuildBundles({{"a/x.gltf", bitmap}});
+      },
+      ThrowsMessage<Error>(
+          HasSubstr("a/x.gltf: nodes[0]: materials[0]: textures[0]: images[0]: a picture image/bmp is not supported")));
 }
 
 TEST_F(GraphicsImport, AtlasSpritesKeepTheirPixelsAndDoNotBleed) {
@@ -143,8 +202,14 @@ TEST_F(GraphicsImport, MistakesNameTheirPlace) {
       {{{"a/x.png", "\x89PNG but not really"}}, "a/x.png: the picture is damaged"},
       {{{"a/x.png", Png(1, {kRed})}, {"a/x.png.json", R"({"cube": true})"}}, "six times as wide"},
       {{{"a/x.spriteatlas", R"({"maxSize": 4})"}, {"a/x.png", Png(1, {kRed})}}, "do not fit"},
-      {{{"a/x.gltf", TriangleModel("3")}}, "lie outside"},
-      {{{"a/x.gltf", TriangleModel("9")}}, "refers to nothing"}};
+      {{{"a/x.gltf", TriangleModel("0", true)}},
+       "a/x.gltf: accessors[3]: its 300 elements reach past the end of bufferViews[0]"},
+      {{{"a/x.gltf", TriangleModel("9")}},
+       "a/x.gltf: meshes[0].primitives[0].attributes.POSITION: there is no accessors[9]"},
+      {{{"a/x.gltf", TriangleModel("1")}},
+       "a/x.gltf: meshes[0]: primitives[0]: attributes.POSITION: accessors[1] holds VEC4"},
+      {{{"a/x.gltf", TriangleModel()}, {"a/x.gltf.json", R"({"materials": {"*": "none.mat"}})"}},
+       "a/x.gltf.json: materials: *: there is no"}};
   for (const auto& [sources, message] : cases) {
     EXPECT_THAT([&] { BuildBundles(sources); }, ThrowsMessage<Error>(HasSubstr(message)));
   }

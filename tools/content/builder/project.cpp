@@ -104,10 +104,14 @@ ContentProject::ContentProject(const Path& folder, std::string_view bundlePrefix
     if (!IsSource(folder, file) || (isPackaged_ && *file.begin() == kRawFolder)) continue;
     const std::string name = ToLower(file.filename().string());
     const std::string bundle = std::string(bundlePrefix) + ToLower(file.parent_path().string());
-    if (!isPackaged_ && bundle.starts_with(kPackagedPrefix)) throw Error("{0}: the folder is reserved", file.string());
     const Importer* importer = Importer::Find(name);
-    if (!importer) throw Error("{0}: unknown kind of source", file.string());
-    sources_.push_back({file, bundle, name, importer});
+    if (!isPackaged_ && bundle.starts_with(kPackagedPrefix)) {
+      AddMistake(Format("{0}: the folder is reserved", file.string()));
+    } else if (!importer) {
+      AddMistake(Format("{0}: unknown kind of source", file.string()));
+    } else {
+      sources_.push_back({file, bundle, name, importer});
+    }
   }
 }
 
@@ -117,6 +121,8 @@ ContentProject::~ContentProject() {
 
 void ContentProject::Import() {
   for (Source& source : sources_) Import(source);
+  if (packaged_) std::ranges::move(packaged_->mistakes_, std::back_inserter(mistakes_));
+  if (!mistakes_.empty()) throw Error(Join(std::exchange(mistakes_, {}), "\n"));
   if (isPackaged_) return;
   for (const auto& [order, run] : GetPasses()) run(*this);
   DropReplacedAssets();
@@ -145,8 +151,22 @@ void ContentProject::DropReplacedAssets() {
 void ContentProject::Import(Source& source) {
   if (source.state != State::Waiting) return;
   source.state = State::Reading;
-  AtField(source.path.string(), [&] { SourceFile(*this, source.path, source.bundle).Import(*source.importer); });
+  const std::string path = source.path.string();
+  std::optional<std::string> mistake;
+  try {
+    SourceFile(*this, source.path, source.bundle).Import(*source.importer);
+  } catch (const SideFileError& error) {
+    mistake = Format("{0}.json: {1}", path, error.what());
+  } catch (const Error& error) {
+    mistake = Format("{0}: {1}", path, error.what());
+  }
   source.state = State::Done;
+  if (!mistake) return;
+  AddMistake(std::move(*mistake));
+  // What a file with a mistake made is left out, so that others that refer to it say so instead of using half of it.
+  for (const ProjectAsset& asset : assets_) {
+    if (asset.origin == path) DestroyImmediate(asset.object);
+  }
 }
 
 void ContentProject::Add(ProjectAsset asset) {
@@ -223,7 +243,12 @@ std::string BuildContent(const Path& folder, const Path& packagedFolder, const P
   ServedTree& tree = project.served;
   for (const Path& file : ListFiles(folder)) {
     const bool isScript = file.extension() == ".lua" && !file.filename().native().starts_with('.');
-    if (isScript || file == DeliveryPlan::kFileName) tree.AddSource(file, ReadSource(folder / file));
+    if (!isScript && file != DeliveryPlan::kFileName) continue;
+    try {
+      tree.AddSource(file, ReadSource(folder / file));
+    } catch (const Error& error) {
+      project.AddMistake(error.what());
+    }
   }
   project.Import();
   for (BuiltBundle& bundle : project.WriteBundles()) tree.AddBundle(std::move(bundle.bytes), bundle.dependencies);

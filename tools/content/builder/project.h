@@ -28,7 +28,8 @@ struct BuiltBundle {
 
 /// A folder of sources on its way to bundles. Sources are imported into real, inert objects, so that content is checked
 /// by the code that will load it. Each folder is a bundle; the files of the root itself, and scripts, are left to the
-/// caller. Every mistake throws Error, naming the file and the field.
+/// caller. A mistake names the file and the field. A file with one is left out and the others are still read, so that
+/// Import can throw one Error that lists every mistake, each on a line of its own.
 class ContentProject {
  public:
   /// Downloadable content. It may refer to the packaged sources, if there are any.
@@ -38,8 +39,11 @@ class ContentProject {
   ContentProject(const ContentProject&) = delete;
   ~ContentProject();
 
-  /// Imports every source and, for downloadable content, runs the passes.
+  /// Imports every source and, for downloadable content, runs the passes, unless some source or an earlier AddMistake
+  /// had a mistake: then it throws Error with all of them.
   void Import();
+  /// Notes a mistake that the caller found in a file that is no source, to be listed with the others.
+  void AddMistake(std::string message) { mistakes_.push_back(std::move(message)); }
   /// By name; the same bytes for the same sources.
   std::vector<BuiltBundle> WriteBundles() const;
 
@@ -92,6 +96,7 @@ class ContentProject {
   std::vector<Source> sources_;
   std::deque<ProjectAsset> assets_;
   std::set<Ref<Object>> droppable_;
+  std::vector<std::string> mistakes_;
 };
 
 /// A step that reworks the imported content before it is written; lower orders run first. Meant for a constant at

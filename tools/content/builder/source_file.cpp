@@ -47,7 +47,7 @@ SourceFile::SourceFile(ContentProject& project, Path relativePath, std::string b
 
 void SourceFile::Import(const Importer& importer) {
   importer.import(*this);
-  if (!hasReadOptions_ && exists(GetPath() += ".json")) throw DataError("this kind of source takes no side file");
+  if (!hasReadOptions_ && exists(GetPath() += ".json")) throw SideFileError("this kind of source takes no side file");
 }
 
 Path SourceFile::GetPath() const { return project_.GetFolder() / relativePath_; }
@@ -56,7 +56,7 @@ Value SourceFile::GetOptions() {
   hasReadOptions_ = true;
   Value options = Value::Record();
   if (const auto text = ReadTextFile(GetPath() += ".json")) {
-    AtField("side file", [&] { options = Value::FromJson(*text).AsRecord(); });
+    AtSideFile([&] { options = Value::FromJson(*text).AsRecord(); });
   }
   return options;
 }

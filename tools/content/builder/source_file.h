@@ -22,6 +22,12 @@ struct Importer {
 /// Throws Error when the file cannot be read.
 Bytes ReadSource(const Path& path);
 
+/// A mistake in a source's side file, which the project names instead of the source.
+class SideFileError : public DataError {
+ public:
+  using DataError::DataError;
+};
+
 /// One source as its importer sees it. Errors need not name the file: the project does.
 ///
 /// A reference is "name.ext" in the same bundle or "bundle/name.ext". For a template, "#Child/Path" may follow, and
@@ -40,6 +46,24 @@ class SourceFile : public FieldReader {
   Value ReadJson() const { return Value::FromJson(ReadText()); }
   /// The record in the side file "<file>.json"; empty without one. A side file that is never asked for is an error.
   Value GetOptions();
+  /// Runs `action`, which reads options, so that its errors name the side file.
+  template <class Action>
+  void AtSideFile(Action action) {
+    try {
+      action();
+    } catch (const SideFileError&) {
+      throw;
+    } catch (const Error& error) {
+      throw SideFileError(error.what());
+    }
+  }
+  /// The side file's record read as a T.
+  template <class T>
+  T ReadOptions() {
+    T options{};
+    AtSideFile([&] { options = Read<T>(GetOptions()); });
+    return options;
+  }
 
   /// Makes the object an asset of this bundle, under the file's name unless another is given. The object itself is
   /// named without the extension. Add an asset before reading its fields, so that sources may refer to each other.

@@ -87,9 +87,11 @@ void AddAvatar(SourceFile& file, const GltfModel& model) {
 void ImportGltfClips(SourceFile& file, const GltfModel& model, const Value& options) {
   if (!model.data.skins.empty()) AddAvatar(file, model);
   std::map<std::string, Ref<AnimationClip>> clips;
-  for (const tinygltf::Animation& animation : model.data.animations) {
-    const std::string name = animation.name.empty() ? ToText(clips.size()) : animation.name;
-    AtField("animation " + name, [&] {
+  std::set<std::string> names;
+  for (size_t i = 0; i < model.data.animations.size(); ++i) {
+    const tinygltf::Animation& animation = model.data.animations[i];
+    const std::string name = UniqueName(names, animation.name, i);
+    AtField(Format("animations[{0}]", i), [&] {
       if (name.find_first_of("/#") != name.npos) throw DataError("its name cannot hold \"/\" or \"#\"");
       const auto clip = clips[name] = file.AddNew<AnimationClip>(Format("{0}@{1}.anim", model.root->GetName(), name));
       clip->SetName(name);
@@ -97,12 +99,14 @@ void ImportGltfClips(SourceFile& file, const GltfModel& model, const Value& opti
     });
   }
   if (options.IsNull()) return;
-  for (const auto& [name, fields] : options.AsRecord()) {
-    AtField("clips: " + name, [&] {
-      if (!clips.contains(name)) throw DataError("the file has no such animation");
-      file.ReadFields(*clips[name], fields);
-    });
-  }
+  file.AtSideFile([&] {
+    for (const auto& [name, fields] : options.AsRecord()) {
+      AtField("clips: " + name, [&] {
+        if (!clips.contains(name)) throw DataError("the file has no such animation");
+        file.ReadFields(*clips[name], fields);
+      });
+    }
+  });
 }
 
 }  // namespace tavrine

@@ -36,6 +36,49 @@ auto ReaderOf(int componentType) {
   }
 }
 
+/// The element types that an attribute may have, as component counts, and whether it must be of floats.
+struct AttributeKind {
+  std::string_view name;
+  std::array<int, 2> components;
+  bool isFloat;
+};
+constexpr AttributeKind kAttributeKinds[] = {
+    {"POSITION", {3, 3}, true}, {"NORMAL", {3, 3}, true}, {"TANGENT", {4, 4}, true}, {"TEXCOORD_0", {2, 2}},
+    {"TEXCOORD_1", {2, 2}},     {"COLOR_0", {3, 4}},      {"JOINTS_0", {4, 4}},      {"WEIGHTS_0", {4, 4}}};
+
+std::string_view TypeName(int components) {
+  constexpr std::string_view kNames[] = {"", "SCALAR", "VEC2", "VEC3", "VEC4"};
+  return components >= 1 && components <= 4 ? kNames[components] : "a matrix";
+}
+
+/// The indices of the triangles or lines that the primitive's mode draws, as lists of them.
+std::vector<double> ToListed(int mode, const std::vector<double>& indices) {
+  std::vector<double> listed;
+  const size_t count = indices.size();
+  switch (mode) {
+    case TINYGLTF_MODE_TRIANGLES:
+    case TINYGLTF_MODE_LINE:
+      return indices;
+    case TINYGLTF_MODE_LINE_LOOP:
+    case TINYGLTF_MODE_LINE_STRIP:
+      for (size_t i = 0; i + 1 < count; ++i) listed.insert(listed.end(), {indices[i], indices[i + 1]});
+      if (mode == TINYGLTF_MODE_LINE_LOOP && count > 2) listed.insert(listed.end(), {indices.back(), indices[0]});
+      return listed;
+    case TINYGLTF_MODE_TRIANGLE_STRIP:
+      for (size_t i = 0; i + 2 < count; ++i) {
+        listed.insert(listed.end(), {indices[i], indices[i + 1 + i % 2], indices[i + 2 - i % 2]});
+      }
+      return listed;
+    case TINYGLTF_MODE_TRIANGLE_FAN:
+      for (size_t i = 0; i + 2 < count; ++i) listed.insert(listed.end(), {indices[i + 1], indices[i + 2], indices[0]});
+      return listed;
+    case TINYGLTF_MODE_POINTS:
+      throw DataError("mode: points are not supported, only triangles and lines");
+    default:
+      throw DataError("mode: {0} is no mode of the format", mode);
+  }
+}
+
 /// Gives the array an entry for each vertex from `first` on. Earlier primitives that lacked it get `absent`.
 template <class T, class Convert>
 void Append(std::vector<T>& array, size_t first, const std::vector<Vector4>& values, const T& absent, Convert convert) {
@@ -80,7 +123,7 @@ class ModelImporter {
   void Import() {
     model_.root = SceneObject::CreateTemplate("");
     file_.Add(model_.root);
-    for (const tinygltf::Mesh& mesh : data_.meshes) AtField("mesh " + mesh.name, [&] { AddMesh(mesh); });
+    for (size_t i = 0; i < data_.meshes.size(); ++i) AtField(Format("meshes[{0}]", i), [&] { AddMesh(i); });
 
     model_.nodes.resize(data_.nodes.size());
     if (!data_.scenes.empty()) {
@@ -91,26 +134,32 @@ class ModelImporter {
     // Looking for a material may import a source that refers to the clips.
     const Value options = file_.GetOptions();
     ImportGltfClips(file_, model_, options["clips"]);
-    options_ = file_.Read<ModelOptions>(options.Without({"clips"}));
+    file_.AtSideFile([&] { options_ = file_.Read<ModelOptions>(options.Without({"clips"})); });
     for (size_t i = 0; i < data_.nodes.size(); ++i) {
       const Ref<Transform>& placed = model_.nodes[i];
       if (placed && data_.nodes[i].mesh >= 0) {
-        AtField(placed->GetName(), [&] { AddRenderer(data_.nodes[i], *placed->GetSceneObject()); });
+        AtField(Format("nodes[{0}]", i), [&] { AddRenderer(data_.nodes[i], *placed->GetSceneObject()); });
       }
     }
   }
 
  private:
-  void AddMesh(const tinygltf::Mesh& source) {
-    const std::string name = source.name.empty() ? ToText(meshes_.size()) : source.name;
+  void AddMesh(size_t index) {
+    const tinygltf::Mesh& source = data_.meshes[index];
+    // Meshes may share a name, and the first is the file's own.
+    const std::string name = UniqueName(meshNames_, source.name, index);
     const auto mesh = file_.AddNew<Mesh>(meshes_.empty() ? "" : Format("{0}_{1}.mesh", model_.root->GetName(), name));
     meshes_.push_back(mesh);
     MeshData& data = mesh->Edit();
-    for (const tinygltf::Primitive& primitive : source.primitives) {
-      const size_t first = data.positions.size();
-      AddVertices(primitive, data);
-      AddIndices(primitive, first, data);
-      if (!primitive.attributes.contains("NORMAL")) AddNormals(data, first, data.subMeshes.back());
+    for (size_t i = 0; i < source.primitives.size(); ++i) {
+      AtField(Format("primitives[{0}]", i), [&] {
+        const tinygltf::Primitive& primitive = source.primitives[i];
+        if (!primitive.targets.empty()) throw DataError("targets: morph targets are not supported");
+        const size_t first = data.positions.size();
+        AddVertices(primitive, data);
+        AddIndices(primitive, first, data);
+        if (!primitive.attributes.contains("NORMAL")) AddNormals(data, first, data.subMeshes.back());
+      });
     }
     // The last primitives may lack arrays that earlier ones have.
     AddVertexArrays({}, data.positions.size(), 0, data);
@@ -119,20 +168,42 @@ class ModelImporter {
     }
   }
 
-  void AddVertices(const tinygltf::Primitive& primitive, MeshData& mesh) const {
-    if (!primitive.attributes.contains("POSITION")) throw DataError("a primitive has no POSITION");
-    const size_t first = mesh.positions.size();
-    for (const Vector3 position : model_.ReadVectors(primitive.attributes.at("POSITION"))) {
-      mesh.positions.push_back(GltfModel::Mirror(position));
+  /// Throws unless the accessor's elements are of a type that the attribute may have.
+  void CheckKind(const std::string& attribute, int index) const {
+    const auto kind = std::ranges::find(kAttributeKinds, attribute, &AttributeKind::name);
+    const tinygltf::Accessor& accessor = data_.accessors[index];
+    const int components = tinygltf::GetNumComponentsInType(accessor.type);
+    const auto fail = [&](std::string_view wanted) {
+      throw DataError("attributes.{0}: accessors[{1}] holds {2}{3}, not {4}", attribute, index, TypeName(components),
+                      accessor.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ? " of floats" : " of integers", wanted);
+    };
+    if (kind == std::end(kAttributeKinds)) return;
+    if (components < kind->components[0] || components > kind->components[1]) {
+      fail(Format(
+          "{0}{1}", TypeName(kind->components[0]),
+          kind->components[1] != kind->components[0] ? " or " + std::string(TypeName(kind->components[1])) : ""));
     }
+    if (kind->isFloat && accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) fail("floats");
+  }
+
+  void AddVertices(const tinygltf::Primitive& primitive, MeshData& mesh) const {
+    if (!primitive.attributes.contains("POSITION")) throw DataError("attributes: there is no POSITION");
+    for (const auto& [name, index] : primitive.attributes) CheckKind(name, index);
+    const size_t first = mesh.positions.size();
+    AtField("attributes.POSITION", [&] {
+      for (const Vector3 position : model_.ReadVectors(primitive.attributes.at("POSITION"))) {
+        mesh.positions.push_back(GltfModel::Mirror(position));
+      }
+    });
     AddVertexArrays(primitive.attributes, first, mesh.positions.size() - first, mesh);
   }
 
   void AddVertexArrays(const std::map<std::string, int>& attributes, size_t first, size_t count, MeshData& mesh) const {
     const auto read = [&](const char* name, const Vector4& fill = {}) {
       if (!attributes.contains(name)) return std::vector<Vector4>();
-      auto values = model_.ReadVectors(attributes.at(name), fill);
-      if (values.size() != count) throw DataError("{0} and POSITION differ in length", name);
+      std::vector<Vector4> values;
+      AtField(Format("attributes.{0}", name), [&] { values = model_.ReadVectors(attributes.at(name), fill); });
+      if (values.size() != count) throw DataError("attributes.{0}: it and POSITION differ in length", name);
       return values;
     };
     // The format's pictures start at the top.
@@ -153,20 +224,31 @@ class ModelImporter {
   }
 
   void AddIndices(const tinygltf::Primitive& primitive, size_t firstVertex, MeshData& mesh) const {
-    const bool isLines = primitive.mode == TINYGLTF_MODE_LINE;
-    if (!isLines && primitive.mode != TINYGLTF_MODE_TRIANGLES)
-      throw DataError("only triangles and lines are supported");
+    const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
+    const bool isLines =
+        mode == TINYGLTF_MODE_LINE || mode == TINYGLTF_MODE_LINE_LOOP || mode == TINYGLTF_MODE_LINE_STRIP;
     const size_t vertexCount = mesh.positions.size() - firstVertex;
     std::vector<double> indices(vertexCount);
     std::iota(indices.begin(), indices.end(), 0);
-    if (primitive.indices >= 0) indices = model_.ReadNumbers(primitive.indices);
+    if (primitive.indices >= 0) {
+      const tinygltf::Accessor& accessor = data_.accessors[primitive.indices];
+      if (accessor.type != TINYGLTF_TYPE_SCALAR || accessor.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+          accessor.componentType == TINYGLTF_COMPONENT_TYPE_BYTE ||
+          accessor.componentType == TINYGLTF_COMPONENT_TYPE_SHORT) {
+        throw DataError("indices: accessors[{0}] holds no unsigned whole numbers", primitive.indices);
+      }
+      indices = model_.ReadNumbers(primitive.indices);
+    }
+    indices = ToListed(mode, indices);
     // Front faces go round clockwise here.
     for (size_t i = 0; !isLines && i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
 
     mesh.subMeshes.push_back({static_cast<int>(mesh.indices.size()), static_cast<int>(indices.size()),
                               isLines ? MeshData::Topology::Lines : MeshData::Topology::Triangles});
     for (const double index : indices) {
-      if (!(index >= 0 && index < vertexCount)) throw DataError("the index {0} is no vertex", index);
+      if (!(index >= 0 && index < vertexCount)) {
+        throw DataError("indices: {0} is no vertex, as there are {1}", index, vertexCount);
+      }
       mesh.indices.push_back(firstVertex + static_cast<uint32_t>(index));
     }
   }
@@ -197,8 +279,7 @@ class ModelImporter {
     const Ref<Mesh>& mesh = GltfModel::At(meshes_, node.mesh);
     std::vector<Ref<Material>> materials;
     for (const tinygltf::Primitive& primitive : data_.meshes[node.mesh].primitives) {
-      materials.push_back(
-          FindMaterial(primitive.material < 0 ? "" : GltfModel::At(data_.materials, primitive.material).name));
+      materials.push_back(FindMaterial(primitive.material));
     }
     if (node.skin < 0) {
       object.AddComponent<MeshFilter>()->mesh = mesh;
@@ -226,18 +307,24 @@ class ModelImporter {
     for (size_t i = 0; i < count; ++i) mesh.bindPoses[i] = GltfModel::Mirror(Matrix4(glm::make_mat4(&numbers[i * 16])));
   }
 
-  Ref<Material> FindMaterial(const std::string& name) const {
+  /// The side file's choice, a material source of the same name, or else the one that the file describes.
+  Ref<Material> FindMaterial(int index) {
+    const std::string name = index < 0 ? "" : GltfModel::At(data_.materials, index).name;
     for (const std::string& key : {name, std::string("*")}) {
-      if (options_.materials.contains(key)) return options_.materials.at(key);
+      if (!key.empty() && options_.materials.contains(key)) return options_.materials.at(key);
     }
-    return file_.GetProject().Find(file_.GetBundle(), name + ".mat", Material::StaticType()).As<Material>();
+    const Ref<Object> source =
+        name.empty() ? nullptr : file_.GetProject().Find(file_.GetBundle(), name + ".mat", Material::StaticType());
+    return source ? source.As<Material>() : madeMaterials_.Get(index);
   }
 
   SourceFile& file_;
   GltfModel model_;
   const tinygltf::Model& data_;
   ModelOptions options_;
+  GltfMaterials madeMaterials_{file_, model_};
   std::vector<Ref<Mesh>> meshes_;
+  std::set<std::string> meshNames_;
 };
 
 void ImportModel(SourceFile& file) { ModelImporter(file).Import(); }
@@ -245,6 +332,27 @@ void ImportModel(SourceFile& file) { ModelImporter(file).Import(); }
 const Importer text(".gltf", &ImportModel);
 const Importer binary(".glb", &ImportModel);
 const Importer buffers(".bin", [](SourceFile&) {});
+
+/// The JSON part of a text or binary file.
+std::string_view FindJson(ByteView file, bool isBinary) {
+  if (!isBinary) return AsText(file);
+  ByteReader reader(file);
+  constexpr uint32_t kMagic = 0x46546C67, kJsonChunk = 0x4E4F534A;
+  if (reader.Read<uint32_t>() != kMagic) throw DataError("it is no binary glTF file");
+  if (const auto version = reader.Read<uint32_t>(); version != 2)
+    throw DataError("glTF {0} is not read, only 2.0", version);
+  reader.Read<uint32_t>();
+  const auto length = reader.Read<uint32_t>();
+  if (reader.Read<uint32_t>() != kJsonChunk) throw DataError("its first chunk is no JSON");
+  return AsText(reader.ReadBytes(length));
+}
+
+/// Keeps a picture's file as it is: the model's materials decode those that they use.
+bool KeepPicture(tinygltf::Image* image, int, std::string*, std::string*, int, int, const unsigned char* bytes,
+                 int size, void*) {
+  image->image.assign(bytes, bytes + size);
+  return true;
+}
 
 /// The file that a model names by its "uri", if it lies inside the source folder `root`.
 std::optional<Path> FindModelFile(const std::string& path, void* root) {
@@ -255,9 +363,13 @@ std::optional<Path> FindModelFile(const std::string& path, void* root) {
 }  // namespace
 
 GltfModel::GltfModel(const SourceFile& file) {
+  const std::string path = file.GetPath();
+  const bool isBinary = ToLower(path).ends_with(".glb");
+  const Bytes bytes = file.ReadBytes();
+  CheckGltfJson(Value::FromJson(FindJson(bytes, isBinary)));
+
   tinygltf::TinyGLTF loader;
-  // Pictures are sources of their own.
-  loader.SetImageLoader([](auto...) { return true; }, nullptr);
+  loader.SetImageLoader(&KeepPicture, nullptr);
   // A model may keep its buffers in files beside it, but never reach out of the sources.
   Path sources = file.GetProject().GetFolder().lexically_normal();
   loader.SetFsCallbacks(
@@ -278,9 +390,8 @@ GltfModel::GltfModel(const SourceFile& file) {
        .WriteWholeFile = nullptr,
        .user_data = &sources});
   std::string error, warning;
-  const std::string path = file.GetPath();
-  const bool isLoaded = ToLower(path).ends_with(".glb") ? loader.LoadBinaryFromFile(&data, &error, &warning, path)
-                                                        : loader.LoadASCIIFromFile(&data, &error, &warning, path);
+  const bool isLoaded = isBinary ? loader.LoadBinaryFromFile(&data, &error, &warning, path)
+                                 : loader.LoadASCIIFromFile(&data, &error, &warning, path);
   if (!isLoaded) throw DataError(Replace(Trim(error), "\n", " "));
 }
 
@@ -290,18 +401,27 @@ Matrix4 GltfModel::Mirror(const Matrix4& matrix) {
 }
 
 std::vector<double> GltfModel::ReadNumbers(int index) const {
-  const tinygltf::Accessor& accessor = At(data.accessors, index);
+  std::vector<double> numbers;
+  AtField(Format("accessors[{0}]", index), [&] { numbers = ReadAccessor(At(data.accessors, index)); });
+  return numbers;
+}
+
+std::vector<double> GltfModel::ReadAccessor(const tinygltf::Accessor& accessor) const {
   if (accessor.sparse.isSparse) throw DataError("sparse accessors are not supported");
+  if (accessor.bufferView < 0) throw DataError("it has no bufferView, and only sparse ones may lack one");
   const tinygltf::BufferView& view = At(data.bufferViews, accessor.bufferView);
   ByteReader reader(ByteReader(At(data.buffers, view.buffer).data).Slice(view.byteOffset, view.byteLength));
   const auto read = ReaderOf(accessor.componentType);
   const int components = tinygltf::GetNumComponentsInType(accessor.type), stride = accessor.ByteStride(view);
-  if (stride <= 0) throw DataError("accessor {0} has a wrong stride", index);
+  if (stride <= 0) throw DataError("it has a wrong stride");
 
   std::vector<double> numbers;
   for (size_t element = 0; element < accessor.count; ++element) {
     reader.Seek(accessor.byteOffset + element * stride);
-    for (int i = 0; i < components; ++i) numbers.push_back(read(reader, accessor.normalized));
+    for (int i = 0; i < components; ++i) {
+      numbers.push_back(read(reader, accessor.normalized));
+      if (!std::isfinite(numbers.back())) throw DataError("element {0} holds a number that is not finite", element);
+    }
   }
   return numbers;
 }
@@ -309,7 +429,7 @@ std::vector<double> GltfModel::ReadNumbers(int index) const {
 std::vector<Vector4> GltfModel::ReadVectors(int accessor, const Vector4& fill) const {
   const std::vector<double> numbers = ReadNumbers(accessor);
   const size_t components = tinygltf::GetNumComponentsInType(data.accessors[accessor].type);
-  if (components > 4) throw DataError("accessor {0} holds no vectors", accessor);
+  if (components > 4) throw DataError("accessors[{0}] holds no vectors", accessor);
   std::vector<Vector4> vectors(numbers.size() / components, fill);
   for (size_t i = 0; i < numbers.size(); ++i) vectors[i / components][i % components] = numbers[i];
   return vectors;

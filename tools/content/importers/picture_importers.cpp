@@ -44,7 +44,7 @@ struct PictureOptions {
 };
 
 void ImportPicture(SourceFile& file) {
-  const auto options = file.Read<PictureOptions>(file.GetOptions());
+  const auto options = file.ReadOptions<PictureOptions>();
   const Bitmap picture = Bitmap::Decode(file.ReadBytes());
   if (options.cube) {
     const auto cube = file.AddNew<CubeTexture>();

@@ -27,13 +27,16 @@ WebGLWXAudioSetting& GetSetting(ContentProject& project) {
 
 /// Serves the file as it is, and lists it in the audio setting.
 void AddLooseFile(SourceFile& file, SoundFormat format) {
-  const Value options = file.GetOptions();
-  for (const char* made : {"path", "md5", "ext", "size", "length"}) {
-    if (!options[made].IsNull()) throw DataError("{0}: it follows from the file", made);
-  }
+  Record record;
+  file.AtSideFile([&] {
+    const Value options = file.GetOptions();
+    for (const char* made : {"path", "md5", "ext", "size", "length"}) {
+      if (!options[made].IsNull()) throw DataError("{0}: it follows from the file", made);
+    }
+    record = file.Read<Record>(options);
+  });
   const Path name = ToLower(file.GetFileName());
   Bytes bytes = file.ReadBytes();
-  Record record = file.Read<Record>(options);
   record.path = file.GetBundle() + "/" + name.stem().string();
   record.md5 = Md5Hex(bytes);
   record.ext = name.extension().string();

@@ -3,6 +3,7 @@
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_init_cfg_lzma_bundle.h"
 #include "content/packs/webgl_lua_confuse.h"
+#include "engine/lua/lua_state.h"
 #include "engine/assets/bundle_format.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
@@ -46,6 +47,12 @@ class ListsByMemory {
   int counts_[2] = {};
   ByteWriter lists_[2];
 };
+
+/// Compiles a script and runs nothing of it, so that a syntax error stops the build with the file and the line.
+void CompileScript(const Path& path, ByteView code) {
+  LuaState lua;
+  lua.Compile(AsText(code), path.native());
+}
 
 void WriteNames(ByteWriter& writer, const Names& names) {
   writer.Write<int32_t>(names.size());
@@ -310,7 +317,12 @@ class ServedTree::Writer {
   StringSet packNames_, packedBundles_;
 };
 
-void ServedTree::AddSource(const Path& path, Bytes bytes) try {
+void ServedTree::AddSource(const Path& path, Bytes bytes) {
+  if (path != DeliveryPlan::kFileName) CompileScript(path, bytes);
+  AddCompiled(path, std::move(bytes));
+}
+
+void ServedTree::AddCompiled(const Path& path, Bytes bytes) try {
   if (path == DeliveryPlan::kFileName) {
     plan = DeliveryPlan::Parse(Value::FromJson(AsText(bytes)));
     return;

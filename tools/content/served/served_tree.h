@@ -15,7 +15,8 @@ namespace tavrine {
 /// lists them all, and the version file. The same calls always give the same bytes. Every mistake throws Error.
 class ServedTree {
  public:
-  /// "content.json", or a script below "lua/<pack>/", by its path below the source folder.
+  /// "content.json", or a script below "lua/<pack>/", by its path below the source folder. A script is compiled, and a
+  /// syntax error names its file and line.
   void AddSource(const Path& path, Bytes bytes);
   /// `dependencies` are the other bundles that must be loaded before its assets are.
   void AddBundle(Bytes file, std::vector<std::string> dependencies = {});
@@ -51,6 +52,8 @@ class ServedTree {
     Path source;
     Bytes bytes;
   };
+
+  void AddCompiled(const Path& path, Bytes bytes);
 
   StringTable strings_;
   std::map<std::string, BundleRecord> bundles_;

@@ -9,7 +9,7 @@ constexpr int kEditUnit = kTextureUnits;
 
 struct SamplerKey {
   Texture::Filter filter;
-  Texture::Wrap wrap;
+  Texture::Wrap wrapU, wrapV;
   int anisotropy, firstLevel;
   bool hasMips, compares;
   bool operator==(const SamplerKey&) const = default;
@@ -70,8 +70,13 @@ bool HoldsFloats(const Texture& texture) {
 
 SamplerKey KeyOf(const Texture& texture, bool compares) {
   const bool canFilter = texture.IsDepth() ? compares : filtersFloats || !HoldsFloats(texture);
-  SamplerKey key{
-      canFilter ? texture.filter : Texture::Filter::Point, texture.wrap, 1, 0, texture.GetMipCount() > 1, compares};
+  SamplerKey key{canFilter ? texture.filter : Texture::Filter::Point,
+                 texture.wrap,
+                 texture.wrapV.value_or(texture.wrap),
+                 1,
+                 0,
+                 texture.GetMipCount() > 1,
+                 compares};
   if (!key.hasMips || !Cast<const PixelTexture>(&texture)) return key;
 
   using enum QualitySettings::Anisotropy;
@@ -93,8 +98,8 @@ GLuint GetSampler(const SamplerKey& key) {
   glGenSamplers(1, &sampler);
   glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
   glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, key.hasMips ? Pick(kMipFilters, float(key.filter)) : filter);
-  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Pick(kWraps, float(key.wrap)));
-  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Pick(kWraps, float(key.wrap)));
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Pick(kWraps, float(key.wrapU)));
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Pick(kWraps, float(key.wrapV)));
   if (key.firstLevel > 0) glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, key.firstLevel);
   if (key.anisotropy > 1) glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, key.anisotropy);
   if (key.compares) glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

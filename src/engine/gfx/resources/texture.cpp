@@ -67,6 +67,7 @@ Ref<Texture2D> GetPlain(Ref<Texture2D>& shared, const Color& color) {
 TAVRINE_DEFINE(Texture, "Engine.Texture") {
   type.Field("filter", &Texture::filter)
       .Field("wrap", &Texture::wrap)
+      .Field("wrapV", &Texture::wrapV)
       .Field("anisotropy", &Texture::anisotropy)
       .Field("mipBias", &Texture::mipBias);
 }

@@ -26,6 +26,8 @@ class Texture : public Asset {
 
   Filter filter = Filter::Bilinear;
   Wrap wrap = Wrap::Repeat;
+  /// Along v, where it differs from `wrap`, which then holds along u.
+  std::optional<Wrap> wrapV;
   int anisotropy = 1;
   /// Shaders read it as "<name>_MipBias".
   float mipBias = 0;
