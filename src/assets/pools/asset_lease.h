@@ -26,8 +26,8 @@ class LeaseRun {
 
 /// One reference on an asset of a pool, given back when the lease is dropped, reset or released, like a unique handle:
 ///
-///     AssetLease<Texture> texture = TexturePools::Instance().TryGetOrLoadTexture(bundleName, assetName, priority,
-///     true); if (!texture) return;  // Not loaded yet: the lease is empty and owes nothing.
+///     AssetLease<Texture> texture = textures.TryGetOrLoadTexture(bundleName, assetName, priority, true);
+///     if (!texture) return;  // Not loaded yet: the lease is empty and owes nothing.
 ///     material->SetMainTexture(texture.Get());
 ///     texture_ = std::move(texture);  // Held until this is released or destroyed.
 ///
@@ -35,13 +35,13 @@ class LeaseRun {
 /// - It owes exactly one reference, to the run of the pool that made it. A lease from before a soft restart, or of a
 ///   pool that no longer exists, gives back nothing when it is dropped: the restart forgot every count, and the same
 ///   names in the new run are somebody else's. So it is harmless to drop one at any time, during a restart included.
-/// - It tests false when it holds nothing, and also once its asset has been destroyed; it still owes its reference
-/// then.
+/// - It tests false when it holds nothing, and also once its asset has been destroyed, when it still owes.
 /// - A lease of another type takes over the reference; a cast that fails gives it back at once.
 ///
-/// What it does not promise: it does not keep the asset alive, which the pool's count does, nor does it make the
-/// pool keep the asset loaded longer than the count asks. `Ref` is the handle that never owns; this is what owns.
-/// Scripts do not see leases: they hold ids and release them by name. Main thread only, as the pools are.
+/// What it does not promise: the reference keeps the pool from unloading the asset, not anything else from destroying
+/// it; and once the reference is back, the pool may keep or unload the asset as its rules say. `Ref` is the handle
+/// that never owns; this is what owns. Scripts do not see leases: they hold ids and release them by name. Main thread
+/// only, as the pools are.
 template <class T>
 class AssetLease {
  public:

@@ -67,7 +67,8 @@ class WebGLAssetPools {
 
   void Initialize(const TypeInfo& assetType, const Setting& setting);
   void Update();
-  /// Forgets everything, for the restart, which unloads the bundles itself.
+  /// Forgets everything, for the restart, which unloads the bundles itself. Every count goes with its record, so the
+  /// leases handed out until now give nothing back.
   void Destroy();
 
   /// Takes no reference. True when something was queued, and from RenderSync up, where the asset is loaded inside the
