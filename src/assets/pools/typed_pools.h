@@ -53,7 +53,7 @@ class ISpritePools {
   virtual AssetLease<Sprite> TryGetOrLoadSprite(std::string_view bundleName, std::string_view spriteName,
                                                 WebGLAliasAtlas::AliasAtlasType aliasAtlasType,
                                                 LoadPriority loadPriority, bool isRetryDownloadAgain) = 0;
-  /// By name, for a reference that no lease holds.
+  /// Gives one reference back by name, as a lease does when it is dropped.
   virtual void ReleaseSprite(std::string_view bundleName, std::string_view spriteName) = 0;
   virtual void TryCancleLoadAsset(std::string_view bundleName, std::string_view assetName) = 0;
 
