@@ -25,7 +25,9 @@ void TakeAndGiveBack(benchmark::State& state) {
   PooledContent content({{"actors/wolf/wolf.template", Format(R"({{"children": [{0}]}})", children)}});
   const std::string bundle = "actors/wolf", name = "wolf.template";
   content.Fetch(bundle);
-  const Ref<SceneObject> wolf = TemplatePools::Instance().TryGetOrLoadAsset(bundle, name, LoadPriority::Sync, false);
+  const AssetLease<SceneObject> lease =
+      TemplatePools::Instance().TryGetOrLoadTemplate(bundle, name, LoadPriority::Sync, false);
+  const Ref<SceneObject> wolf = lease.Get();
 
   double pooledSeconds = 0, instantiateSeconds = 0;
   std::vector<Ref<SceneObject>> made(kBatch);

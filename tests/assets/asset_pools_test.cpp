@@ -14,8 +14,8 @@ using testing::IsEmpty;
 
 class AssetPools : public PoolsTest {
  protected:
-  Ref<Texture> AwaitTexture(const std::string& bundle, const std::string& name) {
-    Ref<Texture> texture;
+  AssetLease<Texture> AwaitTexture(const std::string& bundle, const std::string& name) {
+    AssetLease<Texture> texture;
     EXPECT_TRUE(RunUntil([&] { return bool(texture = textures.TryGetOrLoadAsset(bundle, name, Normal, false)); }));
     return texture;
   }
@@ -25,20 +25,28 @@ class AssetPools : public PoolsTest {
 
 TEST_F(AssetPools, DownloadsLoadsCountsAndDropsTheFileWithItsLastAsset) {
   Serve(Numbered("walls/{0}.png", 2, png));
-  const Ref<Texture> first = AwaitTexture("walls", "0.png");
-  EXPECT_EQ(textures.TryGetAsset("walls", "0.png"), first);
+  AssetLease<Texture> lease = AwaitTexture("walls", "0.png"), again = textures.TryGetAsset("walls", "0.png");
+  const Ref<Texture> first = lease.Get();
+  EXPECT_EQ(again.Get(), first);
   EXPECT_EQ(textures.GetRefCount("walls", "0.png"), 2);
   EXPECT_TRUE(WebGLBundleCache::IsExistsBundle("walls"));
 
   // The bundle is at hand, so an urgent request is served inside the call.
-  EXPECT_TRUE(textures.TryGetOrLoadAsset("walls", "1.png", RenderSync, false, WebGLMemory::MemoryTag::UIRawImage));
+  const AssetLease<Texture> other =
+      textures.TryGetOrLoadAsset("walls", "1.png", RenderSync, false, WebGLMemory::MemoryTag::UIRawImage);
+  EXPECT_TRUE(other);
   EXPECT_FALSE(WebGLBundleCache::IsExistsBundle("walls"));
   EXPECT_TRUE(first);
   EXPECT_EQ(WebGLMemory::graphicMem, 128);
   EXPECT_EQ(WebGLMemory::GetMemoryTagSize(WebGLMemory::MemoryTag::UIRawImage), 64);
   EXPECT_THAT(TakeErrors(), IsEmpty());
 
-  for (int i = 0; i < 3; ++i) textures.ReleaseAsset("walls", "0.png");
+  lease.Release();
+  again.Release();
+  lease.Release();
+  EXPECT_EQ(textures.GetRefCount("walls", "0.png"), 0);
+  EXPECT_THAT(TakeErrors(), IsEmpty());
+  textures.ReleaseAsset("walls", "0.png");
   EXPECT_THAT(TakeErrors(), testing::ElementsAre(HasSubstr("引用小于0")));
   megabytes = kWarm;
   Wait(121);
@@ -105,11 +113,7 @@ TEST_F(AssetPools, ARaisedRequestOvertakesAndACancelledOneIsNeverDownloaded) {
 TEST_F(AssetPools, IdleAssetsGoByTheirLifeLevelAndOnlyWhileMemoryIsShort) {
   Serve(Numbered("a/{0}.png", 6, png) + Sources{{"misc/bundle/baseressetting.asset", R"({
     "type": "SrpEngine.WebGL.WebGLBaseResSetting", "notUnloadNames": ["3.png"]})"}});
-  const auto use = [&](const char* name) {
-    const Ref<Texture> texture = AwaitTexture("a", name);
-    textures.ReleaseAsset("a", name);
-    return texture;
-  };
+  const auto use = [&](const char* name) { return AwaitTexture("a", name).Get(); };
   // Uses count only five seconds apart, and five of them make a level.
   Ref<Texture> hasty, veteran;
   for (int i = 0; i < 5; ++i) {
@@ -117,7 +121,8 @@ TEST_F(AssetPools, IdleAssetsGoByTheirLifeLevelAndOnlyWhileMemoryIsShort) {
     veteran = use("1.png");
   }
   for (int i = 0; i < 5; ++i) hasty = use("0.png");
-  const Ref<Texture> held = AwaitTexture("a", "2.png"), pinned = use("3.png");
+  AssetLease<Texture> lease = AwaitTexture("a", "2.png");
+  const Ref<Texture> held = lease.Get(), pinned = use("3.png");
 
   megabytes = kDangerous;
   Wait(83);
@@ -133,7 +138,7 @@ TEST_F(AssetPools, IdleAssetsGoByTheirLifeLevelAndOnlyWhileMemoryIsShort) {
 
   megabytes = kCalm;
   Wait(6);
-  textures.ReleaseAsset("a", "2.png");
+  lease.Release();
   Wait(1000);
   EXPECT_TRUE(held);
   megabytes = kWarm;
@@ -160,12 +165,13 @@ TEST_F(AssetPools, DependenciesOfDependenciesArriveFirstAndLeaveWithTheBundle) {
          {"skins/hero.mat", R"({"shader": "Engine/Unlit", "textures": {"_MainTex": "pictures/hero.png"}})"},
          {"pictures/hero.png", png}});
   SkeletonDataAssetPools& skeletons = SkeletonDataAssetPools::Instance();
-  Ref<SkeletonData> hero;
-  ASSERT_TRUE(RunUntil([&] { return bool(hero = skeletons.TryGetOrLoadAsset("hero", "hero.asset", Normal, false)); }));
+  AssetLease<SkeletonData> lease;
+  ASSERT_TRUE(RunUntil([&] { return bool(lease = skeletons.TryGetOrLoadAsset("hero", "hero.asset", Normal, false)); }));
+  const Ref<SkeletonData> hero = lease.Get();
   const Ref<Material> skin = hero->atlases.at(0).materials.at(0);
   EXPECT_TRUE(skin->GetTexture("_MainTex"));
 
-  skeletons.ReleaseAsset("hero", "hero.asset");
+  lease.Release();
   megabytes = kWarm;
   Wait(121);
   EXPECT_FALSE(hero || skin);
@@ -241,12 +247,13 @@ TEST_F(AssetPools, ATemplateThatWaitsForItsLowDetailPicturesHoldsUpItsList) {
 
 TEST_F(AssetPools, ATextureThatWentWithItsSpriteIsLoadedAgain) {
   Serve(Numbered("a/{0}.png", 2, png));
-  const Ref<Texture> first = AwaitTexture("a", "0.png");
+  const AssetLease<Texture> first = AwaitTexture("a", "0.png");
   SpritePools::Instance().TryLoadAsset("a", "0.png", Sync, false);
   megabytes = kWarm;
   Wait(121);
   ASSERT_FALSE(first);
-  EXPECT_TRUE(AwaitTexture("a", "0.png"));
+  const AssetLease<Texture> again = AwaitTexture("a", "0.png");
+  EXPECT_TRUE(again);
   EXPECT_EQ(textures.assetCount, 1);
   EXPECT_EQ(textures.GetRefCount("a", "0.png"), 2);
 }

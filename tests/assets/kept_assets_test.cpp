@@ -15,6 +15,7 @@ using Prefers = Alias::AliasAtlasType;
 using Step = GameState::LoginStepAction;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 class Atlases : public PoolsTest {
  protected:
@@ -30,7 +31,7 @@ class Atlases : public PoolsTest {
     Serve(sources);
   }
 
-  Ref<Sprite> Ask(std::string_view bundle, std::string_view name) {
+  AssetLease<Sprite> Ask(std::string_view bundle, std::string_view name) {
     return atlases.TryGetOrLoadSprite(bundle, name, Prefers::None, LoadPriority::UISprite, false);
   }
   static std::string Choose(std::string_view bundle, std::string_view name, Prefers prefers = Prefers::None) {
@@ -48,20 +49,23 @@ TEST_F(Atlases, AnAtlasIsHeldByItsSpritesAndTakesThemAlongWhenItGoes) {
   EXPECT_FALSE(Ask("uis/icons/item_b", "Gem")) << "an icon waits for its turn";
   atlases.IncReqLoadCount("uis/icons/item_b");
   atlases.TryCancleLoadAsset("uis/icons/item_b", "Gem");
-  const Ref<Sprite> gem = Ask("uis/images/a", "Gem");
-  ASSERT_TRUE(gem && Ask("uis/images/a", "sea"));
+  AssetLease<Sprite> gemLease = Ask("uis/images/a", "Gem"), seaLease = Ask("uis/images/a", "sea");
+  const Ref<Sprite> gem = gemLease.Get();
+  ASSERT_TRUE(gem && seaLease);
   EXPECT_FALSE(Ask("uis/images/a", "none") || Ask("uis/images/a", "none"));
   EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("不存在Sprite uis/images/a none")));
   const Ref<Texture2D> texture = gem->texture;
   EXPECT_EQ(WebGLMemory::graphicMem, WebGLMemory::CalcAssetMemSize(texture.Get()));
 
   megabytes = kWarm;
-  atlases.ReleaseSprite("uis/images/a", "sea");
+  seaLease.Release();
   Wait(500);
   EXPECT_EQ(atlases.pools.assetCount, 1);
+  gemLease.Release();
+  EXPECT_EQ(Ask("uis/images/a", "Gem").Get(), gem);
+  EXPECT_THAT(TakeErrors(), IsEmpty());
   atlases.ReleaseSprite("uis/images/a", "Gem");
-  EXPECT_EQ(Ask("uis/images/a", "Gem"), gem);
-  atlases.ReleaseSprite("uis/images/a", "Gem");
+  EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("ReleaseSprite!!! uis/images/a Gem，引用小于0")));
   Wait(121);
   EXPECT_FALSE(gem || texture || atlases.IsExistsAtlas("uis/images/a"));
   EXPECT_EQ(WebGLMemory::graphicMem, 0);
@@ -92,7 +96,7 @@ TEST_F(Atlases, TheAliasFollowsTheStageOfTheGame) {
   // A newbie uses the main UI's atlas too once it is there, and the copy is that of the right picture.
   std::string bundle = "uis/icons/item_b", name = "Gem";
   ASSERT_TRUE(Alias::TryGetAliasName(bundle, name, Prefers::MainUI, bundle, name));
-  Ref<Sprite> copy;
+  AssetLease<Sprite> copy;
   ASSERT_TRUE(RunUntil([&] { return bool(copy = Ask(bundle, name)); }));
   EXPECT_EQ(copy->rect.GetSize(), Vector2(8));
   GameState::roleLevel = 5;

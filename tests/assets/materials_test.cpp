@@ -362,6 +362,48 @@ TEST_F(MaterialTextures, APlaceholderShowsOnlyIfItCostsNoDownload) {
   EXPECT_EQ(material->GetMainTexture()->GetWidth(), 8);
 }
 
+using MaterialClones = AttachTest;
+
+TEST_F(MaterialClones, ARecycledCloneTakesItsRecordAndOnlyTheSharedTexturesThatItsShaderDeclares) {
+  Serve({{"things/glow.template",
+          R"({"components": [{"type": "Engine.MeshRenderer", "materials": ["looks/glow.mat"]}]})"},
+         {"looks/glow.mat", R"({"shader": "glow.shader", "floats": {"_Power": 3}})"},
+         {"looks/glow.shader", R"(@shader "Srp/Glow"
+@property _MainTex texture white
+@property _Power float 1
+@pass
+@vertex
+void main() {}
+@fragment
+void main() {})"}});
+  const Ref<Material> shared = MaterialDatas::GetSharedMaterial(1);
+  ASSERT_TRUE(shared);
+  MaterialDatas::ReleaseClonedMaterial(MaterialDatas::GetClonedMaterial(shared));
+  RunFrames();
+  ASSERT_EQ(MaterialDatas::GetMaterialPoolCount(), 1);
+
+  // What the shared material's users have done to it since it was made.
+  const auto picture = New<Texture2D>(), undeclared = New<Texture2D>();
+  shared->SetTexture("_MainTex", picture);
+  shared->SetTextureScale("_MainTex", {2, 3});
+  shared->SetTextureOffset("_MainTex", {0.5f, 0.25f});
+  shared->SetTexture("_Extra", undeclared);
+  shared->SetFloat("_Power", 9);
+
+  const Ref<Material> recycled = MaterialDatas::GetClonedMaterial(shared);
+  EXPECT_EQ(MaterialDatas::GetMaterialPoolCount(), 0);
+  EXPECT_EQ(recycled->GetTexture("_MainTex"), picture);
+  EXPECT_EQ(recycled->GetTextureScale("_MainTex"), Vector2(2, 3));
+  EXPECT_EQ(recycled->GetTextureOffset("_MainTex"), Vector2(0.5f, 0.25f));
+  EXPECT_FALSE(recycled->GetTexture("_Extra"));
+  EXPECT_EQ(recycled->GetFloat("_Power"), 3);
+
+  const Ref<Material> made = MaterialDatas::GetClonedMaterial(shared);
+  EXPECT_EQ(made->GetTexture("_Extra"), undeclared) << "a new clone is a whole copy";
+  EXPECT_EQ(made->GetFloat("_Power"), 3) << "with its record applied";
+  EXPECT_THAT(TakeErrors(), IsEmpty());
+}
+
 class TestEffect : public Behaviour, public ISharedBlockEffect {
   TAVRINE_OBJECT(TestEffect, Behaviour)
 

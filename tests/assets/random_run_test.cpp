@@ -21,6 +21,7 @@ class RandomRun : public PoolsTest {
     int id = 0;
     bool isAnswered = false, isReleased = false;
     Ref<Object> result;
+    AssetLease<Texture> texture;
   };
   using Kind = Request::Kind;
   using RequestPtr = std::shared_ptr<Request>;
@@ -85,7 +86,8 @@ class RandomRun : public PoolsTest {
       id = load(StringPool::LuaStringToId(bundle), StringPool::LuaStringToId(name), SceneObject::StaticType(), answer,
                 PickPriority(), true);
     } else {
-      request->result = textures.TryGetOrLoadAsset(bundle, name, PickPriority(), true);
+      request->texture = textures.TryGetOrLoadAsset(bundle, name, PickPriority(), true);
+      request->result = request->texture.Get();
       request->isAnswered = true;
     }
     if (request->restartsBefore != restarts) return;
@@ -116,7 +118,7 @@ class RandomRun : public PoolsTest {
     if (request->kind == Kind::Texture) {
       // A held asset stays, however short memory is.
       EXPECT_EQ(request->result.GetId() != 0, bool(request->result));
-      if (request->result) textures.ReleaseAsset(request->bundle, request->name);
+      request->texture.Release();
       return;
     }
     released.push_back(request);

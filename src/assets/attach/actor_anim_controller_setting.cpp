@@ -28,6 +28,7 @@ void ActorAnimControllerSetting::TryInitialize() {
   if (!sourceController) return LogOnce(Format("[ActorAnimControllerSetting] 配置出错 {0}", GetName()));
   isInitialized_ = true;
   overrideClipStates_.resize(overrideClipItems.size());
+  overrideClips_.resize(overrideClipItems.size());
   if (!clipIndexDic_.empty()) return;
   for (int slot = 0; slot < std::ssize(overrideClipItems); ++slot) {
     if (const Ref<AnimationClip>& clip = overrideClipItems[slot].clip) {
@@ -105,10 +106,11 @@ void ActorAnimControllerSetting::TryGetOrLoadClip(int slot) {
   AnimationClipPools& clips = AnimationClipPools::Instance();
   const OverrideClipItem& item = overrideClipItems[slot];
   OverrideClipState& state = overrideClipStates_[slot];
-  if (const Ref<AnimationClip> clip = clips.TryGetAsset(item.overrideBundleName, item.overrideAssetName)) {
+  if (AssetLease<AnimationClip> clip = clips.TryGetClip(item.overrideBundleName, item.overrideAssetName)) {
     state = OverrideClipState::Override;
-    defaultClip_ = clip;
-    sourceController->SetOverride(item.clip, clip);
+    defaultClip_ = clip.Get();
+    sourceController->SetOverride(item.clip, clip.Get());
+    overrideClips_[slot] = std::move(clip);
     loadedOverrideSlotList_.push_back(slot);
     std::erase(loadingSlotList_, slot);
     return;
@@ -120,7 +122,7 @@ void ActorAnimControllerSetting::TryGetOrLoadClip(int slot) {
     loadingSlotList_.push_back(slot);
   }
   // Asked again and again, since another setting that waits for the same clip may cancel the load.
-  clips.TryLoadAsset(item.overrideBundleName, item.overrideAssetName, loadPriority_, isFirstRequest);
+  clips.TryLoadClip(item.overrideBundleName, item.overrideAssetName, loadPriority_, isFirstRequest);
 }
 
 void ActorAnimControllerSetting::ReleaseAllClips() {
@@ -133,7 +135,7 @@ void ActorAnimControllerSetting::ReleaseAllClips() {
     const OverrideClipState state = std::exchange(overrideClipStates_[slot], OverrideClipState::None);
     if (state == OverrideClipState::None) continue;
     const OverrideClipItem& item = overrideClipItems[slot];
-    if (state == OverrideClipState::Override) clips.ReleaseAsset(item.overrideBundleName, item.overrideAssetName);
+    if (state == OverrideClipState::Override) overrideClips_[slot].Release();
     if (state == OverrideClipState::Loading) clips.TryCancleLoadAsset(item.overrideBundleName, item.overrideAssetName);
     if (sourceController) sourceController->RemoveOverride(item.clip);
   }

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "assets/pools/asset_lease.h"
 #include "content/download/webgl_load_utility.h"
 #include "engine/assets/asset.h"
 
@@ -61,6 +62,8 @@ class ActorAnimControllerSetting : public SettingsAsset {
   void ReleaseAllClips();
 
   std::vector<OverrideClipState> overrideClipStates_;
+  /// By slot, held while its state is Override.
+  std::vector<AssetLease<AnimationClip>> overrideClips_;
   std::vector<int> loadedOverrideSlotList_, loadingSlotList_;
   std::unordered_map<Ref<AnimationClip>, int> clipIndexDic_;
   Ref<AnimationClip> defaultClip_;

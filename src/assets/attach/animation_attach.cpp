@@ -61,7 +61,7 @@ void AnimationAttach::OnFrame() {
 }
 
 void AnimationAttach::OnDestroy() {
-  for (LoadClipItem& item : loadClipList_) item.clip.Release(AnimationClipPools::Instance());
+  for (LoadClipItem& item : loadClipList_) item.clip.Release();
   for (const AnimationItem& item : animations) std::ranges::for_each(item.renderers, &RendererVisibles::UnRegister);
 }
 

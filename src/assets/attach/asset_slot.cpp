@@ -19,16 +19,14 @@ void AssetSlot::RaisePriority(WebGLAssetPools& pools, LoadPriority loadPriority)
   if (loadState_ == LoadState::Loading) pools.TryChangeLoadPriority(abName_, assetName_, loadPriority);
 }
 
-void AssetSlot::Release(WebGLAssetPools& pools) {
-  // After a restart the asset is gone, and a record under its name would be somebody else's.
-  if (asset_ && pools.DetectionAsset(abName_, assetName_) == asset_) pools.ReleaseAsset(abName_, assetName_);
-  asset_ = nullptr;
+void AssetSlot::Release() {
+  asset_.Release();
   loadState_ = LoadState::None;
 }
 
 void AssetSlot::CancelOrRelease(WebGLAssetPools& pools) {
   if (loadState_ == LoadState::Loading) pools.TryCancleLoadAsset(abName_, assetName_);
-  Release(pools);
+  Release();
 }
 
 void AddBundleOfGuid(int guidStrId, StringSet& abNames) {

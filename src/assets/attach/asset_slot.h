@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "assets/pools/asset_lease.h"
 #include "content/download/webgl_load_utility.h"
 #include "core/webgl_memory.h"
 #include "engine/base/containers.h"
@@ -11,7 +12,8 @@ namespace tavrine {
 
 class WebGLAssetPools;
 
-/// One asset that a component names by guid and asks a pool for, frame after frame, until it has it.
+/// One asset that a component names by guid and asks a pool for, frame after frame, until it has it. It holds its
+/// reference until it is released or destroyed.
 class AssetSlot {
  public:
   /// False, with empty names, for a guid that the table lacks.
@@ -22,14 +24,14 @@ class AssetSlot {
   /// Only for a load that is under way.
   void RaisePriority(WebGLAssetPools& pools, LoadPriority loadPriority) const;
   /// Gives its reference back. A load that is under way goes on.
-  void Release(WebGLAssetPools& pools);
+  void Release();
   void CancelOrRelease(WebGLAssetPools& pools);
 
   bool IsLoaded() const { return loadState_ == LoadState::Loaded; }
   const std::string& GetBundleName() const { return abName_; }
   template <class T>
   Ref<T> Get() const {
-    return asset_.As<T>();
+    return asset_.Get().As<T>();
   }
 
  private:
@@ -37,7 +39,7 @@ class AssetSlot {
 
   std::string abName_, assetName_;
   LoadState loadState_ = LoadState::None;
-  Ref<Object> asset_;
+  AssetLease<Object> asset_;
 };
 
 /// Adds the bundle of a guid, if the table knows it.

@@ -37,8 +37,8 @@ void TrySetPlaceHolder(Material& material, const MaterialAttach::PropertyItem& p
   AssetSlot low;
   if (!low.Resolve(property.assetGuidStrIdLod1) || !WebGLBundleCache::IsExistsBundle(low.GetBundleName())) return;
   if (!low.Load(textures, LoadPriority::WxSync, false)) return;
+  // The reference goes back with the slot: the material keeps the texture only until the full one replaces it.
   material.SetTexture(StringPool::GetString(property.nameId), low.Get<Texture>());
-  low.Release(textures);
 }
 
 }  // namespace

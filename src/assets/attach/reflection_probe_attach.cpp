@@ -35,7 +35,7 @@ void ReflectionProbeAttach::OnFrame() {
 }
 
 void ReflectionProbeAttach::OnDestroy() {
-  for (LoadItem& item : loadProbeList_) item.texture.Release(TexturePools::Instance());
+  for (LoadItem& item : loadProbeList_) item.texture.Release();
 }
 
 }  // namespace tavrine

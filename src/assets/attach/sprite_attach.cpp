@@ -75,16 +75,16 @@ void SpriteAttach::TryUseAliasAtlas() {
 void SpriteAttach::TryGetSprite(bool isRetryDownloadAgain) {
   if (loadState_ == LoadState::Loaded || abName_.empty() || assetName_.empty()) return;
   if (useAtlas) assetName_.resize(std::min(assetName_.size(), assetName_.find('.')));
-  const Ref<Sprite> sprite = GetPools().TryGetOrLoadSprite(abName_, assetName_, WebGLAliasAtlas::AliasAtlasType::None,
-                                                           LoadPriority::UISprite, isRetryDownloadAgain);
+  sprite_ = GetPools().TryGetOrLoadSprite(abName_, assetName_, WebGLAliasAtlas::AliasAtlasType::None,
+                                          LoadPriority::UISprite, isRetryDownloadAgain);
   if (useAtlas && loadState_ != LoadState::Loading) SpriteAtlasPools::Instance().IncReqLoadCount(abName_);
-  loadState_ = sprite ? LoadState::Loaded : LoadState::Loading;
-  Show(sprite);
+  loadState_ = sprite_ ? LoadState::Loaded : LoadState::Loading;
+  Show(sprite_.Get());
 }
 
 void SpriteAttach::TryReleaseSprite() {
   const LoadState loadState = std::exchange(loadState_, LoadState::None);
-  if (loadState == LoadState::Loaded) GetPools().ReleaseSprite(abName_, assetName_);
+  sprite_.Release();
   if (loadState == LoadState::Loading) GetPools().TryCancleLoadAsset(abName_, assetName_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/pools/asset_lease.h"
 #include "engine/scene/component.h"
 
 namespace tavrine {
@@ -43,6 +44,8 @@ class SpriteAttach : public Behaviour {
 
   std::string abName_, assetName_;
   LoadState loadState_ = LoadState::None;
+  /// Held while Loaded.
+  AssetLease<Sprite> sprite_;
   Ref<Material> material_;
   Ref<Transform> cameraTransform_;
 };

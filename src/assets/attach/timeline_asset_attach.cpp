@@ -34,7 +34,7 @@ void TimelineAssetAttach::OnFrame() {
 }
 
 void TimelineAssetAttach::OnDestroy() {
-  for (auto& [guidStrId, clip] : loadAssetDic_) clip.Release(AnimationClipPools::Instance());
+  for (auto& [guidStrId, clip] : loadAssetDic_) clip.Release();
 }
 
 void TimelineAssetAttach::ApplyAllAssets() {

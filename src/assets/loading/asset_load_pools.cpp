@@ -30,8 +30,8 @@ enum class State {
 struct AssetItem {
   int id = 0;
   AssetID name;
-  /// From LoadSucc on it carries one reference of its pool.
-  Ref<Object> asset;
+  /// Held from LoadSucc on.
+  AssetLease<Object> asset;
   LoadPriority loadPriority = LoadPriority::Steal;
   bool isRetryDownloadAgain = false, isPreloadAttach = false;
   WebGLAssetPools* pools = nullptr;
@@ -93,7 +93,7 @@ void AskPool(const Item& item) {
   item->asset = item->pools->TryGetOrLoadAsset(bundleName, assetName, item->loadPriority, item->isRetryDownloadAgain);
   if (!item->asset) return;
   item->state = item->isPreloadAttach ? State::LoadSuccAndPreLoadingAttachAsset : State::LoadSucc;
-  loader.usingAssetDic.try_emplace(item->asset, item);
+  loader.usingAssetDic.try_emplace(item->asset.Get(), item);
 }
 
 void PreloadAttachments(const Item& item) {
@@ -101,7 +101,7 @@ void PreloadAttachments(const Item& item) {
   const auto done = [item] {
     if (item->state == State::LoadSuccAndPreLoadingAttachAsset) item->state = State::LoadSuccAndPreLoadedAttachAsset;
   };
-  WebGLPreLoad::LoadAttachAsset(item->asset.As<SceneObject>(), done, item->loadPriority, kAttachKeepAliveSeconds);
+  WebGLPreLoad::LoadAttachAsset(item->asset.Get().As<SceneObject>(), done, item->loadPriority, kAttachKeepAliveSeconds);
 }
 
 void UpdateLoadAsset(LoadPriority priority) {
@@ -120,7 +120,7 @@ void UpdateLoadAsset(LoadPriority priority) {
       Forget(*item);
     } else if (item->state == State::LoadSucc || item->state == State::LoadFail) {
       list.Remove(entry);
-      answers->push_back({item, item->asset, std::exchange(item->completes, {})});
+      answers->push_back({item, item->asset.Get(), std::exchange(item->completes, {})});
     }
   });
 
@@ -160,7 +160,7 @@ int Load(const AssetID& name, const TypeInfo& type, Completion complete, LoadPri
   ++item->refCount;
   if (item->state == State::LoadSucc) {
     // A failing callback must not keep the caller from learning the id that it has to release.
-    Guarded([&] { complete(item->id, item->asset); });
+    Guarded([&] { complete(item->id, item->asset.Get()); });
     return item->id;
   }
   if (complete) item->completes.push_back(std::move(complete));
@@ -213,7 +213,7 @@ int AssetLoadPools::LoadAssetAttachInId(int bundleNameId, int assetNameId, const
 Ref<Object> AssetLoadPools::TryGetAssetInId(int bundleNameId, int assetNameId, const TypeInfo& type) {
   const AssetID name = NameByIds(bundleNameId, assetNameId);
   const int id = Load(name, type, {}, LoadPriority::LogicSync, false, false);
-  if (const Item* item = FindValue(loader.assetItemIdDic, id); item && (*item)->asset) return (*item)->asset;
+  if (const Item* item = FindValue(loader.assetItemIdDic, id); item && (*item)->asset) return (*item)->asset.Get();
   Release(id);
   Log::Error(Format("[AssetLoadPool] TryGetAsset 失败，AB包资源可能未在池中！ {0}, {1}, {2}", name.bundleName,
                     name.assetName, type.name));
@@ -234,9 +234,9 @@ void AssetLoadPools::Release(int assetItemId) {
 
   loader.abAssetDic.erase(item->name);
   if (item->state >= State::LoadSucc) {
-    const Item* user = FindValue(loader.usingAssetDic, item->asset);
-    if (user && *user == item) loader.usingAssetDic.erase(item->asset);
-    item->pools->ReleaseAsset(bundleName, assetName);
+    const Item* user = FindValue(loader.usingAssetDic, item->asset.Get());
+    if (user && *user == item) loader.usingAssetDic.erase(item->asset.Get());
+    item->asset.Release();
   }
   if (std::exchange(item->state, State::LoadCancel) == State::LoadSucc) Forget(*item);
 }

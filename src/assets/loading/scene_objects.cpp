@@ -51,8 +51,9 @@ struct GoItem {
   SceneObjects::Completion complete;
   std::shared_ptr<SceneObjects::IRequester> iRequester;
   State state = State::WaitLoad;
-  /// Once set, the template carries one reference of its pool.
-  Ref<SceneObject> goTemplate, go;
+  /// Held from the template's load until the request ends.
+  AssetLease<SceneObject> goTemplate;
+  Ref<SceneObject> go;
   SceneObjects::Cleanup cleanup;
   float intoPoolTime = 0;
   Life life;
@@ -91,7 +92,7 @@ void InternalDestoryGo(GoItem& item) {
     pool.usingGoItemDic.erase(item.go);
     Destroy(item.go);
   }
-  if (item.goTemplate.GetId() != 0) TemplatePools::Instance().ReleaseAsset(item.bundleName, item.assetName);
+  item.goTemplate.Release();
   pool.waitDestroyList.Remove(item.scanEntry);
   pool.goItemIdDic.erase(item.id);
   if (item.iRequester) item.iRequester->Dispose();
@@ -103,7 +104,7 @@ void CountInPool(const GoItem& item, int sign) {
 }
 
 void LeavePool(const Item& item) {
-  const auto resting = pool.goPool.find(item->goTemplate);
+  const auto resting = pool.goPool.find(item->goTemplate.Get());
   if (resting == pool.goPool.end() || std::erase(resting->second, item) == 0) return;
   if (resting->second.empty()) pool.goPool.erase(resting);
   CountInPool(*item, -1);
@@ -111,7 +112,7 @@ void LeavePool(const Item& item) {
 
 void InternalDestoryOrBackPool(const Item& item) {
   if (item->state != State::LoadSuccAndCreated) return;
-  const std::vector<Item>* resting = FindValue(pool.goPool, item->goTemplate);
+  const std::vector<Item>* resting = FindValue(pool.goPool, item->goTemplate.Get());
   const bool isFull = resting && resting->size() >= maxCountInPool;
   if (!item->useGoPool || !item->go || item->go->IsDying() || isFull || !pool.goPoolRoot)
     return InternalDestoryGo(*item);
@@ -122,7 +123,7 @@ void InternalDestoryOrBackPool(const Item& item) {
   // Components are disabled in here, and a request that one of them makes must not be given this instance.
   item->go->GetTransform()->SetParent(pool.goPoolRoot->GetTransform(), false);
   if (item->state != State::LoadSuccAndCreatedButInPool) return;
-  pool.goPool[item->goTemplate].push_back(item);
+  pool.goPool[item->goTemplate.Get()].push_back(item);
   CountInPool(*item, 1);
   if (item->cleanup) pool.waitCleanupList.Add(item);
 }
@@ -140,7 +141,7 @@ void UpdateAttachLoadPriority(const GoItem& item) {
 
 /// Moves a pooled instance, with what it has earned, from the request that released it to this one.
 bool TryGetGoInPool(GoItem& item) {
-  const std::vector<Item>* resting = item.useGoPool ? FindValue(pool.goPool, item.goTemplate) : nullptr;
+  const std::vector<Item>* resting = item.useGoPool ? FindValue(pool.goPool, item.goTemplate.Get()) : nullptr;
   if (!resting) return false;
   const auto offered = std::ranges::find_if(*resting, [&](const Item& candidate) {
     return !candidate->iRequester || candidate->iRequester->IsCanGetInObjPool(item.iRequester.get());
@@ -175,7 +176,7 @@ void PlaceReused(const GoItem& item) {
 }
 
 void MakeNew(GoItem& item, bool passesPriority) {
-  const Ref<SceneObject> instance = Instantiate(item.goTemplate, item.parent);
+  const Ref<SceneObject> instance = Instantiate(item.goTemplate.Get(), item.parent);
   if (item.state != State::LoadSuccAndCreated) return Destroy(instance);
   item.go = instance;
   if (item.go.GetId() != 0) ++pool.counts.goCount;
@@ -244,7 +245,7 @@ void PreloadAttachments(const Item& item) {
   const auto done = [item] {
     if (item->state == State::LoadSuccAndPreLoadingAttachAsset) item->state = State::LoadSuccAndPreLoadedAttachAsset;
   };
-  WebGLPreLoad::LoadAttachAsset(item->goTemplate, done, item->loadPriority, kAttachKeepAliveSeconds);
+  WebGLPreLoad::LoadAttachAsset(item->goTemplate.Get(), done, item->loadPriority, kAttachKeepAliveSeconds);
 }
 
 void FailRequest(GoItem& item) {
@@ -264,13 +265,13 @@ void UpdateLoad(LoadPriority priority) {
       list.Remove(entry);
       return InternalDestoryGo(*item);
     }
-    if (item->state == State::Loading && templates.IsLoadAssetFail(item->bundleName, item->assetName)) {
+    if (item->state == State::Loading && templates.IsLoadTemplateFail(item->bundleName, item->assetName)) {
       list.Remove(entry);
       return FailRequest(*item);
     }
     if (item->state == State::WaitLoad || item->state == State::Loading) {
       const bool isFirstAsk = std::exchange(item->state, State::Loading) == State::WaitLoad;
-      item->goTemplate = templates.TryGetOrLoadAsset(item->bundleName, item->assetName, priority, isFirstAsk);
+      item->goTemplate = templates.TryGetOrLoadTemplate(item->bundleName, item->assetName, priority, isFirstAsk);
       if (!item->goTemplate) return;
       if (item->isPreloadAttach) {
         item->state = State::LoadSuccAndPreLoadingAttachAsset;
@@ -386,15 +387,15 @@ int SceneObjects::InternalCreate(const std::string& bundleName, const std::strin
 Ref<SceneObject> SceneObjects::TryGetOrCreate(const std::string& bundleName, const std::string& assetName,
                                               bool useGoPool, const Ref<Transform>& parent) {
   if (!pool.isInitialized) return nullptr;
-  const auto loaded =
-      TemplatePools::Instance().TryGetOrLoadAsset(bundleName, assetName, LoadPriority::LogicSync, false);
+  AssetLease<SceneObject> loaded =
+      TemplatePools::Instance().TryGetOrLoadTemplate(bundleName, assetName, LoadPriority::LogicSync, false);
   if (!loaded) return nullptr;
   const Item item = Register({.bundleName = bundleName,
                               .assetName = assetName,
                               .useGoPool = useGoPool,
                               .loadPriority = LoadPriority::LogicSync,
                               .parent = parent,
-                              .goTemplate = loaded});
+                              .goTemplate = std::move(loaded)});
   return TryProvideInstance(item, false) ? item->go : nullptr;
 }
 
@@ -426,7 +427,7 @@ bool SceneObjects::TryGetGoAbAssetName(const Ref<SceneObject>& object, std::stri
 
 Ref<SceneObject> SceneObjects::TryGetGoTemplate(const Ref<SceneObject>& object) {
   const Item* item = FindValue(pool.usingGoItemDic, object);
-  return item ? (*item)->goTemplate : nullptr;
+  return item ? (*item)->goTemplate.Get() : nullptr;
 }
 
 SceneObjects::Counts SceneObjects::GetCounts() {

@@ -10,6 +10,7 @@
 #include "engine/base/containers.h"
 #include "engine/base/log.h"
 #include "engine/gfx/shading/material.h"
+#include "engine/gfx/shading/shader.h"
 
 namespace tavrine {
 namespace {
@@ -19,6 +20,8 @@ constexpr size_t kMaxPooledPerShader = 1000;
 struct ShaderPool {
   /// None when the bundle lacks it.
   Ref<Material> templateMaterial;
+  /// The texture properties of its shader.
+  std::vector<PropertyId> textureNameIds;
   std::vector<Ref<Material>> materials;
 };
 
@@ -82,6 +85,17 @@ void AddToCleanupList(const Ref<Material>& material, const SharedMaterialItem& s
   state.cleanupList.push_back({tables.matDatas[shared.materialId].shaderIndex, material});
 }
 
+/// What a recycled clone takes from its shared material besides the record: the textures that the shader declares.
+void UpdateCloneMaterialTexture(Material& clonedMaterial, const Material& sharedMaterial, int shaderIndex) {
+  for (const PropertyId id : state.materialPools[shaderIndex].textureNameIds) {
+    Ref<Texture> texture = sharedMaterial.GetTexture(id);
+    if (!texture) continue;
+    clonedMaterial.SetTexture(id, std::move(texture));
+    clonedMaterial.SetTextureScale(id, sharedMaterial.GetTextureScale(id));
+    clonedMaterial.SetTextureOffset(id, sharedMaterial.GetTextureOffset(id));
+  }
+}
+
 void ResetToDefaults(Material& material, int shaderIndex) {
   // Its last user may have set values that the shader does not declare, so it starts again from nothing.
   material.ClearValues();
@@ -104,9 +118,14 @@ void MaterialDatas::Initialize(Bundle& shaders) {
   state.materialPools.resize(tables.shaders.size());
   for (size_t i = 0; i < tables.shaders.size(); ++i) {
     const std::string name = MaterialTables::GetTemplateName(tables.shaders[i].name);
-    state.materialPools[i].templateMaterial = shaders.LoadAsset<Material>(name);
-    if (!state.materialPools[i].templateMaterial) {
+    ShaderPool& pool = state.materialPools[i];
+    pool.templateMaterial = shaders.LoadAsset<Material>(name);
+    if (!pool.templateMaterial) {
       Log::Error(Format("[MaterialDatas] Initialize失败， 找不到对应的材质球，{0}, {1}", i, name));
+    } else if (const Ref<Shader> shader = pool.templateMaterial->GetShader()) {
+      for (const ShaderSource::Property& property : shader->GetSource().properties) {
+        if (property.kind == ShaderSource::Property::Kind::Texture) pool.textureNameIds.push_back(property.id);
+      }
     }
   }
 }
@@ -187,12 +206,10 @@ Ref<Material> MaterialDatas::GetClonedMaterial(const Ref<Material>& material) {
   SharedMaterialItem& shared = **found;
   const auto& data = tables.matDatas[shared.materialId];
   Ref<Material> clone = TryGetMatInPool(data.shaderIndex);
-  if (clone) {
-    clone->CopyProperties(*material);
-  } else {
-    clone = Material::Copy(*material);
-  }
+  const bool isRecycled = static_cast<bool>(clone);
+  if (!isRecycled) clone = Material::Copy(*material);
   SetMaterialData(*clone, data);
+  if (isRecycled) UpdateCloneMaterialTexture(*clone, *material, data.shaderIndex);
   ++state.usingMaterialCount;
   state.clonedSharedMatDic[clone] = &shared;
   shared.clones.insert(clone);

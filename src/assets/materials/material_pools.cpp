@@ -16,7 +16,8 @@ struct MaterialPools::PropertyItem {
 
   PropertyId name;
   std::string abName, assetName;
-  Ref<Texture> texture;
+  /// Held while Loaded.
+  AssetLease<Texture> texture;
   LoadState loadState = LoadState::WaitLoad;
   /// Its place in the wait list of its priority.
   LoadPriority loadPriority = LoadPriority::Normal;
@@ -31,7 +32,7 @@ struct MaterialPools::MaterialItem {
     MaterialDatas::TryGetClonedMaterials(orignalMat, targets);
     for (const Ref<Material>& target : targets) {
       if (!target) continue;
-      for (const PropertyItem& property : properties) target->SetTexture(property.name, property.texture);
+      for (const PropertyItem& property : properties) target->SetTexture(property.name, property.texture.Get());
     }
   }
 
@@ -96,8 +97,8 @@ void MaterialPools::ReleaseMatAssets(const Ref<Material>& material) {
   for (PropertyItem& property : item->properties) {
     Dequeue(property);
     const auto loadState = std::exchange(property.loadState, LoadBeCancel);
-    if (loadState == Loading) TexturePools::Instance().TryCancleLoadAsset(property.abName, property.assetName);
-    if (loadState == Loaded) TexturePools::Instance().ReleaseAsset(property.abName, property.assetName);
+    if (loadState == Loading) TexturePools::Instance().TryCancleLoadTexture(property.abName, property.assetName);
+    if (loadState == Loaded) property.texture.Release();
   }
 }
 
@@ -141,19 +142,20 @@ void MaterialPools::UpdateLoadAssets(LoadPriority loadPriority) {
 void MaterialPools::Load(MaterialItem& owner, PropertyItem& property) {
   using enum PropertyItem::LoadState;
   TexturePools& textures = TexturePools::Instance();
-  if (property.loadState == Loading && textures.IsLoadAssetFail(property.abName, property.assetName)) {
+  if (property.loadState == Loading && textures.IsLoadTextureFail(property.abName, property.assetName)) {
     property.loadState = LoadFail;
     return Dequeue(property);
   }
 
   property.loadState = Loading;
-  const Ref<Texture> texture =
-      textures.TryGetOrLoadAsset(property.abName, property.assetName, property.loadPriority, true, owner.memoryTag);
+  AssetLease<Texture> texture =
+      textures.TryGetOrLoadTexture(property.abName, property.assetName, property.loadPriority, true, owner.memoryTag);
   if (!texture) return;
   // An urgent request runs other people's completions, which may have released the material or walked this list.
-  if (property.loadState != Loading) return textures.ReleaseAsset(property.abName, property.assetName);
+  // The lease then gives the texture back.
+  if (property.loadState != Loading) return;
 
-  property.texture = texture;
+  property.texture = std::move(texture);
   property.loadState = Loaded;
   Dequeue(property);
   ++owner.loadedAssetCount;

@@ -31,6 +31,7 @@ void SpriteAtlasPools::Initialize() {
   WebGLAssetPools::Setting setting = MakeSlowPoolSetting(LoadRequester::SpriteAtlasPool);
   setting.assetPool = this;
   InitializeBuiltinPool(pools, SpriteAtlas::StaticType(), setting);
+  run_ = std::make_shared<const LeaseRun>(BindMethod(this, &SpriteAtlasPools::ReleaseSprite));
 }
 
 void SpriteAtlasPools::Update() {
@@ -42,6 +43,7 @@ void SpriteAtlasPools::Update() {
 }
 
 void SpriteAtlasPools::OnGameStop() {
+  run_ = nullptr;
   pools.Destroy();
   spriteAtlasDic_.clear();
   waitDestroySprites_.clear();
@@ -51,20 +53,21 @@ void SpriteAtlasPools::OnGameStop() {
   isNeedCheckAliasAtlasWarm_ = true;
 }
 
-Ref<Sprite> SpriteAtlasPools::TryGetOrLoadSprite(std::string_view bundleName, std::string_view spriteName,
-                                                 AliasAtlasType aliasAtlasType, LoadPriority loadPriority,
-                                                 bool isRetryDownloadAgain) {
-  if (const Ref<Sprite> sprite = TryGetSprite(bundleName, spriteName)) return sprite;
+AssetLease<Sprite> SpriteAtlasPools::TryGetOrLoadSprite(std::string_view bundleName, std::string_view spriteName,
+                                                        AliasAtlasType aliasAtlasType, LoadPriority loadPriority,
+                                                        bool isRetryDownloadAgain) {
+  if (AssetLease<Sprite> sprite = TryGetSprite(bundleName, spriteName)) return sprite;
   // Loading may reload the very image whose names these are.
   const std::string bundle(bundleName), sprite(spriteName);
   const bool hasLoaded = TryLoadSprite(bundle, sprite, aliasAtlasType, loadPriority, isRetryDownloadAgain);
   return hasLoaded ? TryGetSprite(bundle, sprite) : nullptr;
 }
 
-Ref<Sprite> SpriteAtlasPools::TryGetSprite(std::string_view bundleName, std::string_view spriteName) {
-  const Ref<Sprite> sprite = FindSprite(bundleName, spriteName);
-  if (sprite) ++FindValue(spriteAtlasDic_, bundleName)->refCount;
-  return sprite;
+AssetLease<Sprite> SpriteAtlasPools::TryGetSprite(std::string_view bundleName, std::string_view spriteName) {
+  Ref<Sprite> sprite = FindSprite(bundleName, spriteName);
+  if (!sprite) return nullptr;
+  ++FindValue(spriteAtlasDic_, bundleName)->refCount;
+  return {std::move(sprite), run_, bundleName, spriteName};
 }
 
 bool SpriteAtlasPools::TryLoadSprite(std::string_view bundleName, std::string_view spriteName,
@@ -73,10 +76,10 @@ bool SpriteAtlasPools::TryLoadSprite(std::string_view bundleName, std::string_vi
   SpriteAtlasItem& item = FindOrAdd(bundleName, loadPriority);
   if (item.loadState != LoadState::Loaded) {
     item.loadState = LoadState::Loading;
-    const Ref<Object> atlas =
+    item.atlasLease =
         pools.TryGetOrLoadAsset(bundleName, imageAtlasName, item.loadPriority, isRetryDownloadAgain, item.memoryTag);
-    if (!atlas) return false;
-    item.atlas = atlas.As<SpriteAtlas>();
+    if (!item.atlasLease) return false;
+    item.atlas = item.atlasLease.Get().As<SpriteAtlas>();
     item.loadState = LoadState::Loaded;
   }
   if (FindSprite(bundleName, spriteName)) return true;
@@ -93,9 +96,8 @@ void SpriteAtlasPools::ReleaseSprite(std::string_view bundleName, std::string_vi
     return Log::Error(Format("[SpriteAtlasPools] ReleaseSprite!!! {0} {1}，引用小于0", bundleName, spriteName));
   }
   if (--item->refCount > 0) return;
-  if (std::exchange(item->loadState, LoadState::None) == LoadState::Loaded) {
-    pools.ReleaseAsset(bundleName, imageAtlasName);
-  }
+  item->loadState = LoadState::None;
+  item->atlasLease.Release();
 }
 
 void SpriteAtlasPools::IncReqLoadCount(std::string_view bundleName) {

@@ -29,13 +29,14 @@ class SpriteAtlasPools final : public Singleton<SpriteAtlasPools>,
 
   void Initialize();
   void Update();
+  /// Leases from before give nothing back.
   void OnGameStop();
 
-  /// A sprite that these two return carries one reference, to be given back with ReleaseSprite.
-  Ref<Sprite> TryGetOrLoadSprite(std::string_view bundleName, std::string_view spriteName,
-                                 AliasAtlasType aliasAtlasType, LoadPriority loadPriority,
-                                 bool isRetryDownloadAgain) override;
-  Ref<Sprite> TryGetSprite(std::string_view bundleName, std::string_view spriteName);
+  /// A lease of one reference on the sprite's atlas, empty while the sprite cannot be had.
+  AssetLease<Sprite> TryGetOrLoadSprite(std::string_view bundleName, std::string_view spriteName,
+                                        AliasAtlasType aliasAtlasType, LoadPriority loadPriority,
+                                        bool isRetryDownloadAgain) override;
+  AssetLease<Sprite> TryGetSprite(std::string_view bundleName, std::string_view spriteName);
   /// True once the sprite can be had. The first request for a bundle decides the priority of its atlas.
   bool TryLoadSprite(std::string_view bundleName, std::string_view spriteName, AliasAtlasType aliasAtlasType,
                      LoadPriority loadPriority, bool isRetryDownloadAgain);
@@ -65,8 +66,10 @@ class SpriteAtlasPools final : public Singleton<SpriteAtlasPools>,
   enum class Xinshuo0AliasImageAttachReloadState { None, WaitReload, Reload };
 
   struct SpriteAtlasItem {
-    /// It carries a reference while Loaded, and is remembered until it is unloaded.
+    /// Remembered until it is unloaded.
     Ref<SpriteAtlas> atlas;
+    /// Held while Loaded.
+    AssetLease<Object> atlasLease;
     LoadState loadState = LoadState::None;
     LoadPriority loadPriority = LoadPriority::UISprite;
     WebGLMemory::MemoryTag memoryTag = WebGLMemory::MemoryTag::Defualt;
@@ -84,6 +87,8 @@ class SpriteAtlasPools final : public Singleton<SpriteAtlasPools>,
   void TryReloadXinshou0Images();
   void OnUnloadAsset(const std::string& bundleName, const std::string& assetName, const Ref<Object>& asset) override;
 
+  /// Set while initialised.
+  std::shared_ptr<const LeaseRun> run_;
   StringMap<SpriteAtlasItem> spriteAtlasDic_;
   std::vector<Ref<Sprite>> waitDestroySprites_;
   int atlasCount_ = 0;

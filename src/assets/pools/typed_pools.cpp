@@ -30,13 +30,36 @@ void AnimationClipPools::Initialize() {
   InitializeBuiltinPool(*this, AnimationClip::StaticType(), MakeSlowPoolSetting(LoadRequester::AnimationPool));
 }
 
-void SpritePools::Initialize() { InitializeBuiltinPool(*this, Sprite::StaticType(), {LoadRequester::SpritePool}); }
-
-Ref<Sprite> SpritePools::TryGetOrLoadSprite(std::string_view bundleName, std::string_view spriteName,
-                                            WebGLAliasAtlas::AliasAtlasType, LoadPriority loadPriority,
-                                            bool isRetryDownloadAgain) {
-  return TryGetOrLoadAsset(bundleName, spriteName, loadPriority, isRetryDownloadAgain);
+AssetLease<AnimationClip> AnimationClipPools::TryGetOrLoadClip(std::string_view bundleName, std::string_view assetName,
+                                                               LoadPriority loadPriority, bool isRetryDownloadAgain) {
+  return TryGetOrLoadAsset(bundleName, assetName, loadPriority, isRetryDownloadAgain);
 }
+
+AssetLease<AnimationClip> AnimationClipPools::TryGetClip(std::string_view bundleName, std::string_view assetName) {
+  return TryGetAsset(bundleName, assetName);
+}
+
+AssetLease<Mesh> MeshPools::TryGetOrLoadMesh(std::string_view bundleName, std::string_view assetName,
+                                             LoadPriority loadPriority, bool isRetryDownloadAgain,
+                                             WebGLMemory::MemoryTag memoryTag) {
+  return TryGetOrLoadAsset(bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
+}
+
+AssetLease<Texture> TexturePools::TryGetOrLoadTexture(std::string_view bundleName, std::string_view assetName,
+                                                      LoadPriority loadPriority, bool isRetryDownloadAgain,
+                                                      WebGLMemory::MemoryTag memoryTag) {
+  return TryGetOrLoadAsset(bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
+}
+
+AssetLease<Texture> TexturePools::TryGetTexture(std::string_view bundleName, std::string_view assetName) {
+  return TryGetAsset(bundleName, assetName);
+}
+
+Ref<Texture> TexturePools::DetectionTexture(std::string_view bundleName, std::string_view assetName) const {
+  return DetectionAsset(bundleName, assetName);
+}
+
+void SpritePools::Initialize() { InitializeBuiltinPool(*this, Sprite::StaticType(), {LoadRequester::SpritePool}); }
 
 void TemplatePools::Initialize() {
   InitializeBuiltinPool(*this, SceneObject::StaticType(),
@@ -45,6 +68,21 @@ void TemplatePools::Initialize() {
                          .maxTotalLoadCountInFrame = 7,
                          .isSceneObject = true,
                          .assetPool = this});
+}
+
+AssetLease<SceneObject> TemplatePools::TryGetOrLoadTemplate(std::string_view bundleName, std::string_view assetName,
+                                                            LoadPriority loadPriority, bool isRetryDownloadAgain) {
+  return TryGetOrLoadAsset(bundleName, assetName, loadPriority, isRetryDownloadAgain);
+}
+
+Ref<SceneObject> TemplatePools::DetectionTemplate(std::string_view bundleName, std::string_view assetName) const {
+  return DetectionAsset(bundleName, assetName);
+}
+
+AssetLease<Sprite> SpritePools::TryGetOrLoadSprite(std::string_view bundleName, std::string_view spriteName,
+                                                   WebGLAliasAtlas::AliasAtlasType, LoadPriority loadPriority,
+                                                   bool isRetryDownloadAgain) {
+  return TryGetOrLoadAsset(bundleName, spriteName, loadPriority, isRetryDownloadAgain);
 }
 
 void TemplatePools::OnLoadAsset(const std::string&, const std::string&, Object& asset) {
@@ -65,6 +103,11 @@ void SkeletonDataAssetPools::Initialize() {
                         {.loadRequester = LoadRequester::SkeletonPool, .assetPool = this});
 }
 
+AssetLease<SkeletonData> SkeletonDataAssetPools::TryGetSkeleton(std::string_view bundleName,
+                                                                std::string_view assetName) {
+  return TryGetAsset(bundleName, assetName);
+}
+
 void SkeletonDataAssetPools::OnUnloadAsset(const std::string&, const std::string& assetName, const Ref<Object>& asset) {
   const auto data = asset.As<SkeletonData>();
   if (!data) return;
@@ -78,8 +121,8 @@ void SkeletonDataAssetPools::OnUnloadAsset(const std::string&, const std::string
   if (!atlas.materials.empty()) DestroyImmediate(atlas.materials.front());
 }
 
-Ref<Texture> AnimGPUSkinPools::TryGetData(std::string_view bundleName, std::string_view assetName) {
-  return TexturePools::Instance().TryGetAsset(bundleName, assetName);
+AssetLease<Texture> AnimGPUSkinPools::TryGetData(std::string_view bundleName, std::string_view assetName) {
+  return pools().TryGetTexture(bundleName, assetName);
 }
 
 }  // namespace tavrine

@@ -127,12 +127,12 @@ void WebGLAssetPools::DestroyGlobalPoolData() {
 }
 
 void WebGLAssetPools::Initialize(const TypeInfo& assetType, const Setting& setting) {
-  self_ = std::make_shared<WebGLAssetPools*>(this);
+  self_ = std::make_shared<const LeaseRun>(BindMethod(this, &WebGLAssetPools::ReleaseAsset));
   assetType_ = &assetType;
   setting_ = setting;
   lifeTimes_ = kLifeTimes[static_cast<int>(WebGLMemory::memoryCapacity)];
-  WebGLBaseRes::SetAssetPolicyChangeAction([weak = std::weak_ptr(self_)](const auto&... change) {
-    if (const auto self = weak.lock()) (*self)->OnAssetDestroyPolicyChange(change...);
+  WebGLBaseRes::SetAssetPolicyChangeAction([this, weak = std::weak_ptr(self_)](const auto&... change) {
+    if (weak.lock()) OnAssetDestroyPolicyChange(change...);
   });
 }
 
@@ -175,19 +175,20 @@ bool WebGLAssetPools::TryLoadAsset(std::string_view bundleName, std::string_view
   return Request(Find(bundleName, assetName), bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
 }
 
-Ref<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
+AssetLease<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
   AssetItem* item = Find(bundleName, assetName);
-  return item && item->asset ? item->Take() : nullptr;
+  if (!item || !item->asset) return nullptr;
+  return {item->Take(), self_, bundleName, assetName};
 }
 
-Ref<Object> WebGLAssetPools::TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName,
-                                               LoadPriority loadPriority, bool isRetryDownloadAgain,
-                                               MemoryTag memoryTag) {
+AssetLease<Object> WebGLAssetPools::TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName,
+                                                      LoadPriority loadPriority, bool isRetryDownloadAgain,
+                                                      MemoryTag memoryTag) {
   AssetItem* item = Find(bundleName, assetName);
   if (item && item->asset) {
     WebGLMemory::DecMemoryTagSize(std::exchange(item->memoryTag, memoryTag), item->mem);
     WebGLMemory::IncMemoryTagSize(memoryTag, item->mem);
-    return item->Take();
+    return {item->Take(), self_, bundleName, assetName};
   }
   const bool mayHaveLoaded = Request(item, bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
   return mayHaveLoaded ? TryGetAsset(bundleName, assetName) : nullptr;

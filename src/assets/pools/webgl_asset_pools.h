@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/pools/asset_lease.h"
 #include "assets/pools/pool_rules.h"
 #include "assets/pools/scan_list.h"
 #include "core/webgl_memory.h"
@@ -13,7 +14,8 @@ namespace tavrine {
 
 /// Keeps the assets of one type. It downloads their bundles, loads them within per-frame budgets, counts references,
 /// and lets idle ones go while memory is short. Nobody is called back: whoever waits for an asset asks again in each
-/// frame. Main thread only.
+/// frame. A reference is handed out as an AssetLease, which gives it back when dropped; one from before Destroy gives
+/// back nothing. Main thread only.
 class WebGLAssetPools {
  public:
   using MemoryTag = WebGLMemory::MemoryTag;
@@ -65,17 +67,20 @@ class WebGLAssetPools {
 
   void Initialize(const TypeInfo& assetType, const Setting& setting);
   void Update();
-  /// Forgets everything, for the restart, which unloads the bundles itself.
+  /// Forgets everything, for the restart, which unloads the bundles itself. Every count goes with its record, so the
+  /// leases handed out until now give nothing back.
   void Destroy();
 
   /// Takes no reference. True when something was queued, and from RenderSync up, where the asset is loaded inside the
   /// call if its bundle is at hand. `isRetryDownloadAgain` gives a bundle that has failed another chance.
   bool TryLoadAsset(std::string_view bundleName, std::string_view assetName, LoadPriority loadPriority,
                     bool isRetryDownloadAgain, MemoryTag memoryTag = MemoryTag::Defualt);
-  /// An asset that these two return carries one reference, to be given back with ReleaseAsset.
-  Ref<Object> TryGetAsset(std::string_view bundleName, std::string_view assetName);
-  Ref<Object> TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName, LoadPriority loadPriority,
-                                bool isRetryDownloadAgain, MemoryTag memoryTag = MemoryTag::Defualt);
+  /// A lease of one reference, or an empty one while the asset is not loaded.
+  AssetLease<Object> TryGetAsset(std::string_view bundleName, std::string_view assetName);
+  AssetLease<Object> TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName,
+                                       LoadPriority loadPriority, bool isRetryDownloadAgain,
+                                       MemoryTag memoryTag = MemoryTag::Defualt);
+  /// Gives back one reference by name. What a lease does when dropped; nothing in C++ needs it besides.
   void ReleaseAsset(std::string_view bundleName, std::string_view assetName);
 
   /// Withdraws a load for everyone who waits for it, unless it is asynchronous.
@@ -137,8 +142,8 @@ class WebGLAssetPools {
 
   static inline int curTotalPoolsLoadCountInFrame_ = 0;
 
-  /// Set while initialised. Listeners hold it weakly, since they may outlive the pool.
-  std::shared_ptr<WebGLAssetPools*> self_;
+  /// Set while initialised. Leases and listeners hold it weakly, since they may outlive the run and the pool.
+  std::shared_ptr<const LeaseRun> self_;
   const TypeInfo* assetType_ = nullptr;
   Setting setting_;
   LifeTimes lifeTimes_{};

@@ -18,7 +18,10 @@ TAVRINE_DEFINE(PictureAttach, "PictureAttach") {
 
 bool PictureAttach::UpdateLoad(bool isRetryDownloadAgain) {
   if (!IsActiveAndEnabled() && !loadComplete) return false;
-  if (std::exchange(run_, currentRun_) != currentRun_) loadState = LoadState::None;
+  if (std::exchange(run_, currentRun_) != currentRun_) {
+    loadState = LoadState::None;
+    picture.Release();
+  }
   if (loadState == LoadState::LoadedAndNeedRelease || !HasNames()) return true;
   // Showing runs callbacks, which may destroy this or begin another load with a callback of its own.
   const Ref<PictureAttach> self = this;
@@ -36,9 +39,8 @@ void PictureAttach::TryReadData() {
 
 void PictureAttach::Release() {
   const LoadState state = std::exchange(loadState, LoadState::None);
-  if (run_ != currentRun_) return;
-  if (state == LoadState::Loading) CancelRequest();
-  if (state == LoadState::LoadedAndNeedRelease) ReleasePicture();
+  picture.Release();
+  if (state == LoadState::Loading && run_ == currentRun_) CancelRequest();
 }
 
 void PictureAttach::TryRelease() {
@@ -106,13 +108,10 @@ bool ImageAttach::TryShow(bool isRetryDownloadAgain) {
   const Ref<ImageAttach> self = this;
   const bool wasAliased = IsAliased();
   const std::string aliasBundle = wasAliased ? bundleName : "";
-  const Ref<Sprite> sprite =
+  AssetLease<Sprite> sprite =
       pools.TryGetOrLoadSprite(bundleName, assetName, useAliasAtlasType, LoadPriority::UISprite, isRetryDownloadAgain);
-  // The pool may have reloaded this very image from inside that call.
-  if (wasAliased && (!self || bundleName != aliasBundle || loadState == LoadState::LoadedAndNeedRelease)) {
-    if (sprite) pools.ReleaseSprite(aliasBundle, sprite->GetName());
-    return false;
-  }
+  // The pool may have reloaded this very image from inside that call. The sprite then goes back with its lease.
+  if (wasAliased && (!self || bundleName != aliasBundle || loadState == LoadState::LoadedAndNeedRelease)) return false;
 
   if (!sprite) {
     if (std::exchange(loadState, LoadState::Loading) == LoadState::Loading) return false;
@@ -124,22 +123,22 @@ bool ImageAttach::TryShow(bool isRetryDownloadAgain) {
     return false;
   }
 
-  // One that has never woken is not told of its destruction, so it must not hold a reference.
+  // One that has never woken is not told of its destruction, so it must not hold a reference: the lease goes here.
   if (!image || !IsAwake()) {
     loadState = LoadState::LoadedAndDonotRelease;
     image = GetComponent<Image>();
-    if (image && loadComplete) Show(sprite);
-    ReleasePicture();
+    if (image && loadComplete) Show(sprite.Get());
     return true;
   }
   loadState = LoadState::LoadedAndNeedRelease;
-  Show(sprite);
+  const Ref<Sprite> shown = sprite.Get();
+  picture = std::move(sprite);
+  Show(shown);
   if (isDynamicLoad && !isHadSetImageEnableState) image->SetEnabled(true);
   return true;
 }
 
 void ImageAttach::CancelRequest() { SpriteAtlasPools::Instance().TryCancleLoadAsset(bundleName, assetName); }
-void ImageAttach::ReleasePicture() { SpriteAtlasPools::Instance().ReleaseSprite(bundleName, assetName); }
 
 void ImageAttach::SetNames(std::string bundle, std::string sprite) {
   Release();
@@ -230,9 +229,10 @@ void RawImageAttach::OnDestroy() {
 }
 
 bool RawImageAttach::TryShow(bool isRetryDownloadAgain) {
-  const Ref<Texture> texture = TexturePools::Instance().TryGetOrLoadAsset(
+  AssetLease<Texture> lease = TexturePools::Instance().TryGetOrLoadTexture(
       bundleName, assetName, isSyncLoad ? LoadPriority::UIRenderSync : LoadPriority::UIRawImage, isRetryDownloadAgain,
       WebGLMemory::MemoryTag::UIRawImage);
+  const Ref<Texture> texture = lease.Get();
   if (!texture) {
     if (std::exchange(loadState, LoadState::Loading) == LoadState::Loading || !rawImage) return false;
     if (const Ref<Texture> placeholder = UILods::TryGetLodTexture(assetName)) Show(placeholder);
@@ -242,12 +242,13 @@ bool RawImageAttach::TryShow(bool isRetryDownloadAgain) {
   // As for a sprite, one that has never woken holds no reference.
   if (!rawImage || !IsAwake()) {
     loadState = LoadState::LoadedAndDonotRelease;
-    ReleasePicture();
+    lease.Release();
     rawImage = GetComponent<RawImage>();
     if (!rawImage || !loadComplete) return true;
     Show(texture);
   } else {
     loadState = LoadState::LoadedAndNeedRelease;
+    picture = std::move(lease);
     Show(texture);
     if (isDynamicLoad) rawImage->SetEnabled(true);
     const Ref<Material> material = rawImage->GetOwnMaterial();
@@ -259,8 +260,7 @@ bool RawImageAttach::TryShow(bool isRetryDownloadAgain) {
   return true;
 }
 
-void RawImageAttach::CancelRequest() { TexturePools::Instance().TryCancleLoadAsset(bundleName, assetName); }
-void RawImageAttach::ReleasePicture() { TexturePools::Instance().ReleaseAsset(bundleName, assetName); }
+void RawImageAttach::CancelRequest() { TexturePools::Instance().TryCancleLoadTexture(bundleName, assetName); }
 
 void RawImageAttach::Show(const Ref<Texture>& texture) {
   rawImage->SetIsForceRenderingOff(false);

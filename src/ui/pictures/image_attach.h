@@ -33,7 +33,6 @@ class ImageAttach : public PictureAttach, public IAliasAtlasImage {
   void OnDestroy() override;
   bool TryShow(bool isRetryDownloadAgain) override;
   void CancelRequest() override;
-  void ReleasePicture() override;
 
  private:
   bool IsAliased() const { return !aliasOrignalAbName.empty(); }
@@ -77,7 +76,6 @@ class RawImageAttach : public PictureAttach {
   void OnDestroy() override;
   bool TryShow(bool isRetryDownloadAgain) override;
   void CancelRequest() override;
-  void ReleasePicture() override;
 
  private:
   void Show(const Ref<Texture>& texture);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/pools/asset_lease.h"
 #include "engine/base/containers.h"
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
@@ -17,7 +18,7 @@ class PictureAttach : public Behaviour {
 
   /// One try at getting the picture. True when there is nothing more to wait for.
   bool UpdateLoad(bool isRetryDownloadAgain);
-  /// The pools are about to forget everything, so an attach that outlives the restart has nothing to give back.
+  /// The pools are about to forget everything, so an attach that outlives the restart has no request to withdraw.
   static void ForgetReferences() { ++currentRun_; }
 
   /// Empty for no picture.
@@ -39,11 +40,12 @@ class PictureAttach : public Behaviour {
   /// Sets the state, and the drawable's picture once it is there. False until then.
   virtual bool TryShow(bool isRetryDownloadAgain) = 0;
   virtual void CancelRequest() = 0;
-  virtual void ReleasePicture() = 0;
 
   /// While it is pending the picture loads even when hidden.
   Action loadComplete;
   LoadState loadState = LoadState::None;
+  /// Held while LoadedAndNeedRelease.
+  AssetLease<Object> picture;
   /// The names came from a script.
   bool isDynamicLoad = false;
 

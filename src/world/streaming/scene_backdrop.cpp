@@ -21,7 +21,9 @@ WebGLAssetPools& GetPool(bool isMesh) {
 
 void SceneAssetSets::AddItem(std::vector<LoadItem>& list, Kind kind, int guidStrId, int lightmapIndex) {
   LoadItem item{kind, lightmapIndex};
-  if (guidStrId > 0 && WebGLDatabase::GuidToPath(guidStrId, item.abName, item.assetName)) list.push_back(item);
+  if (guidStrId > 0 && WebGLDatabase::GuidToPath(guidStrId, item.abName, item.assetName)) {
+    list.push_back(std::move(item));
+  }
 }
 
 void SceneAssetSets::Load(std::string_view bundleName, bool isUseLod, Callback<void(bool)> loadCompleteCallback) {
@@ -62,10 +64,7 @@ void SceneAssetSets::Destroy() {
   if (!std::exchange(isInitialized_, false)) return;
   loadCompleteCallback_ = {};
   for (std::vector<LoadItem>* list : {&loadAssetList_, &loadLodAssetList_}) {
-    for (LoadItem& item : *list) {
-      if (item.isLoaded) GetPool(item.kind == Kind::SkyMesh).ReleaseAsset(item.abName, item.assetName);
-      item.asset = nullptr;
-    }
+    for (LoadItem& item : *list) item.asset.Release();
   }
 }
 
@@ -92,7 +91,7 @@ void SceneLightmap::Apply(const LoadItem& item) {
         Format("[SceneLightmap] ApplyLightmaps失败，请重新提取场景光照贴图数据, {0}", engineSceneBundleName_));
   }
   Lightmap& slot = slots[item.lightmapIndex];
-  (item.kind == Kind::ShadowMask ? slot.shadowMask : slot.color) = item.asset.As<Texture2D>();
+  (item.kind == Kind::ShadowMask ? slot.shadowMask : slot.color) = item.asset.Get().As<Texture2D>();
 }
 
 void SceneSkybox::SkyboxData::Declare(Declaration<SkyboxData>& type) {
@@ -113,8 +112,8 @@ void SceneSkybox::Initialize(const SkyboxData& skyboxData) {
 
 void SceneSkybox::Apply(const LoadItem& item) {
   if (!backgroundDome_) return;
-  if (item.kind == Kind::SkyMesh) return backgroundDome_->ChangeMesh(item.asset.As<Mesh>());
-  backgroundDome_->ChangeTexture(item.asset.As<Texture2D>());
+  if (item.kind == Kind::SkyMesh) return backgroundDome_->ChangeMesh(item.asset.Get().As<Mesh>());
+  backgroundDome_->ChangeTexture(item.asset.Get().As<Texture2D>());
 }
 
 }  // namespace tavrine

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/object.h"
+#include "assets/pools/asset_lease.h"
 
 namespace tavrine {
 
@@ -26,7 +26,7 @@ class SceneAssetSets {
     Kind kind;
     int lightmapIndex = 0;
     std::string abName, assetName;
-    Ref<Object> asset;
+    AssetLease<Object> asset;
     bool isLoaded = false;
   };
 
