@@ -48,6 +48,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   /// The functions that the scripts offer. One that they lack, or any before the game starts, does nothing and gives
   /// zero.
   const ScriptEntries& GetScriptEntries() const;
+  /// Throws Error before the start step.
+  WebGLLoader& GetLoader() const;
 
   // Content for the next phases of the game. A completion hears whether the scripts are there to be required.
   void PreDownloadLuaBundles();
@@ -114,8 +116,6 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   void StopLoading();
   void StopGame();
   static Routine FinishRestart(Ref<GameRoot> root);
-  /// Throws Error before the start step.
-  WebGLLoader& GetLoader() const;
 
   // These three outlive the restart's first half, which any of them may be calling from.
   std::unique_ptr<GameScripts> scripts_;

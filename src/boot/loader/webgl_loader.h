@@ -52,6 +52,11 @@ class WebGLLoader {
   /// Also steps the download layer and the background loaders.
   void Update();
 
+  const LoadResult& GetLoadResult() const { return loadResult_; }
+  /// The first step that has not succeeded: the one that failed, or the one under way. Max once all have succeeded.
+  LoadStepType GetCurrentStep() const;
+  /// The boot has ended with a failure, and the loading view shows why.
+  bool HasFailed() const;
   const std::string& GetAssetVersion() const { return assetVersion_; }
   /// The answer's text, the first time; empty after.
   std::string GetQueryContent() { return std::exchange(queryContent_, {}); }
@@ -76,7 +81,8 @@ class WebGLLoader {
   void UpdateLoadStep();
   void OnLoadStepStart(LoadStepType step);
   void OnLoadStepSuccess(LoadStepType step);
-  void OnLoadFail(LoadStepType step, std::string reason);
+  /// `url` is the address whose answer ended the boot.
+  void OnLoadFail(LoadStepType step, std::string reason, const std::string& url);
   void Dispose();
 
   void RequestQueryUrl();

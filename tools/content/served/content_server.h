@@ -21,7 +21,8 @@ struct QueryServices {
 /// What a query service answers to send a client to the tree in `folder`, hosted at `baseUrl`. Throws Error when the
 /// folder holds no built content.
 std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, const QueryServices& services);
-/// The development server's answer: its report service beside the tree, and with a `gamePort` a game server on loopback.
+/// The development server's answer: its report service beside the tree, and with a `gamePort` a game server on
+/// loopback.
 std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, int gamePort = 0);
 
 /// Writes the answer to `file`, for a static web server to hand out as it is. The client's query address then points
