@@ -234,14 +234,14 @@ TEST_F(NetTest, AWebSocketClientOutlastsAHostilePeerAndKeepsWhatItAccepted) {
   const std::string kept = Message("kept"), smuggled = Message("smuggled");
   // What a peer may do, and then an echo that shows the connection still works.
   const std::pair<const char*, std::string> harmless[] = {
-      {"fragments with control frames between",
-       Frame(kBinary, kept.substr(0, 3), 0) + Frame(kPing, "p") + Frame(kContinuation, "", 0) + Frame(kPong, "") +
-           Frame(kContinuation, kept.substr(3))},
-      {"text between and inside binary messages",
-       Frame(kText, "\4\0\0\0", 0) + Frame(kPing, std::string(125, 'p')) + Frame(kContinuation, "text") +
-           Frame(kBinary, kept.substr(0, 6)) + Frame(kText, smuggled) + Frame(kBinary, kept.substr(6))},
-      {"empty binary messages", Frame(kBinary, "") + Frame(kBinary, kept) + Frame(kBinary, "", 0) +
-                                    Frame(kContinuation, "")},
+      {"fragments with control frames between", Frame(kBinary, kept.substr(0, 3), 0) + Frame(kPing, "p") +
+                                                    Frame(kContinuation, "", 0) + Frame(kPong, "") +
+                                                    Frame(kContinuation, kept.substr(3))},
+      {"text between and inside binary messages", Frame(kText, "\4\0\0\0", 0) + Frame(kPing, std::string(125, 'p')) +
+                                                      Frame(kContinuation, "text") + Frame(kBinary, kept.substr(0, 6)) +
+                                                      Frame(kText, smuggled) + Frame(kBinary, kept.substr(6))},
+      {"empty binary messages",
+       Frame(kBinary, "") + Frame(kBinary, kept) + Frame(kBinary, "", 0) + Frame(kContinuation, "")},
   };
   // What ends the connection. A failure is heard of twice, for the error and for the close.
   struct Ending {
@@ -259,8 +259,8 @@ TEST_F(NetTest, AWebSocketClientOutlastsAHostilePeerAndKeepsWhatItAccepted) {
       {"a long ping", Frame(kPing, std::string(126, 'p')) + Frame(kBinary, smuggled), 2},
       {"a frame of a terabyte", std::string("\x82\x7f\0\0\1\0\0\0\0\0", 10) + smuggled, 2},
       {"a text that is no UTF-8", Frame(kText, "\xff\xfe") + Frame(kBinary, smuggled), 2},
-      {"a close in the middle of a message", Frame(kBinary, smuggled, 0) + Close(1000, "mid") + Frame(kBinary, smuggled),
-       1},
+      {"a close in the middle of a message",
+       Frame(kBinary, smuggled, 0) + Close(1000, "mid") + Frame(kBinary, smuggled), 1},
       {"a close without a status", Frame(kClose, "") + Frame(kBinary, smuggled), 1},
       {"a close of one byte", Frame(kClose, "\3") + Frame(kBinary, smuggled), 2},
       {"a close with a status no one may send", Close(1005, "") + Frame(kBinary, smuggled), 2},
