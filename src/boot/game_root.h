@@ -48,6 +48,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   /// The functions that the scripts offer. One that they lack, or any before the game starts, does nothing and gives
   /// zero.
   const ScriptEntries& GetScriptEntries() const;
+  /// Throws Error before the start step.
+  WebGLLoader& GetLoader() const;
 
   // Content for the next phases of the game. A completion hears whether the scripts are there to be required.
   void PreDownloadLuaBundles();
@@ -115,8 +117,6 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   void CreateLoaders();
   void UpdateScripts();
   void UpdateFileLoader();
-  /// Throws Error before the start step.
-  WebGLLoader& GetLoader() const;
 
   /// Raised by the restart, after the scripts' "GameStop".
   Action StopEvent;

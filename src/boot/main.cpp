@@ -44,6 +44,23 @@ void ParseSize(const std::string& text, ClientOptions& options) {
   }
 }
 
+/// How a run whose frames ran out ended, as its exit status. 1 is kept for a run that could not go on.
+enum BootOutcome { kReachedTheGame = 0, kStoppedAtTheMessageBox = 3, kStillBooting = 4 };
+
+int TellHowTheBootEnded() {
+  try {
+    const WebGLLoader& loader = GameRoot::Instance->GetLoader();
+    if (loader.GetLoadResult().isSucc) return kReachedTheGame;
+    // The loader logged the step and the address when it failed.
+    if (loader.HasFailed()) return kStoppedAtTheMessageBox;
+    Log::Error(Format("the frames ran out while the boot was at the step {0}", loader.GetCurrentStep()));
+  } catch (const Error&) {
+    // Between the two boots of a restart.
+    Log::Error("the frames ran out before the boot began");
+  }
+  return kStillBooting;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +94,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& file : settingsFiles) OverrideHostSettings(file);
     App app(std::move(options));
+    app.onFramesSpent = &TellHowTheBootEnded;
     GameRoot::Launch();
     return app.Run();
   } catch (const std::exception& error) {

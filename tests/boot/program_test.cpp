@@ -61,6 +61,36 @@ with open(glob.glob(sys.argv[1] + "/lzmas/lua_login_brotli_*")[0], "wb") as pack
   EXPECT_THAT(ReadTextFile(folder / "last.png"), testing::Optional(testing::StartsWith("\x89PNG")));
 }
 
+TEST_F(Program, AHeadlessRunTellsByItsExitStatusWhetherTheBootReachedTheGame) {
+  BuildSample(tree);
+  const std::string initCfg =
+      Format("lzmas/initcfg_brotli_{0}", SplitOnce(*ReadTextFile(tree + "/version.txt"), '_').first);
+  HttpServer server;
+  server.ServeFolder(tree);
+  const std::string query = Format("exec '{0}' query {1} {2}", GetProgram("tavrine-content"), tree, server.GetUrl());
+  ASSERT_THAT(Process(query).Finish(), HasSubstr("exit 0"));
+  WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}/query"}})", server.GetUrl()));
+  // Frames at the display's pace: the sample reaches the game within a second of them.
+  const auto run = [&] { return Process(Client("--frames 300")).Finish(); };
+  EXPECT_THAT(run(), testing::AllOf(testing::StartsWith("exit 0\n"), HasSubstr(kRunning)));
+
+  server.Inject(initCfg, HttpServer::Fault::StallMidway);
+  std::filesystem::remove_all(folder / "data");
+  EXPECT_THAT(run(), testing::AllOf(testing::StartsWith("exit 4\n"),
+                                    HasSubstr("the frames ran out while the boot was at the step InitCfgLzma")));
+
+  server.ClearFaults();
+  std::filesystem::remove_all(folder / "data");
+  std::filesystem::remove(folder / "tree" / initCfg);
+  EXPECT_THAT(run(), testing::AllOf(testing::StartsWith("exit 3\n"),
+                                    HasSubstr(Format("OnLoadFail: InitCfgLzma, {0}/{1}\n", server.GetUrl(), initCfg))));
+
+  WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}/query"}})", HttpServer::GetDeadUrl()));
+  EXPECT_THAT(run(),
+              testing::AllOf(testing::StartsWith("exit 3\n"),
+                             HasSubstr(Format("OnLoadFail: QueryUrl, {0}/query?os=", HttpServer::GetDeadUrl()))));
+}
+
 TEST_F(Program, StartsAfterBeingKilledInADownloadOrInAWriteAndWithAFullDisk) {
   BuildSample(tree);
   HttpServer server;

@@ -176,6 +176,28 @@ TEST_F(ServedTrees, ModelsReadTheirBuffersFromInsideTheSourcesOnly) {
   }
 }
 
+TEST_F(ServedTrees, AStaticAnswerNamesOnlyWhatItIsGiven) {
+  const Path file = dataFolder / "query";
+  WriteQueryAnswer(content.GetFolder(), "https://cdn.example/game//", {.gameHost = "play.example", .gamePort = 9000},
+                   file);
+  const Value answer = Value::FromJson(ReadTextFile(file).value());
+  EXPECT_EQ(answer["param_list"], Value(Value::Record{{"update_url", "https://cdn.example/game"}}));
+  EXPECT_EQ(answer["version_info"]["assets_info"]["version"].AsText(),
+            ReadTextFile(content.GetFolder() / "version.txt"));
+  EXPECT_EQ(answer["game_server"], Value(Value::Record{{"host", "play.example"}, {"port", 9000}}));
+
+  const auto refusal = [&](const Path& folder, const char* base) {
+    try {
+      WriteQueryAnswer(folder, base, {}, file);
+    } catch (const Error& error) {
+      return std::string(error.what());
+    }
+    return std::string();
+  };
+  EXPECT_THAT(refusal(content.GetFolder(), "ftp://cdn.example"), HasSubstr("no http or https address"));
+  EXPECT_THAT(refusal(file.parent_path(), "http://cdn.example"), HasSubstr("version.txt is missing"));
+}
+
 TEST_F(ServedTrees, TheDevelopmentServerAnswersQueriesFilesAndReports) {
   WriteFile(dataFolder / "secret", "no");
   const ContentServer served(content.GetFolder(), dataFolder / "reports", 0);

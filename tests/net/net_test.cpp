@@ -195,6 +195,129 @@ TEST_F(NetTest, AWebSocketEndsWithTheServersStatusAndIgnoresText) {
   EXPECT_EQ(messages.MessageCount(), 1);
 }
 
+namespace hostile {
+
+enum Opcode { kContinuation = 0, kText = 1, kBinary = 2, kUnknown = 3, kClose = 8, kPing = 9, kPong = 10 };
+enum Flags { kFinal = 0x80, kReserved = 0x40, kMasked = 0x80 };
+
+/// A WebSocket frame as a server might write it, mask and reserved bits included.
+std::string Frame(int opcode, std::string_view payload, int flags = kFinal, bool isMasked = false) {
+  std::string frame{static_cast<char>(flags | opcode)};
+  const char mask = isMasked ? kMasked : 0;
+  if (payload.size() < 126) {
+    frame += static_cast<char>(mask | payload.size());
+  } else {
+    frame += static_cast<char>(mask | 126);
+    frame += {static_cast<char>(payload.size() >> 8), static_cast<char>(payload.size())};
+  }
+  if (!isMasked) return frame + std::string(payload);
+  const char key[] = {0x12, 0x34, 0x56, 0x78};
+  frame.append(key, 4);
+  for (size_t i = 0; i < payload.size(); ++i) frame += static_cast<char>(payload[i] ^ key[i % 4]);
+  return frame;
+}
+
+std::string Message(std::string_view payload) {
+  Bytes frame;
+  WriteMessage(frame, AsBytes(payload));
+  return std::string(AsText(frame));
+}
+
+std::string Close(uint16_t code, std::string_view reason) {
+  return Frame(kClose, std::string{static_cast<char>(code >> 8), static_cast<char>(code)} + std::string(reason));
+}
+
+}  // namespace hostile
+
+TEST_F(NetTest, AWebSocketClientOutlastsAHostilePeerAndKeepsWhatItAccepted) {
+  using namespace hostile;
+  const std::string kept = Message("kept"), smuggled = Message("smuggled");
+  // What a peer may do, and then an echo that shows the connection still works.
+  const std::pair<const char*, std::string> harmless[] = {
+      {"fragments with control frames between", Frame(kBinary, kept.substr(0, 3), 0) + Frame(kPing, "p") +
+                                                    Frame(kContinuation, "", 0) + Frame(kPong, "") +
+                                                    Frame(kContinuation, kept.substr(3))},
+      {"text between and inside binary messages", Frame(kText, "\4\0\0\0", 0) + Frame(kPing, std::string(125, 'p')) +
+                                                      Frame(kContinuation, "text") + Frame(kBinary, kept.substr(0, 6)) +
+                                                      Frame(kText, smuggled) + Frame(kBinary, kept.substr(6))},
+      {"empty binary messages",
+       Frame(kBinary, "") + Frame(kBinary, kept) + Frame(kBinary, "", 0) + Frame(kContinuation, "")},
+  };
+  // What ends the connection. A failure is heard of twice, for the error and for the close.
+  struct Ending {
+    const char* name;
+    std::string wire;
+    int disconnects;
+  };
+  const Ending endings[] = {
+      {"a masked frame", Frame(kBinary, smuggled, kFinal, true), 2},
+      {"a reserved bit", Frame(kBinary, smuggled, kFinal | kReserved), 2},
+      {"an unknown opcode", Frame(kUnknown, smuggled), 2},
+      {"a continuation of nothing", Frame(kContinuation, smuggled), 2},
+      {"a message inside a message", Frame(kBinary, smuggled.substr(0, 5), 0) + Frame(kBinary, smuggled.substr(5)), 2},
+      {"a fragmented ping", Frame(kPing, "p", 0) + Frame(kBinary, smuggled), 2},
+      {"a long ping", Frame(kPing, std::string(126, 'p')) + Frame(kBinary, smuggled), 2},
+      {"a frame of a terabyte", std::string("\x82\x7f\0\0\1\0\0\0\0\0", 10) + smuggled, 2},
+      {"a text that is no UTF-8", Frame(kText, "\xff\xfe") + Frame(kBinary, smuggled), 2},
+      {"a close in the middle of a message",
+       Frame(kBinary, smuggled, 0) + Close(1000, "mid") + Frame(kBinary, smuggled), 1},
+      {"a close without a status", Frame(kClose, "") + Frame(kBinary, smuggled), 1},
+      {"a close of one byte", Frame(kClose, "\3") + Frame(kBinary, smuggled), 2},
+      {"a close with a status no one may send", Close(1005, "") + Frame(kBinary, smuggled), 2},
+      {"a frame cut short", Frame(kBinary, smuggled).substr(0, 8), 2},
+      {"a header cut short", "\x82\x7e\x01", 2},
+  };
+
+  for (const auto& [name, wire] : harmless) {
+    SCOPED_TRACE(name);
+    disconnects = 0;
+    const auto client = std::make_shared<WebSocketNetClient>();
+    std::vector<std::string> received;
+    client->ReceiveEvent += [&](ByteView message, int) { received.emplace_back(AsText(message)); };
+    Connect(*client, Transport::Ws);
+    client->SendMsg(AsBytes("!wire " + wire));
+    client->SendMsg(AsBytes("echo"));
+    EXPECT_TRUE(RunUntil([&] { return received.size() >= 2; }));
+    RunFrames(10);
+    EXPECT_THAT(received, ElementsAre("kept", "echo"));
+    client->Disconnect();
+    EXPECT_TRUE(RunUntil([&] { return disconnects > 0; }));
+    EXPECT_EQ(peer.ReadLine(), Format("1 {0} 1000 Normal Closure", Crc32(AsBytes("echo"))));
+    client->Clear();
+  }
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    disconnects = 0;
+    const auto client = std::make_shared<WebSocketNetClient>();
+    std::vector<std::string> received;
+    client->ReceiveEvent += [&](ByteView message, int) { received.emplace_back(AsText(message)); };
+    Connect(*client, Transport::Ws);
+    client->SendMsg(AsBytes("!wire " + Frame(kBinary, kept)));
+    EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
+    client->SendMsg(AsBytes("!wire " + ending.wire));
+    if (ending.wire.size() < 10) client->SendMsg(AsBytes("!hangup"));
+    EXPECT_TRUE(RunUntil([&] { return disconnects >= ending.disconnects; }));
+    RunFrames(10);
+    EXPECT_EQ(disconnects, ending.disconnects);
+    EXPECT_THAT(received, ElementsAre("kept"));
+    client->SendMsg(AsBytes("after the end"));
+    client->Clear();
+    peer.ReadLine();
+  }
+}
+
+TEST_F(NetTest, AWebSocketClientHearsOnceOfAFailureThatBothSendingAndReceivingMeet) {
+  const auto client = std::make_shared<WebSocketNetClient>();
+  Connect(*client, Transport::Ws);
+  client->SendMsg(AsBytes("!cut-in"));
+  client->SendMsg(Bytes(64'000'000));
+  EXPECT_TRUE(RunUntil([&] { return disconnects >= 2; }));
+  RunFrames(10);
+  EXPECT_EQ(disconnects, 2);
+  EXPECT_THAT(TakeErrors(), Contains(HasSubstr("OnSocketError")).Times(1));
+  client->Clear();
+}
+
 TEST_F(NetTest, AWebSocketRefusesBadCertificatesAndAddresses) {
   const auto expectRefusal = [&](const std::string& address, const char* reason) {
     EXPECT_THAT(Converse(address, [](WebSocket& socket) { socket.CloseAsync(); }),

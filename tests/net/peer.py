@@ -6,12 +6,16 @@ echoed, their CRC-32 in order, and for a WebSocket the close status and descript
 
 A payload is echoed unless it is a command:
   !raw BYTES   sends the bytes without a frame around them, in one write or one binary message
+  !wire BYTES  writes the bytes to the connection as they are: for a WebSocket, frames that the test made itself
+  !hangup      ends the connection as a peer does that has no more to say, without a close message
   !text        sends a text message
   !close       closes in good order (WebSocket status 4000, "bye")
   !reset       resets the connection
   !stall       stops reading, and answers "stalled"
+  !cut-in      stops reading, and resets the connection once the client's next message has filled its buffers
 """
 import asyncio
+import fcntl
 import itertools
 import os
 import socket
@@ -19,6 +23,7 @@ import ssl
 import struct
 import subprocess
 import sys
+import termios
 import zlib
 
 import websockets
@@ -41,12 +46,25 @@ async def converse(transport, receive, send, close):
             payload = await receive()
             if payload.startswith(b"!raw "):
                 await send(payload[5:])
+            elif payload.startswith(b"!wire "):
+                transport.write(payload[6:])
+            elif payload == b"!hangup":
+                transport.close()
             elif payload == b"!text":
                 await send("\x01\0\0\0x")
             elif payload == b"!close":
                 await close()
             elif payload == b"!reset":
                 transport.get_extra_info("socket").setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                transport.abort()
+            elif payload == b"!cut-in":
+                transport.pause_reading()
+                connection = transport.get_extra_info("socket")
+                for _ in range(1000):
+                    if struct.unpack("i", fcntl.ioctl(connection.fileno(), termios.FIONREAD, b"\0" * 4))[0] > 1 << 16:
+                        break
+                    await asyncio.sleep(0.01)
+                connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                 transport.abort()
             elif payload == b"!stall":
                 transport.pause_reading()

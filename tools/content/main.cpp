@@ -3,6 +3,7 @@
 
 #include "content/builder/project.h"
 #include "content/served/content_server.h"
+#include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
 
 using namespace tavrine;
@@ -13,6 +14,15 @@ namespace {
 Path FindPackaged(const Path& sources) {
   const Path beside = weakly_canonical(sources / "../packaged");
   return is_directory(beside) ? beside : Path();
+}
+
+void ParseGameServer(const std::string& text, QueryServices& services) {
+  const auto colon = text.rfind(':');
+  const auto port = colon == text.npos ? std::nullopt : ParseNumber<int>(std::string_view(text).substr(colon + 1));
+  if (colon == 0 || !port || *port < 1 || *port > 65535)
+    throw CLI::ValidationError("--game-server", "expected a host and a port, such as 127.0.0.1:9000");
+  services.gameHost = text.substr(0, colon);
+  services.gamePort = *port;
 }
 
 }  // namespace
@@ -41,6 +51,24 @@ int main(int argc, char** argv) {
   serve->add_option("--port", port, "0 takes a free one")->capture_default_str()->check(CLI::Range(0, 65535));
   serve->add_option("--game-port", gamePort, "The game server's; by default a free one")->check(CLI::Range(0, 65535));
   serve->callback([&] { ServeContent(output, port, gamePort); });
+
+  std::string baseUrl, gameServer, answerFile;
+  QueryServices services;
+  CLI::App* query = app.add_subcommand(
+      "query", "Write the query's answer for a tree hosted at BASE_URL, so that any web server can hand it out");
+  query->add_option("OUT_DIR", output)->required()->check(CLI::ExistingDirectory);
+  query->add_option("BASE_URL", baseUrl, "Where the tree is served, such as http://127.0.0.1:8000")->required();
+  query->add_option("--game-server", gameServer, "The game server that the sample connects to")->type_name("HOST:PORT");
+  query->add_option("--report-url", services.reportUrl, "Where the client posts its start-up steps");
+  query->add_option("--output", answerFile, "By default OUT_DIR/query")->type_name("FILE");
+  query->callback([&] {
+    if (!gameServer.empty()) ParseGameServer(gameServer, services);
+    WriteQueryAnswer(output, baseUrl, services, answerFile.empty() ? Path(output) / "query" : Path(answerFile));
+  });
+
+  CLI::App* game = app.add_subcommand("game-server", "Run only the sample's game server, on loopback");
+  game->add_option("--port", gamePort, "0 takes a free one")->capture_default_str()->check(CLI::Range(0, 65535));
+  game->callback([&] { ServeGame(gamePort); });
 
   int exitCode = 0;
   try {

@@ -97,13 +97,22 @@ void WebGLLoader::OnLoadStepSuccess(Step step) {
   loadCompeteCallback_(loadResult_);
 }
 
-void WebGLLoader::OnLoadFail(Step step, std::string reason) {
+void WebGLLoader::OnLoadFail(Step step, std::string reason, const std::string& url) {
   if (!loadResult_.isLoading) return;
+  // The reason is for the player, and says neither.
+  WebGLLogs::LogError(Format("[WebGLLoader] OnLoadFail: {0}, {1}", step, url));
   StateOf(step) = State::LoadFail;
   Report(step, &ReportIds::fail);
   loadResult_ = {.failedReason = std::move(reason)};
   loadCompeteCallback_(loadResult_);
 }
+
+WebGLLoader::LoadStepType WebGLLoader::GetCurrentStep() const {
+  const auto found = std::ranges::find_if(loadStepDic_, [](State state) { return state != State::LoadSucc; });
+  return static_cast<Step>(found - loadStepDic_.begin());
+}
+
+bool WebGLLoader::HasFailed() const { return std::ranges::find(loadStepDic_, State::LoadFail) != loadStepDic_.end(); }
 
 WebGLLoader::PackStep WebGLLoader::GetPackStep(Step step) const {
   if (step == Step::InitCfgLzma) {
@@ -157,7 +166,7 @@ void WebGLLoader::LoadPack(const PackStep& pack) {
     // A cached pack that lacks what the client needs would fail every later boot too.
     WebGLLoadCache::DeleteCacheFile(fileName);
     WebGLLogs::LogError(Format(pack.failLine, url));
-    OnLoadFail(pack.step, "");
+    OnLoadFail(pack.step, "", url);
   };
   WebGLLoadUtility::RequestAndReadLzma(url, session_.WhileRunning(read), session_.WhileRunning(complete),
                                        LoadSession::kTryCount, LoadSession::kTimeout);

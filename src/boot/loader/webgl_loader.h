@@ -55,6 +55,11 @@ class WebGLLoader {
   /// The preloads and the Lua packs, last in the loader's share of a frame, after the download pump.
   void UpdatePreloads();
 
+  const LoadResult& GetLoadResult() const { return loadResult_; }
+  /// The first step that has not succeeded: the one that failed, or the one under way. Max once all have succeeded.
+  LoadStepType GetCurrentStep() const;
+  /// The boot has ended with a failure, and the loading view shows why.
+  bool HasFailed() const;
   const std::string& GetAssetVersion() const { return assetVersion_; }
   /// The answer's text, the first time; empty after.
   std::string GetQueryContent() { return std::exchange(queryContent_, {}); }
@@ -78,7 +83,8 @@ class WebGLLoader {
   State& StateOf(LoadStepType step) { return loadStepDic_.at(static_cast<size_t>(step)); }
   void OnLoadStepStart(LoadStepType step);
   void OnLoadStepSuccess(LoadStepType step);
-  void OnLoadFail(LoadStepType step, std::string reason);
+  /// `url` is the address whose answer ended the boot.
+  void OnLoadFail(LoadStepType step, std::string reason, const std::string& url);
 
   void RequestQueryUrl();
   void OnQueryRequestCallback(const std::string& url, bool ok, const std::string& text);

@@ -89,16 +89,16 @@ void WebGLLoader::OnQueryRequestCallback(const std::string& url, bool ok, const 
   if (!ok) {
     if (!isAudit && ++curQueryUrlIndex_ < loadParams_.queryUrls.size()) return RequestQueryUrl();
     WebGLLogs::LogError(Format("[WebGLLoader] RequestQueryUrl Fail {0}", url));
-    return OnLoadFail(Step::QueryUrl, "连接服务器失败");
+    return OnLoadFail(Step::QueryUrl, "连接服务器失败", url);
   }
 
   queryContent_ = isAudit ? DecodeUtility::UrlDecode(DecodeUtility::DecodeBase64(text, loadParams_.auditKey)) : text;
   const auto answer = QueryAnswer::current = QueryAnswer::Parse(queryContent_);
-  if (const auto refusal = FindRefusal(answer.get(), queryContent_)) return OnLoadFail(Step::QueryUrl, *refusal);
+  if (const auto refusal = FindRefusal(answer.get(), queryContent_)) return OnLoadFail(Step::QueryUrl, *refusal, url);
   OnLoadStepSuccess(Step::QueryUrl);
 
   const AppUpdate update = CheckPkgVertion(*answer);
-  if (update == AppUpdate::Refused) return OnLoadFail(Step::ApkUpdate, "执行换包失败");
+  if (update == AppUpdate::Refused) return OnLoadFail(Step::ApkUpdate, "执行换包失败", url);
   OnLoadStepSuccess(Step::ApkUpdate);
   if (update == AppUpdate::TakenOver) return;
 
@@ -151,7 +151,7 @@ void WebGLLoader::SettleVersion(const std::string& url, const std::string& versi
   if (version.empty() || !loadParams_.overrideUpdateUrl.empty()) return LoadVersionTxt();
   if (!IsVersion(version)) {
     WebGLLogs::LogError(Format("[WebGLLoader] RequestQueryUrl Fail, version is Invalid {0}  {1}", url, version));
-    return OnLoadFail(Step::QueryUrl, "version is Invalid: " + version);
+    return OnLoadFail(Step::QueryUrl, "version is Invalid: " + version, url);
   }
 
   const auto parts = Split(version, '|');
@@ -178,7 +178,7 @@ void WebGLLoader::LoadVersionTxt() {
     if (ok) return OnVersionTxt(url, text);
     if (session_.SwitchAwayFrom(base)) return LoadVersionTxt();
     WebGLLogs::LogError(Format("[WebGLLoader] LoadVersionTxt Fail {0}", url));
-    OnLoadFail(Step::VersionTxt, "");
+    OnLoadFail(Step::VersionTxt, "", url);
   };
   WebGLLoadUtility::RequestGet(url, session_.WhileRunning(answered), LoadSession::kTryCount, LoadSession::kTimeout);
 }
@@ -192,7 +192,7 @@ void WebGLLoader::OnVersionTxt(const std::string& url, const std::string& text) 
   const std::string_view part = parts[loadParams_.useDxt && parts.size() > 1];
   if (!IsVersion(part)) {
     WebGLLogs::LogError(Format("[WebGLLoader] LoadVersionTxt Fail, version is Invalid {0}  {1}", url, text));
-    return OnLoadFail(Step::VersionTxt, "");
+    return OnLoadFail(Step::VersionTxt, "", url);
   }
   WebGLLogs::LogError(Format("[WebGLLoader] LoadVersionTxt Succes, url = {0}, luaVersion = {1}", url, part));
   UseVersion(part);

@@ -51,6 +51,7 @@ int App::Run() {
     exitCode = Application::TakeQuitRequest();
     WaitForNextFrame();
   }
+  if (!exitCode) exitCode = onFramesSpent();
   try {
     if (!options_.screenshot.empty())
       WriteFile(std::filesystem::absolute(options_.screenshot), Graphics::TakeScreenshot().EncodePng());

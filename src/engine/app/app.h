@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/callback.h"
 #include "engine/base/files.h"
 
 namespace tavrine {
@@ -28,6 +29,10 @@ class App {
   /// Runs frames until something quits, saves the screenshot, tells the scene that the program ends and returns the
   /// exit code.
   int Run();
+
+  /// Gives the exit code when the frames asked for have run out and nothing asked to quit; 0 while empty. It runs
+  /// before the scene hears of the end.
+  Callback<int()> onFramesSpent;
 
  private:
   void WaitForNextFrame();

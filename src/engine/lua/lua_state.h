@@ -46,6 +46,8 @@ class LuaState : public LuaModule {
   /// `Engine.Routine`, whose routines run on `host` and end with it.
   void OpenRoutines(const Ref<Behaviour>& host);
 
+  /// Runs nothing of it. Throws LuaError, which names the chunk and the line, when it does not compile.
+  LuaFunction Compile(std::string_view code, std::string_view chunkName);
   /// Both throw LuaError when the chunk is missing, does not compile or fails.
   void DoFile(std::string_view fileName);
   template <class R = void>
@@ -71,7 +73,6 @@ class LuaState : public LuaModule {
 
  private:
   explicit LuaState(std::shared_ptr<LuaRuntime> runtime);
-  LuaFunction Compile(std::string_view code, std::string_view chunkName);
   void PopIntoGlobal(std::string_view name);
 
   std::shared_ptr<LuaRuntime> owned_;

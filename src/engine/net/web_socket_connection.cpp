@@ -232,10 +232,10 @@ class WebSocketConnection::Connection : public std::enable_shared_from_this<Conn
     sendQueue_.pop_front();
     if (!error) return SendNext();
     // Aborted means that the receiving side has seen the end, and will tell of it.
-    if (isOver_ || error == asio::error::operation_aborted) return;
-    listener_({Kind::Error, {}, error.message()});
-    // Makes sure that the receiving side does see it.
-    stream_.next_layer().Close();
+    if (error == asio::error::operation_aborted) return;
+    // The stream cannot go on after a failed write. Ending it here keeps the receiving side, which the closed socket
+    // fails next, from telling of the same failure a second time, and under a reason of its own.
+    Fail(error.message());
   }
 
   void FailAfter(std::chrono::seconds time) {

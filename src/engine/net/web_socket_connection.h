@@ -33,7 +33,7 @@ class WebSocketConnection {
   ~WebSocketConnection();
 
   bool IsOpen() const;
-  /// One binary message, after those of earlier calls. A failure gives an Error.
+  /// One binary message, after those of earlier calls. A failure ends the connection: an Error, then the Close.
   void Send(Bytes message);
   /// After the messages sent so far; later ones are dropped. The peer's answer ends the connection.
   void Close(uint16_t status, std::string description);

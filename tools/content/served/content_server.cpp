@@ -52,15 +52,37 @@ void KeepUpload(const Path& folder, const Request& request, Response& response) 
 
 }  // namespace
 
-std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, int gamePort) {
+std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, const QueryServices& services) {
   using Record = Value::Record;
-  const Record parameters = {
-      {"update_url", baseUrl}, {"report_url", Format("{0}/report", baseUrl)}, {"client_ip", kHost}};
-  const Record versions = {{"assets_info", Record{{"version", ReadTextFile(folder / "version.txt").value_or("")}}},
+  const auto version = ReadTextFile(folder / "version.txt");
+  if (!version) throw Error("{0} holds no built content: version.txt is missing", folder.native());
+  Record parameters = {{"update_url", baseUrl}};
+  if (!services.reportUrl.empty()) parameters.push_back({"report_url", services.reportUrl});
+  if (!services.clientIp.empty()) parameters.push_back({"client_ip", services.clientIp});
+  const Record versions = {{"assets_info", Record{{"version", *version}}},
                            {"package_info", Record{{"version", Application::version}}}};
   Record answer = {{"ret", "ok"}, {"param_list", parameters}, {"version_info", versions}};
-  if (gamePort != 0) answer.push_back({"game_server", Record{{"host", kHost}, {"port", gamePort}}});
+  if (!services.gameHost.empty()) {
+    answer.push_back({"game_server", Record{{"host", services.gameHost}, {"port", services.gamePort}}});
+  }
   return Value(answer).ToJson();
+}
+
+std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, int gamePort) {
+  // Every client of the development server is on loopback.
+  return MakeQueryAnswer(folder, baseUrl,
+                         {.reportUrl = Format("{0}/report", baseUrl),
+                          .gameHost = gamePort == 0 ? "" : kHost,
+                          .gamePort = gamePort,
+                          .clientIp = kHost});
+}
+
+void WriteQueryAnswer(const Path& folder, std::string_view baseUrl, const QueryServices& services, const Path& file) {
+  if (!baseUrl.starts_with("http://") && !baseUrl.starts_with("https://"))
+    throw Error("{0} is no http or https address", baseUrl);
+  // Content names are joined to the base with a slash of their own.
+  while (baseUrl.ends_with('/')) baseUrl.remove_suffix(1);
+  WriteFile(file, MakeQueryAnswer(folder, baseUrl, services));
 }
 
 struct ContentServer::State {
@@ -113,6 +135,13 @@ void ServeContent(const Path& folder, int port, int gamePort) {
   GameServer game(gamePort);
   const ContentServer server(tree, tree.native() + "-reports", port, game.GetPort());
   std::puts(Format("{0}/query", server.GetUrl()).c_str());
+  std::fflush(stdout);
+  game.Run();
+}
+
+void ServeGame(int port) {
+  GameServer game(port);
+  std::puts(ToText(game.GetPort()).c_str());
   std::fflush(stdout);
   game.Run();
 }

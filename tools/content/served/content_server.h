@@ -7,9 +7,27 @@
 
 namespace tavrine {
 
-/// What a query service answers to send a client to the tree in `folder`, hosted at `baseUrl` with the report service.
-/// With a `gamePort` it also names a game server on loopback.
+/// What a query's answer names besides the content. Each is left out while it is empty.
+struct QueryServices {
+  /// Where the client reports its start-up steps.
+  std::string reportUrl;
+  /// The game server that the sample's scripts connect to.
+  std::string gameHost;
+  int gamePort = 0;
+  /// Where the service saw the client come from.
+  std::string clientIp;
+};
+
+/// What a query service answers to send a client to the tree in `folder`, hosted at `baseUrl`. Throws Error when the
+/// folder holds no built content.
+std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, const QueryServices& services);
+/// The development server's answer: its report service beside the tree, and with a `gamePort` a game server on
+/// loopback.
 std::string MakeQueryAnswer(const Path& folder, std::string_view baseUrl, int gamePort = 0);
+
+/// Writes the answer to `file`, for a static web server to hand out as it is. The client's query address then points
+/// at that file. `baseUrl` must be an http or https address. Throws Error.
+void WriteQueryAnswer(const Path& folder, std::string_view baseUrl, const QueryServices& services, const Path& file);
 
 /// The development server, on loopback only. It serves a built tree at "/", answers "/query", logs the step reports
 /// sent to "/report", and keeps the files uploaded to "/profile/report" in `reportFolder`, from where it serves them
@@ -33,5 +51,7 @@ class ContentServer {
 /// Prints the query address and serves until the process is ended, with the reports in "<folder>-reports".
 /// A GameServer runs beside it.
 void ServeContent(const Path& folder, int port, int gamePort);
+/// Prints the game server's port and serves until the process is ended.
+void ServeGame(int port);
 
 }  // namespace tavrine

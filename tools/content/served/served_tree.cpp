@@ -3,10 +3,10 @@
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_init_cfg_lzma_bundle.h"
 #include "content/packs/webgl_lua_confuse.h"
-#include "engine/lua/lua_state.h"
 #include "engine/assets/bundle_format.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
+#include "engine/lua/lua_state.h"
 
 namespace tavrine {
 namespace {

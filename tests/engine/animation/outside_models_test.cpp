@@ -4,7 +4,7 @@
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/gfx/drawing/settings.h"
 #include "engine/gfx/gfx_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
 
 namespace tavrine {
 namespace {
