@@ -321,6 +321,26 @@ TEST_F(BackendsTest, OtherHostsKeepBooksButMakeNoSound) {
   EXPECT_EQ(CountDownloads(), 0);
 }
 
+TEST_F(BackendsTest, TheWeChatBooksEndWithTheRunAndTheVolumesStay) {
+  using Wx = WebGLWXAudio;
+  WebGLChannelAgent::GetSetting().platType = WebGLPlatType::Weixin;
+  Wx::Initialize();
+  HostAudio::SetAudioSetting(*setting);
+  Wx::PlayBgm("audio/bgm/town");
+  Wx::SetVolume(0, false);
+  ASSERT_EQ(Wx::state.playingList.size(), 1u);
+
+  Wx::OnGameStop();
+  EXPECT_THAT(Wx::state.playingList, IsEmpty());
+  Wx::Initialize();
+  Wx::PlayBgm("audio/bgm/town");
+  EXPECT_THAT(TakeErrors(), ElementsAre("[TryCreateClipItem] Error! 找不到音频配置 audio/bgm/town"));
+  HostAudio::SetAudioSetting(*setting);
+  EXPECT_FALSE(Wx::PlayAudioClip("audio/click", false)) << "the effects are still muted";
+  Wx::SetVolume(1, false);
+  EXPECT_TRUE(Wx::PlayAudioClip("audio/click", false));
+}
+
 using SoundImportTest = EngineTest;
 
 TEST_F(SoundImportTest, NamesTheFileOfAMistake) {
