@@ -35,11 +35,11 @@ LuaClass<Backend> WithLifeCycle(LuaClass<Backend> backend) {
 }
 
 std::vector<std::string> GetBadClips() {
-  return {WebGLWXAudio::badErrorAudioClipSet.begin(), WebGLWXAudio::badErrorAudioClipSet.end()};
+  return {WebGLWXAudio::state.badErrorAudioClipSet.begin(), WebGLWXAudio::state.badErrorAudioClipSet.end()};
 }
 
 void SetBadClips(const std::vector<std::string>& paths) {
-  WebGLWXAudio::badErrorAudioClipSet = {paths.begin(), paths.end()};
+  WebGLWXAudio::state.badErrorAudioClipSet = {paths.begin(), paths.end()};
 }
 
 }  // namespace

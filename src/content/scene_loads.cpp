@@ -31,12 +31,15 @@ struct SceneItem {
 };
 using Item = std::shared_ptr<SceneItem>;
 
-bool isInitialized = false;
-/// Its head is the one being loaded.
-std::deque<Item> loadSingleModeQueue;
-/// Oldest first.
-std::vector<Item> loadedSingleScenes;
-StringMap<Item> additiveSceneDic;
+/// The loads of a run; the restart rebuilds it.
+struct State {
+  bool isInitialized = false;
+  /// Its head is the one being loaded.
+  std::deque<Item> loadSingleModeQueue;
+  /// Oldest first.
+  std::vector<Item> loadedSingleScenes;
+  StringMap<Item> additiveSceneDic;
+} state;
 
 void Load(const Item& item);
 
@@ -45,9 +48,9 @@ bool IsLowMemory() { return WebGLMemory::memoryCapacity == WebGLMemory::MemoryCa
 /// False once the loader has been stopped.
 bool IsBeingLoaded(const Item& item) {
   if (item->loadSceneMode == LoadSceneMode::Single) {
-    return !loadSingleModeQueue.empty() && loadSingleModeQueue.front() == item;
+    return !state.loadSingleModeQueue.empty() && state.loadSingleModeQueue.front() == item;
   }
-  const Item* entry = FindValue(additiveSceneDic, item->engineSceneName);
+  const Item* entry = FindValue(state.additiveSceneDic, item->engineSceneName);
   return entry && *entry == item;
 }
 
@@ -68,27 +71,27 @@ void UnloadBundleFiles(SceneItem& item) {
 void ReleaseOlderSingleScenes() {
   if (!SystemInfos::GetIsAssetBundle()) return;
   const int keptCount = kKeptSceneCounts.at(static_cast<size_t>(WebGLMemory::memoryCapacity));
-  int64_t surplus = std::ssize(loadedSingleScenes) - keptCount;
-  for (const Item& item : std::exchange(loadedSingleScenes, {})) {
+  int64_t surplus = std::ssize(state.loadedSingleScenes) - keptCount;
+  for (const Item& item : std::exchange(state.loadedSingleScenes, {})) {
     if (item->engineSceneName == kEmptyScene || surplus-- > 0) {
       ReleaseBundles(*item);
     } else {
-      loadedSingleScenes.push_back(item);
+      state.loadedSingleScenes.push_back(item);
     }
   }
 }
 
 void LoadQueueHead() {
-  const Item item = loadSingleModeQueue.front();
+  const Item item = state.loadSingleModeQueue.front();
   ReleaseOlderSingleScenes();
   Load(item);
 }
 
 void Finish(const Item& item, bool isSucc) {
   const bool isSingle = item->loadSceneMode == LoadSceneMode::Single;
-  if (isSingle) loadSingleModeQueue.pop_front();
+  if (isSingle) state.loadSingleModeQueue.pop_front();
   // A load that the completion asks for starts by itself when it finds the queue empty.
-  const Item next = isSingle && !loadSingleModeQueue.empty() ? loadSingleModeQueue.front() : nullptr;
+  const Item next = isSingle && !state.loadSingleModeQueue.empty() ? state.loadSingleModeQueue.front() : nullptr;
   Guarded([&] { std::exchange(item->loadComplete, {})(isSucc); });
   if (next && IsBeingLoaded(next)) LoadQueueHead();
 }
@@ -97,12 +100,12 @@ void Fail(const Item& item) {
   ReleaseBundles(*item);
   Log::Error(Format("[SceneLoads] LoadSceneInSceneItem Fail, {0}, {1}, {2}", item->engineSceneBundleName,
                     item->engineSceneName, item->loadSceneMode));
-  if (item->loadSceneMode == LoadSceneMode::Additive) additiveSceneDic.erase(item->engineSceneName);
+  if (item->loadSceneMode == LoadSceneMode::Additive) state.additiveSceneDic.erase(item->engineSceneName);
   Finish(item, false);
 }
 
 void Succeed(const Item& item) {
-  if (item->loadSceneMode == LoadSceneMode::Single) loadedSingleScenes.push_back(item);
+  if (item->loadSceneMode == LoadSceneMode::Single) state.loadedSingleScenes.push_back(item);
   WebGLProfiles::OnLoadSceneEnd(item->engineSceneName);
   item->isOpen = true;
   if (IsLowMemory()) UnloadBundleFiles(*item);
@@ -146,7 +149,7 @@ void Load(const Item& item) {
 }
 
 void LoadAdditive(const Item& item) {
-  Item& entry = additiveSceneDic[item->engineSceneName];
+  Item& entry = state.additiveSceneDic[item->engineSceneName];
   if (entry && (!entry->isOpen || Scenes::GetByName(item->engineSceneName).IsLoaded())) {
     Log::Error(Format("[SceneLoads] LoadScene, {0} is already loaded additively", item->engineSceneName));
     return item->loadComplete(false);
@@ -159,27 +162,22 @@ void LoadAdditive(const Item& item) {
 
 }  // namespace
 
-void SceneLoads::Initialize() { isInitialized = true; }
+void SceneLoads::Initialize() { state.isInitialized = true; }
 
 void SceneLoads::Update() {
-  if (!isInitialized || !IsLowMemory()) return;
-  for (const Item& item : loadedSingleScenes) UnloadBundleFiles(*item);
+  if (!state.isInitialized || !IsLowMemory()) return;
+  for (const Item& item : state.loadedSingleScenes) UnloadBundleFiles(*item);
 }
 
-void SceneLoads::OnGameStop() {
-  isInitialized = false;
-  loadSingleModeQueue.clear();
-  loadedSingleScenes.clear();
-  additiveSceneDic.clear();
-}
+void SceneLoads::OnGameStop() { state = {}; }
 
 void SceneLoads::LoadScene(const std::string& bundleName, const std::string& sceneName, LoadSceneMode loadSceneMode,
                            Callback<void(bool)> loadComplete) {
-  if (!isInitialized) return;
+  if (!state.isInitialized) return;
   const auto item = std::make_shared<SceneItem>(SceneItem{bundleName, sceneName, loadSceneMode, loadComplete});
   if (loadSceneMode == LoadSceneMode::Additive) return LoadAdditive(item);
-  loadSingleModeQueue.push_back(item);
-  if (loadSingleModeQueue.size() == 1) LoadQueueHead();
+  state.loadSingleModeQueue.push_back(item);
+  if (state.loadSingleModeQueue.size() == 1) LoadQueueHead();
 }
 
 }  // namespace tavrine

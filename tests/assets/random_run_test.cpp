@@ -164,7 +164,7 @@ class RandomRun : public PoolsTest {
 };
 
 TEST_F(RandomRun, EveryRequestIsAnsweredAtMostOnceAndEveryReferenceComesBack) {
-  const int residentBundles = WebGLBundleCache::totalAbCount;
+  const int residentBundles = WebGLBundleCache::totals.totalAbCount;
   std::vector<std::string> complaints;
   const auto step = [&](double seconds) {
     int frames = 1;
@@ -195,11 +195,11 @@ TEST_F(RandomRun, EveryRequestIsAnsweredAtMostOnceAndEveryReferenceComesBack) {
   const auto isAtRest = [&] {
     step(30);
     return templates.assetCount + textures.assetCount + SceneObjects::GetCounts().goCount == 0 &&
-           WebGLBundleCache::totalAbCount - WebGLBundleCache::IsExistsBundle("odd") == residentBundles;
+           WebGLBundleCache::totals.totalAbCount - WebGLBundleCache::IsExistsBundle("odd") == residentBundles;
   };
   EXPECT_TRUE(RunUntil(isAtRest)) << Format(
       "{0} templates, {1} textures, {2} instances, {3} bundles", templates.assetCount, textures.assetCount,
-      SceneObjects::GetCounts().goCount, WebGLBundleCache::totalAbCount - residentBundles);
+      SceneObjects::GetCounts().goCount, WebGLBundleCache::totals.totalAbCount - residentBundles);
   EXPECT_EQ(WebGLMemory::graphicMem, 0);
   EXPECT_EQ(MaterialDatas::GetUsingMaterialCount(), 0);
   EXPECT_THAT(complaints, testing::IsEmpty());

@@ -311,14 +311,34 @@ TEST_F(BackendsTest, OtherHostsKeepBooksButMakeNoSound) {
   Wx::PlayAudioClip("audio/bgm/town", false)->Play();
   for (const auto& [seconds, left] : {std::pair(2.9, 3u), {0.2, 2u}, {12.0, 2u}, {1.5, 1u}}) {
     RunFrames(1, seconds);
-    EXPECT_EQ(Wx::playingList.size(), left) << seconds;
+    EXPECT_EQ(Wx::state.playingList.size(), left) << seconds;
   }
-  EXPECT_EQ(Wx::playingList.at(0)->path, "audio/click");
+  EXPECT_EQ(Wx::state.playingList.at(0)->path, "audio/click");
   HostAudio::StopAudioClip(queued);
-  EXPECT_THAT(Wx::playingList, IsEmpty());
-  Wx::badErrorAudioClipSet = {"audio/click"};
+  EXPECT_THAT(Wx::state.playingList, IsEmpty());
+  Wx::state.badErrorAudioClipSet = {"audio/click"};
   EXPECT_FALSE(Wx::PlayAudioClip("audio/click", false));
   EXPECT_EQ(CountDownloads(), 0);
+}
+
+TEST_F(BackendsTest, TheWeChatBooksEndWithTheRunAndTheVolumesStay) {
+  using Wx = WebGLWXAudio;
+  WebGLChannelAgent::GetSetting().platType = WebGLPlatType::Weixin;
+  Wx::Initialize();
+  HostAudio::SetAudioSetting(*setting);
+  Wx::PlayBgm("audio/bgm/town");
+  Wx::SetVolume(0, false);
+  ASSERT_EQ(Wx::state.playingList.size(), 1u);
+
+  Wx::OnGameStop();
+  EXPECT_THAT(Wx::state.playingList, IsEmpty());
+  Wx::Initialize();
+  Wx::PlayBgm("audio/bgm/town");
+  EXPECT_THAT(TakeErrors(), ElementsAre("[TryCreateClipItem] Error! 找不到音频配置 audio/bgm/town"));
+  HostAudio::SetAudioSetting(*setting);
+  EXPECT_FALSE(Wx::PlayAudioClip("audio/click", false)) << "the effects are still muted";
+  Wx::SetVolume(1, false);
+  EXPECT_TRUE(Wx::PlayAudioClip("audio/click", false));
 }
 
 using SoundImportTest = EngineTest;

@@ -143,11 +143,11 @@ TEST_F(PackFormats, InitConfigurationFillsEveryTable) {
 
   GameState::roleLevel = 20;
   WebGLStealDownload::StartStealXinshou();
-  EXPECT_EQ(WebGLStealDownload::stealDownloadIndex, 1);
+  EXPECT_EQ(WebGLStealDownload::state.stealDownloadIndex, 1);
   SubPackageStealDownload::Start();
-  EXPECT_EQ(SubPackageStealDownload::steaLoadState, SubPackageStealDownload::LoadState::None);
+  EXPECT_EQ(SubPackageStealDownload::state.steaLoadState, SubPackageStealDownload::LoadState::None);
   SubPackageStealDownload::OnRoleLevelChange(40);
-  EXPECT_EQ(SubPackageStealDownload::steaLoadState, SubPackageStealDownload::LoadState::WaitLoad);
+  EXPECT_EQ(SubPackageStealDownload::state.steaLoadState, SubPackageStealDownload::LoadState::WaitLoad);
 }
 
 TEST_F(PackFormats, InitConfigurationMayHaveOtherSectionCountsButNoDamage) {
@@ -242,7 +242,7 @@ TEST_F(PackFormats, AssetPacksReadInTheBackgroundLoadThreeBundlesAFrame) {
                                              [&, letters] { done += letters; });
   }
   RunFrames();
-  EXPECT_EQ(WebGLBundleCache::totalAbCount, 3);
+  EXPECT_EQ(WebGLBundleCache::totals.totalAbCount, 3);
   EXPECT_EQ(done, "");
   RunFrames();
   EXPECT_EQ(done, "abcdef");

@@ -52,7 +52,7 @@ TEST_F(BackgroundDownloads, FollowAWindowOfLevelsThatIsNarrowOnLowMemory) {
   GameState::roleLevel = 61;
   WebGLStealDownload::OnRoleLevelChange();
   EXPECT_THAT(Settle(1), ElementsAre("e"));
-  EXPECT_EQ(WebGLStealDownload::steaLoadState, WebGLStealDownload::LoadState::Loaded);
+  EXPECT_EQ(WebGLStealDownload::state.steaLoadState, WebGLStealDownload::LoadState::Loaded);
 
   EXPECT_TRUE(IsLoaded("e"));
   RunFrames(1, 181);
@@ -69,17 +69,17 @@ TEST_F(BackgroundDownloads, TheSubPackageKeepsToItsRateAndResumesAfterAStop) {
   SubPackage::Start();
   RunFrames();
   SubPackage::Stop();
-  ASSERT_TRUE(RunUntil([] { return SubPackage::stealDownloadSize > 0; }, 0));
-  EXPECT_EQ(SubPackage::steaLoadState, SubPackage::LoadState::None);
+  ASSERT_TRUE(RunUntil([] { return SubPackage::state.stealDownloadSize > 0; }, 0));
+  EXPECT_EQ(SubPackage::state.steaLoadState, SubPackage::LoadState::None);
   EXPECT_TRUE(WebGLLoadUtility::IsInCache("s1"));
   EXPECT_FALSE(IsLoaded("s1"));
 
   SubPackage::Start();
   RunFrames(1, 2.9);
-  EXPECT_EQ(SubPackage::stealDownloadIndex, 1);
+  EXPECT_EQ(SubPackage::state.stealDownloadIndex, 1);
   RunFrames(1, 0.3);
   EXPECT_THAT(Settle(2), ElementsAre("s1", "s3"));
-  EXPECT_EQ(SubPackage::steaLoadState, SubPackage::LoadState::Loaded);
+  EXPECT_EQ(SubPackage::state.steaLoadState, SubPackage::LoadState::Loaded);
 }
 
 TEST_F(BackgroundDownloads, TheSubPackageWaitsTheLongestPauseWhenItHasNoRate) {
@@ -93,9 +93,9 @@ TEST_F(BackgroundDownloads, TheSubPackageWaitsTheLongestPauseWhenItHasNoRate) {
                                R"(, "bundles": [")" + prefix + R"(*"]}})");
     server.ClearRequests();
     SubPackage::Start();
-    ASSERT_TRUE(RunUntil([] { return SubPackage::stealDownloadSize > 0; }, 0));
+    ASSERT_TRUE(RunUntil([] { return SubPackage::state.stealDownloadSize > 0; }, 0));
     RunFrames(1, 4.9);
-    EXPECT_EQ(SubPackage::stealDownloadIndex, 1);
+    EXPECT_EQ(SubPackage::state.stealDownloadIndex, 1);
     RunFrames(1, 0.2);
     EXPECT_THAT(Settle(2), ElementsAre(first, second));
     content.Stop();

@@ -8,6 +8,9 @@
 #include "host/webgl_channel_agent.h"
 
 namespace tavrine {
+
+WebGLWXAudio::State WebGLWXAudio::state;
+
 namespace {
 
 constexpr float timeOutEndTimeLengthRatio = 2;
@@ -34,13 +37,13 @@ void WebGLWXAudio::ClipItem::OnPlayEndTimeOut() {
 
 void WebGLWXAudio::ClipItem::Destroy() {
   if (isPlayed) {
-    --totalAudioClipCount;
-    totalAudioClipSize -= audioClipSize;
+    --state.totalAudioClipCount;
+    state.totalAudioClipSize -= audioClipSize;
   }
-  if (minWarmingTotalAudioClipCount_ >= totalAudioClipCount) {
-    minWarmingTotalAudioClipCount_ -= kCountsBetweenWarnings;
+  if (state.minWarmingTotalAudioClipCount >= state.totalAudioClipCount) {
+    state.minWarmingTotalAudioClipCount -= kCountsBetweenWarnings;
     WebGLLogs::LogError(WebGLLogType::Error_One,
-                        Format("[WebGLWxAudio] 音频数量异常，小于0，可能微信又出Bug！{0}", totalAudioClipCount));
+                        Format("[WebGLWxAudio] 音频数量异常，小于0，可能微信又出Bug！{0}", state.totalAudioClipCount));
   }
   *this = {};
 }
@@ -51,54 +54,50 @@ void WebGLWXAudio::Update() {
 }
 
 void WebGLWXAudio::OnGameStop() {
-  isInitialized_ = false;
-  minWarmingTotalAudioClipCount_ = -1;
-  for (const Item& item : std::exchange(playingList, {})) item->Destroy();
-  for (const auto& [path, items] : std::exchange(audioClipPool, {})) {
+  // The items leave the books of the run that ends, counted from the warning bound that a run starts with.
+  state.minWarmingTotalAudioClipCount = State{}.minWarmingTotalAudioClipCount;
+  for (const Item& item : state.playingList) item->Destroy();
+  for (const auto& [path, items] : state.audioClipPool) {
     for (const Item& item : items) item->Destroy();
   }
-  badErrorAudioClipSet.clear();
-  tables_.audioMixerDic.clear();
-  tables_.audioSettingDic.clear();
-  waitCreateClipQueue.clear();
-  totalAudioClipCount = totalAudioClipSize = totalBadErrorAudioClipCount = 0;
-  playEndTimeOutPathSet.clear();
+  state = {};
 }
 
 void WebGLWXAudio::SetVolume(float volume, bool isBgm) {
-  tables_.GetBaseVolume(isBgm) = volume;
-  for (const Item& item : playingList) {
-    if (item->isBgm == isBgm) item->volume = tables_.GetMixVolume(item->path, isBgm);
+  volumes_.Get(isBgm) = volume;
+  for (const Item& item : state.playingList) {
+    if (item->isBgm == isBgm) item->volume = state.tables.GetMixVolume(item->path, volumes_.Get(isBgm));
   }
-  if (!tables_.muteBgmPath.empty() && tables_.bgmVoulme > 0) PlayBgm(tables_.muteBgmPath);
+  if (!volumes_.muteBgmPath.empty() && volumes_.bgmVoulme > 0) PlayBgm(volumes_.muteBgmPath);
 }
 
 void WebGLWXAudio::PlayBgm(const std::string& path) {
   StopBgm();
-  const std::string qualityPath = tables_.GetQualityPath(path, false);
-  if (tables_.bgmVoulme <= 0) {
-    tables_.muteBgmPath = qualityPath;
-  } else if (!badErrorAudioClipSet.contains(qualityPath)) {
-    tables_.muteBgmPath.clear();
-    if (Item item = TryCreateClipItem(qualityPath, true, true, 0)) playingList.push_back(std::move(item));
+  const std::string qualityPath = state.tables.GetQualityPath(path, false);
+  if (volumes_.bgmVoulme <= 0) {
+    volumes_.muteBgmPath = qualityPath;
+  } else if (!state.badErrorAudioClipSet.contains(qualityPath)) {
+    volumes_.muteBgmPath.clear();
+    if (Item item = TryCreateClipItem(qualityPath, true, true, 0)) state.playingList.push_back(std::move(item));
   }
 }
 
 void WebGLWXAudio::PlayBgmInId(int pathId) { PlayBgm(StringPool::LuaStringById(pathId)); }
 
 void WebGLWXAudio::StopBgm() {
-  std::erase_if(playingList, [](const Item& item) {
+  std::erase_if(state.playingList, [](const Item& item) {
     if (item->isBgm) item->Stop();
     return item->isBgm;
   });
 }
 
 WebGLWXAudio::Item WebGLWXAudio::PlayAudioClip(const std::string& path, bool isLoop, Action playEndCallback) {
-  if (!isInitialized_ || tables_.audioClipVolume <= 0 || badErrorAudioClipSet.contains(path)) return nullptr;
-  const Item item = TryCreateClipItem(tables_.GetQualityPath(path, false), false, isLoop, GetAudioLength(path));
+  if (!state.isInitialized || volumes_.audioClipVolume <= 0 || state.badErrorAudioClipSet.contains(path))
+    return nullptr;
+  const Item item = TryCreateClipItem(state.tables.GetQualityPath(path, false), false, isLoop, GetAudioLength(path));
   if (!item) return nullptr;
   item->playEndCallback = std::move(playEndCallback);
-  return playingList.emplace_back(item);
+  return state.playingList.emplace_back(item);
 }
 
 WebGLWXAudio::Item WebGLWXAudio::PlayAudioClipInId(int pathId, bool isLoop, Action playEndCallback) {
@@ -107,44 +106,44 @@ WebGLWXAudio::Item WebGLWXAudio::PlayAudioClipInId(int pathId, bool isLoop, Acti
 
 void WebGLWXAudio::StopAudioClip(const Item& item) {
   const Item stopped = item;
-  if (std::erase(playingList, stopped) > 0) stopped->Stop();
+  if (std::erase(state.playingList, stopped) > 0) stopped->Stop();
 }
 
 float WebGLWXAudio::GetAudioLength(const std::string& path) {
-  const AudioTables::Record* record = tables_.Find(path);
+  const AudioTables::Record* record = state.tables.Find(path);
   return record ? record->length : 0;
 }
 
 WebGLWXAudio::Item WebGLWXAudio::TryCreateClipItem(const std::string& path, bool isBgm, bool isLoop, float length) {
-  const AudioTables::Record* record = tables_.Find(path);
+  const AudioTables::Record* record = state.tables.Find(path);
   if (!record) {
     Log::Error(Format("[TryCreateClipItem] Error! 找不到音频配置 {0}", path));
     return nullptr;
   }
   Item item;
-  if (std::vector<Item>* idle = FindValue(audioClipPool, path); idle && !idle->empty()) {
+  if (std::vector<Item>* idle = FindValue(state.audioClipPool, path); idle && !idle->empty()) {
     item = idle->back();
     idle->pop_back();
     item->Play();
   } else {
-    item = waitCreateClipQueue.emplace_back(std::make_shared<ClipItem>());
+    item = state.waitCreateClipQueue.emplace_back(std::make_shared<ClipItem>());
     item->path = path;
     item->length = length;
     item->audioClipSize = record->size;
   }
   item->isBgm = isBgm;
   item->SetLoop(isLoop);
-  item->volume = tables_.GetMixVolume(path, isBgm);
+  item->volume = state.tables.GetMixVolume(path, volumes_.Get(isBgm));
   return item;
 }
 
 void WebGLWXAudio::CheckPlayEnd() {
-  std::erase_if(playingList, [](const Item& item) {
+  std::erase_if(state.playingList, [](const Item& item) {
     if (item->loop) return false;
     const float timeOut = std::max(item->length * timeOutEndTimeLengthRatio, kShortestTimeOut);
     const bool isTimed = !item->isEnded && item->length > 0 && item->playTime > 0;
     if (isTimed && SRPTime::GetFrameTime() - item->playTime >= timeOut) {
-      playEndTimeOutPathSet.insert(item->path);
+      state.playEndTimeOutPathSet.insert(item->path);
       item->OnPlayEndTimeOut();
     }
     return item->isEnded;
@@ -152,14 +151,14 @@ void WebGLWXAudio::CheckPlayEnd() {
 }
 
 void WebGLWXAudio::UnloadIdleItems() {
-  for (auto& [path, items] : audioClipPool) {
+  for (auto& [path, items] : state.audioClipPool) {
     std::erase_if(items, [](const Item& item) {
       const bool isDue = item->unloadTime <= Saturate(SRPTime::GetFrameTime());
       if (isDue) item->Destroy();
       return isDue;
     });
     if (!items.empty()) continue;
-    audioClipPool.erase(std::string(path));
+    state.audioClipPool.erase(std::string(path));
     return;
   }
 }

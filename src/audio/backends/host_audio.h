@@ -31,11 +31,16 @@ class WebGLWXAudio {
   };
   using Item = std::shared_ptr<ClipItem>;
 
-  static void Initialize() { isInitialized_ = true; }
-  static void SetAudioSetting(const WebGLWXAudioSetting& setting) { tables_.SetAudioSetting(setting); }
+  static void Initialize() { state.isInitialized = true; }
+  static void SetAudioSetting(const WebGLWXAudioSetting& setting) { state.tables.SetAudioSetting(setting); }
   static void Update();
-  /// Forgets the setting too.
+  /// Forgets the setting too, and keeps the volumes.
   static void OnGameStop();
+  /// Forgets the volumes as well, as at launch.
+  static void Reset() {
+    OnGameStop();
+    volumes_ = {};
+  }
 
   static void SetVolume(float volume, bool isBgm);
   static void PlayBgm(const std::string& path);
@@ -45,15 +50,22 @@ class WebGLWXAudio {
   static Item PlayAudioClipInId(int pathId, bool isLoop, Action playEndCallback);
   static void StopAudioClip(const Item& item);
 
-  static inline int totalAudioClipCount = 0, totalAudioClipSize = 0, totalBadErrorAudioClipCount = 0;
-  /// Plays of these paths are refused.
-  static inline std::set<std::string> badErrorAudioClipSet;
-  static inline std::set<std::string> playEndTimeOutPathSet;
-  static inline std::vector<Item> playingList;
-  /// Idle items that can play again at once, by path.
-  static inline OrderedMap<std::string, std::vector<Item>> audioClipPool;
-  /// New items, for the host to create their clips.
-  static inline std::deque<Item> waitCreateClipQueue;
+  /// The books of a run; the restart rebuilds them.
+  struct State {
+    int totalAudioClipCount = 0, totalAudioClipSize = 0, totalBadErrorAudioClipCount = 0;
+    /// Plays of these paths are refused.
+    std::set<std::string> badErrorAudioClipSet;
+    std::set<std::string> playEndTimeOutPathSet;
+    std::vector<Item> playingList;
+    /// Idle items that can play again at once, by path.
+    OrderedMap<std::string, std::vector<Item>> audioClipPool;
+    /// New items, for the host to create their clips.
+    std::deque<Item> waitCreateClipQueue;
+    AudioTables tables;
+    int minWarmingTotalAudioClipCount = -1;
+    bool isInitialized = false;
+  };
+  static State state;
 
  private:
   /// Seconds, as the setting has it; 0 for a clip that it lacks.
@@ -62,9 +74,8 @@ class WebGLWXAudio {
   static void CheckPlayEnd();
   static void UnloadIdleItems();
 
-  static inline AudioTables tables_;
-  static inline int minWarmingTotalAudioClipCount_ = -1;
-  static inline bool isInitialized_ = false;
+  /// Outlive the restart.
+  static inline AudioVolumes volumes_;
 };
 
 /// The back end of a host whose audio service is not part of this program: scripts may call it, and nothing sounds.

@@ -16,6 +16,7 @@ constexpr size_t kMaxPooledSources = 50;
 constexpr float kShortestPlaySeconds = 1;
 
 AudioTables tables;
+AudioVolumes volumes;
 WebClipStore clipStore(tables);
 std::vector<Ref<AudioSource>> audioSourcePool;
 /// Those that sound or wait for their clip.
@@ -56,7 +57,7 @@ void GiveBack(const Ref<AudioSource>& source) {
 
 void Clear() {
   isInitialized = false;
-  tables.muteBgmPath.clear();
+  volumes.muteBgmPath.clear();
   audioSourcePool.clear();
   logicPlayingList.clear();
   DestroyImmediate(std::exchange(webGLAudioRoot, {}));
@@ -102,6 +103,7 @@ void WebGLWebAudio::Update() {
 void WebGLWebAudio::Reset() {
   Clear();
   tables = {};
+  volumes = {};
 }
 
 void WebGLWebAudio::OnGameStop() {
@@ -109,18 +111,18 @@ void WebGLWebAudio::OnGameStop() {
 }
 
 void WebGLWebAudio::SetVolume(float volume, bool isBgm) {
-  tables.GetBaseVolume(isBgm) = volume;
+  volumes.Get(isBgm) = volume;
   for (const Item& item : logicPlayingList) {
     if (item->isBgm_ == isBgm && item->audioSource_) item->audioSource_->volume = GetMixVolume(item->path_, isBgm);
   }
-  if (!tables.muteBgmPath.empty() && tables.bgmVoulme > 0) PlayBgm(tables.muteBgmPath);
+  if (!volumes.muteBgmPath.empty() && volumes.bgmVoulme > 0) PlayBgm(volumes.muteBgmPath);
 }
 
 void WebGLWebAudio::PlayBgm(const std::string& path) {
   StopBgm();
   const std::string qualityPath = GetAudioQualityPath(path);
-  const bool isMuted = tables.bgmVoulme <= 0;
-  tables.muteBgmPath = isMuted ? qualityPath : "";
+  const bool isMuted = volumes.bgmVoulme <= 0;
+  volumes.muteBgmPath = isMuted ? qualityPath : "";
   if (isMuted) return;
   if (const Item item = TryGetOrCreateAudioSourceItem(qualityPath, true, true)) item->TryPlayClip();
 }
@@ -133,7 +135,7 @@ void WebGLWebAudio::StopBgm() {
 
 WebGLWebAudio::Item WebGLWebAudio::PlayAudioClip(const std::string& path, bool isLoop, Action playEndCallback,
                                                  Action playStartCallback) {
-  if (!isInitialized || tables.audioClipVolume <= 0) return nullptr;
+  if (!isInitialized || volumes.audioClipVolume <= 0) return nullptr;
   const Item item = TryGetOrCreateAudioSourceItem(GetAudioQualityPath(path), false, isLoop);
   if (!item) return nullptr;
   item->playEndCallback_ = std::move(playEndCallback);
@@ -151,7 +153,9 @@ void WebGLWebAudio::StopAudioClip(const Item& item) {
   ReleaseWhere([item](const Item& listed) { return listed == item; });
 }
 
-float WebGLWebAudio::GetMixVolume(const std::string& path, bool isBgm) { return tables.GetMixVolume(path, isBgm); }
+float WebGLWebAudio::GetMixVolume(const std::string& path, bool isBgm) {
+  return tables.GetMixVolume(path, volumes.Get(isBgm));
+}
 
 std::string WebGLWebAudio::GetAudioQualityPath(const std::string& path) {
   return tables.GetQualityPath(path, WebGLDevice::IsMobileWeb());
@@ -176,7 +180,7 @@ WebGLWebAudio::Item WebGLWebAudio::TryGetOrCreateAudioSourceItem(const std::stri
   item->isBgm_ = isBgm;
   item->audioSource_ = TakeSource();
   item->audioSource_->loop = isLoop;
-  item->audioSource_->volume = tables.GetBaseVolume(isBgm);
+  item->audioSource_->volume = volumes.Get(isBgm);
   item->audioSource_->SetClip(clipStore.GetOrLoadAudioClip(path));
   return logicPlayingList.emplace_back(item);
 }

@@ -28,8 +28,8 @@ void AudioTables::SetAudioSetting(const WebGLWXAudioSetting& setting) {
   for (const auto& mixer : setting.mixerList) audioMixerDic[mixer.name] = mixer;
 }
 
-float AudioTables::GetMixVolume(std::string_view path, bool isBgm) {
-  float volume = GetBaseVolume(isBgm);
+float AudioTables::GetMixVolume(std::string_view path, float baseVolume) const {
+  float volume = baseVolume;
   const Record* record = Find(path);
   if (const auto* mixer = record ? FindValue(audioMixerDic, record->mixerGroup) : nullptr) {
     volume = std::max(volume + mixer->volume, 0.f);

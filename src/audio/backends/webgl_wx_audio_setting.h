@@ -44,23 +44,28 @@ class WebGLWXAudioSetting : public SettingsAsset {
   std::vector<AudioCliptem> audioList;
 };
 
-/// What a back end knows of the setting, and the volumes that the player chose.
+/// The base volumes that the player chose. They belong to the player, not to the run, so a restart keeps them.
+struct AudioVolumes {
+  float& Get(bool isBgm) { return isBgm ? bgmVoulme : audioClipVolume; }
+
+  float bgmVoulme = 1, audioClipVolume = 1;
+  /// The music asked for while its volume was zero; it starts when the volume rises.
+  std::string muteBgmPath;
+};
+
+/// What a back end knows of the setting.
 struct AudioTables {
   using Record = WebGLWXAudioSetting::AudioCliptem;
 
   void SetAudioSetting(const WebGLWXAudioSetting& setting);
   const Record* Find(std::string_view path) const { return FindValue(audioSettingDic, path); }
-  float& GetBaseVolume(bool isBgm) { return isBgm ? bgmVoulme : audioClipVolume; }
-  /// The base volume with the offset of the clip's mixer.
-  float GetMixVolume(std::string_view path, bool isBgm);
+  /// `baseVolume` with the offset of the clip's mixer.
+  float GetMixVolume(std::string_view path, float baseVolume) const;
   /// The clip that plays for `path`.
   std::string GetQualityPath(const std::string& path, bool wantsLowest) const;
 
   StringMap<WebGLWXAudioSetting::Mixer> audioMixerDic;
   StringMap<Record> audioSettingDic;
-  float bgmVoulme = 1, audioClipVolume = 1;
-  /// The music asked for while its volume was zero; it starts when the volume rises.
-  std::string muteBgmPath;
 };
 
 }  // namespace tavrine

@@ -5,6 +5,9 @@
 #include "engine/base/log.h"
 
 namespace tavrine {
+
+WebGLBundleCache::Totals WebGLBundleCache::totals;
+
 namespace {
 
 struct AssetBundleItem {
@@ -21,49 +24,53 @@ struct DelayReleaseItem {
   bool isOnlyTryUnloadTrue;
 };
 
-bool isInitialized = false;
-StringMap<AssetBundleItem> abDic;
-std::vector<DelayReleaseItem> delayReleaseList;
-StringSet residentNames;
+/// The bundles of a run; the restart rebuilds it.
+struct State {
+  bool isInitialized = false;
+  StringMap<AssetBundleItem> abDic;
+  std::vector<DelayReleaseItem> delayReleaseList;
+  StringSet residentNames;
+} state;
 
 void HoldIfResident(std::string_view bundleName, AssetBundleItem& item) {
-  if (item.isResident || !residentNames.contains(bundleName)) return;
+  if (item.isResident || !state.residentNames.contains(bundleName)) return;
   item.isResident = true;
-  WebGLBundleCache::totalABSizeInMemPolicy += item.size;
+  WebGLBundleCache::totals.totalABSizeInMemPolicy += item.size;
 }
 
 void Unload(std::string_view bundleName, bool withObjects) {
   // Destroying the objects may come back to the cache, so the record leaves it first.
-  const AssetBundleItem item = abDic.extract(abDic.find(bundleName)).mapped();
-  WebGLBundleCache::totalABMemSize -= item.size;
-  --WebGLBundleCache::totalAbCount;
+  const AssetBundleItem item = state.abDic.extract(state.abDic.find(bundleName)).mapped();
+  WebGLBundleCache::totals.totalABMemSize -= item.size;
+  --WebGLBundleCache::totals.totalAbCount;
   item.assetBundle->Unload(withObjects);
 }
 
 /// The record that a release may change: none for a resident bundle.
 AssetBundleItem* FindForRelease(std::string_view bundleName) {
-  if (!isInitialized) return nullptr;
-  AssetBundleItem* item = FindValue(abDic, bundleName);
+  if (!state.isInitialized) return nullptr;
+  AssetBundleItem* item = FindValue(state.abDic, bundleName);
   if (!item) Log::Error(Format("[WebGLBundleCache] BigBug!!! ReleaseAssetBundle 释放一个不存在的AB, {0}", bundleName));
   return item && !item->isResident ? item : nullptr;
 }
 
 void ReleaseQuietly(std::string_view bundleName) {
-  AssetBundleItem* item = FindValue(abDic, bundleName);
+  AssetBundleItem* item = FindValue(state.abDic, bundleName);
   if (!item || item->isResident || !item->assetBundle) return;
   if (--item->refCount < 1) Unload(bundleName, true);
 }
 
 }  // namespace
 
-void WebGLBundleCache::Initialize() { isInitialized = true; }
+void WebGLBundleCache::Initialize() { state.isInitialized = true; }
 
 void WebGLBundleCache::Update() {
-  for (size_t at = delayReleaseList.size(); at-- > 0;) {
-    if (at >= delayReleaseList.size() || SRPTime::GetFrameTime() < delayReleaseList[at].unloadTime) continue;
-    const DelayReleaseItem due = std::move(delayReleaseList[at]);
-    delayReleaseList.erase(delayReleaseList.begin() + at);
-    totalDelayUnloadAbMemSize -= due.size;
+  for (size_t at = state.delayReleaseList.size(); at-- > 0;) {
+    if (at >= state.delayReleaseList.size() || SRPTime::GetFrameTime() < state.delayReleaseList[at].unloadTime)
+      continue;
+    const DelayReleaseItem due = std::move(state.delayReleaseList[at]);
+    state.delayReleaseList.erase(state.delayReleaseList.begin() + at);
+    totals.totalDelayUnloadAbMemSize -= due.size;
     if (due.isOnlyTryUnloadTrue) {
       ReleaseQuietly(due.bundleName);
     } else {
@@ -73,26 +80,24 @@ void WebGLBundleCache::Update() {
 }
 
 void WebGLBundleCache::OnGameStop() {
-  isInitialized = false;
-  for (const auto& [name, item] : std::exchange(abDic, {})) {
+  // Destroying the objects may come back to the cache, which by then is empty and refuses everything.
+  const State ended = std::exchange(state, {});
+  totals = {};
+  for (const auto& [name, item] : ended.abDic) {
     if (item.assetBundle) item.assetBundle->Unload(true);
   }
-  delayReleaseList.clear();
-  residentNames.clear();
-  totalAbCount = 0;
-  totalABMemSize = totalDelayUnloadAbMemSize = totalABSizeInMemPolicy = 0;
 }
 
 void WebGLBundleCache::CacheAssetBundle(std::string_view bundleName, Ref<Bundle> bundle, int size) {
-  const AssetBundleItem* cached = FindValue(abDic, bundleName);
+  const AssetBundleItem* cached = FindValue(state.abDic, bundleName);
   if (cached) Log::Error(Format("[WebGLBundleCache] BigBug!!! CacheAssetBundle 重复Cache, {0}", bundleName));
-  if (cached || !isInitialized) {
+  if (cached || !state.isInitialized) {
     if (bundle && !(cached && cached->assetBundle == bundle)) bundle->Unload(true);
     return;
   }
-  totalABMemSize += size;
-  ++totalAbCount;
-  HoldIfResident(bundleName, abDic[std::string(bundleName)] = {bundle, size});
+  totals.totalABMemSize += size;
+  ++totals.totalAbCount;
+  HoldIfResident(bundleName, state.abDic[std::string(bundleName)] = {bundle, size});
 }
 
 bool WebGLBundleCache::IsExistsBundle(std::string_view bundleName) {
@@ -100,12 +105,12 @@ bool WebGLBundleCache::IsExistsBundle(std::string_view bundleName) {
 }
 
 Ref<Bundle> WebGLBundleCache::PeekAssetBundle(std::string_view bundleName) {
-  const AssetBundleItem* item = FindValue(abDic, bundleName);
+  const AssetBundleItem* item = FindValue(state.abDic, bundleName);
   return item ? item->assetBundle : nullptr;
 }
 
 Ref<Bundle> WebGLBundleCache::GetAssetBundle(std::string_view bundleName) {
-  AssetBundleItem* item = FindValue(abDic, bundleName);
+  AssetBundleItem* item = FindValue(state.abDic, bundleName);
   if (!item) return nullptr;
   if (!item->assetBundle) {
     Log::Error(Format("[WebGLBundleCache] BigBug!!! GetAssetBundle, AssetBundle已被其他地方非法释放, {0}", bundleName));
@@ -130,7 +135,7 @@ void WebGLBundleCache::ReleaseAssetBundle(std::string_view bundleName) {
 }
 
 void WebGLBundleCache::TryDecAssetBundleRef(std::string_view bundleName) {
-  AssetBundleItem* item = FindValue(abDic, bundleName);
+  AssetBundleItem* item = FindValue(state.abDic, bundleName);
   if (!item || !item->assetBundle || --item->refCount >= 0) return;
   Log::Error(
       Format("[WebGLBundleCache] BigBug!!! TryDefAssetBundle 释放引用小于0， {0}, {1}", bundleName, item->refCount));
@@ -138,8 +143,9 @@ void WebGLBundleCache::TryDecAssetBundleRef(std::string_view bundleName) {
 
 void WebGLBundleCache::DelayReleaseAssetBundle(std::string_view bundleName, int cacheTime, bool isOnlyTryUnloadTrue) {
   const int size = WebGLAssetBundleManifest::TryGetABSize(bundleName);
-  delayReleaseList.push_back({std::string(bundleName), SRPTime::GetFrameTime() + cacheTime, size, isOnlyTryUnloadTrue});
-  totalDelayUnloadAbMemSize += size;
+  state.delayReleaseList.push_back(
+      {std::string(bundleName), SRPTime::GetFrameTime() + cacheTime, size, isOnlyTryUnloadTrue});
+  totals.totalDelayUnloadAbMemSize += size;
 }
 
 bool WebGLBundleCache::TryAssetBundleUnloadFalse(std::string_view bundleName) {
@@ -150,10 +156,12 @@ bool WebGLBundleCache::TryAssetBundleUnloadFalse(std::string_view bundleName) {
 }
 
 void WebGLBundleCache::OnBaseResInitialize(StringSet residentBundleNames) {
-  residentNames = std::move(residentBundleNames);
-  for (auto& [name, item] : abDic) HoldIfResident(name, item);
+  state.residentNames = std::move(residentBundleNames);
+  for (auto& [name, item] : state.abDic) HoldIfResident(name, item);
 }
 
-bool WebGLBundleCache::IsBundleDontDestory(std::string_view bundleName) { return residentNames.contains(bundleName); }
+bool WebGLBundleCache::IsBundleDontDestory(std::string_view bundleName) {
+  return state.residentNames.contains(bundleName);
+}
 
 }  // namespace tavrine

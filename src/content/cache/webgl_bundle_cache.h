@@ -12,11 +12,15 @@ namespace tavrine {
 /// is given back exactly once; the last release unloads the bundle with its objects. Misuse is logged, never raised.
 class WebGLBundleCache {
  public:
-  static inline int totalAbCount = 0;
-  static inline int64_t totalABMemSize = 0;
-  static inline int64_t totalDelayUnloadAbMemSize = 0;
-  /// Of the bundles held resident.
-  static inline int64_t totalABSizeInMemPolicy = 0;
+  /// What the cache holds, for the statistics; the restart sets them to 0 with the cache.
+  struct Totals {
+    int totalAbCount = 0;
+    int64_t totalABMemSize = 0;
+    int64_t totalDelayUnloadAbMemSize = 0;
+    /// Of the bundles held resident.
+    int64_t totalABSizeInMemPolicy = 0;
+  };
+  static Totals totals;
 
   static void Initialize();
   /// Performs the delayed releases that are due.

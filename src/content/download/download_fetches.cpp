@@ -128,7 +128,7 @@ void DownloadQueue::FetchPack(const Item& item) {
     EndFlight(*item);
     return OnDownloadComplete(item, bundle, LoadResult::Succ);
   }
-  auto& waiting = loadingLzmaDic_[item->lzmaName];
+  auto& waiting = state_.loadingLzmaDic[item->lzmaName];
   waiting.push_back(item);
   if (waiting.size() > 1) return EndFlight(*item);
   RequestPack(item, false);
@@ -156,7 +156,7 @@ void DownloadQueue::RequestPack(const Item& item, bool lastTimeIsFail) {
 
 void DownloadQueue::CompletePack(const Item& item, bool ok) {
   EndFlight(*item);
-  const std::vector<Item> records = std::move(loadingLzmaDic_.extract(item->lzmaName).mapped());
+  const std::vector<Item> records = std::move(state_.loadingLzmaDic.extract(item->lzmaName).mapped());
   for (const Item& record : records) {
     if (!IsLive(record)) continue;
     const Ref<Bundle> bundle = WebGLBundleCache::PeekAssetBundle(record->bundleName);

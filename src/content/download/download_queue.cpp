@@ -9,6 +9,9 @@
 #include "engine/base/log.h"
 
 namespace tavrine {
+
+DownloadQueue::State DownloadQueue::state_;
+
 namespace {
 
 /// By LimitCountGroup.
@@ -17,12 +20,12 @@ constexpr std::array maxDownloadingCountInFrames = {1, 4, 6, 8, 12};
 }  // namespace
 
 void DownloadQueue::Add(const Item& item) {
-  loadingDic_[item->bundleName] = item;
+  state_.loadingDic[item->bundleName] = item;
   Enqueue(item);
 }
 
 DownloadQueue::Item DownloadQueue::Find(std::string_view bundleName) {
-  const Item* item = FindValue(loadingDic_, bundleName);
+  const Item* item = FindValue(state_.loadingDic, bundleName);
   return item ? *item : nullptr;
 }
 
@@ -34,17 +37,17 @@ void DownloadQueue::RaisePriority(const Item& item, LoadPriority priority) {
 }
 
 void DownloadQueue::Pump() {
-  syncLoadCountOnce_ = 0;
+  state_.syncLoadCountOnce = 0;
   for (int priority = WebGLLoadUtility::kMaxPriorityCount - 1; priority >= 0; --priority) {
     // Scripts may set two of these to anything.
-    const int64_t busy = int64_t{syncLoadCountOnce_} + WebGLLoadUtility::downloadingCount;
+    const int64_t busy = int64_t{state_.syncLoadCountOnce} + WebGLLoadUtility::downloadingCount;
     if (busy >= int64_t{WebGLLoadUtility::GetLimitMaxDownloadCount()} + settings.maxSyncLoadingCountOnce) return;
     Serve(static_cast<LoadPriority>(priority));
   }
 }
 
 void DownloadQueue::Serve(LoadPriority priority) {
-  waitLoadPriorityQueues_[static_cast<int>(priority)].ForEach([](const Item& item) {
+  state_.waitLoadPriorityQueues[static_cast<int>(priority)].ForEach([](const Item& item) {
     if (item->loadRequesterFlag == 0) return OnDownloadCancel(item);
     Attempt(item);
   });
@@ -53,20 +56,15 @@ void DownloadQueue::Serve(LoadPriority priority) {
 void DownloadQueue::Clear() {
   isInitialized = false;
   delDiskCacheFileAction = nullptr;
-  for (auto& queue : waitLoadPriorityQueues_) queue.Clear();
-  loadingDic_.clear();
-  loadingLzmaDic_.clear();
-  curDownloadingCountInFrames_ = {};
-  downloadingByteSize_ = 0;
-  syncLoadCountOnce_ = 0;
+  state_ = {};
 }
 
 void DownloadQueue::Enqueue(const Item& item) {
-  item->queuePlace = waitLoadPriorityQueues_[static_cast<int>(item->loadPriority)].Add(item);
+  item->queuePlace = state_.waitLoadPriorityQueues[static_cast<int>(item->loadPriority)].Add(item);
 }
 
 bool DownloadQueue::Dequeue(const Item& item) {
-  return waitLoadPriorityQueues_[static_cast<int>(item->loadPriority)].Remove(item->queuePlace);
+  return state_.waitLoadPriorityQueues[static_cast<int>(item->loadPriority)].Remove(item->queuePlace);
 }
 
 void DownloadQueue::Attempt(const Item& item) {
@@ -94,35 +92,35 @@ bool DownloadQueue::TryHostCache(const Item& item) {
                          WebGLLoadUtility::downloadingCount > settings.busyQueueDownloadingCount;
   if (!host || !settings.isUseSyncLoadFromWxCache || !(item->loadPriority == LoadPriority::WxSync || isStarved))
     return false;
-  if (syncLoadCountOnce_ >= settings.maxSyncLoadingCountOnce)
+  if (state_.syncLoadCountOnce >= settings.maxSyncLoadingCountOnce)
     return host->IsExistABInWxCache(item->bundleName, item->md5);
 
   const Ref<Bundle> bundle = host->TryLoadABInWxCache(item->bundleName, item->md5, "", false, item->size);
   if (!bundle) return false;
-  ++syncLoadCountOnce_;
+  ++state_.syncLoadCountOnce;
   OnDownloadComplete(item, bundle, LoadResult::Succ);
   return true;
 }
 
 bool DownloadQueue::TryBeginFlight(LoadItem& item) {
   item.CalcLimitCountGroupIndex();
-  int& groupCount = curDownloadingCountInFrames_[item.limitCountGroupIndex];
+  int& groupCount = state_.curDownloadingCountInFrames[item.limitCountGroupIndex];
   if (WebGLLoadUtility::downloadingCount >= WebGLLoadUtility::GetLimitMaxDownloadCount() ||
       groupCount >= maxDownloadingCountInFrames[item.limitCountGroupIndex] ||
-      downloadingByteSize_ >= WebGLLoadUtility::GetLimitMaxDownloadByteSize()) {
+      state_.downloadingByteSize >= WebGLLoadUtility::GetLimitMaxDownloadByteSize()) {
     return false;
   }
   ++groupCount;
   ++WebGLLoadUtility::downloadingCount;
   ++WebGLLoadUtility::totaDownloadCount;
-  downloadingByteSize_ += item.size;
+  state_.downloadingByteSize += item.size;
   return true;
 }
 
 void DownloadQueue::EndFlight(const LoadItem& item) {
-  --curDownloadingCountInFrames_[item.limitCountGroupIndex];
+  --state_.curDownloadingCountInFrames[item.limitCountGroupIndex];
   WebGLLoadUtility::downloadingCount = std::max(WebGLLoadUtility::downloadingCount, 1) - 1;
-  downloadingByteSize_ -= item.size;
+  state_.downloadingByteSize -= item.size;
 }
 
 void DownloadQueue::OnDownloadComplete(const Item& item, Ref<Bundle> bundle, LoadResult result) {
@@ -133,7 +131,7 @@ void DownloadQueue::OnDownloadComplete(const Item& item, Ref<Bundle> bundle, Loa
     WebGLBundleCache::CacheAssetBundle(item->bundleName, bundle, size);
   }
   Dequeue(item);
-  loadingDic_.erase(item->bundleName);
+  state_.loadingDic.erase(item->bundleName);
 
   // Every reference is taken first, so that one receiver's release cannot unload the bundle under the next.
   const auto completes = std::move(item->completes);
@@ -151,7 +149,7 @@ void DownloadQueue::OnDownloadFail(const Item& item, const std::string& url) {
 
 void DownloadQueue::OnDownloadCancel(const Item& item) {
   Dequeue(item);
-  loadingDic_.erase(item->bundleName);
+  state_.loadingDic.erase(item->bundleName);
   for (const auto& complete : std::exchange(item->completes, {})) {
     if (isInitialized) Guarded([&] { complete(nullptr, LoadResult::Cancel); });
   }

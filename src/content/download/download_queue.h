@@ -61,14 +61,17 @@ class DownloadQueue {
   static void RequestPack(const Item& item, bool lastTimeIsFail);
   static void CompletePack(const Item& item, bool ok);
 
-  static inline std::array<SafeList<Item>, WebGLLoadUtility::kMaxPriorityCount> waitLoadPriorityQueues_;
-  static inline StringMap<Item> loadingDic_;
-  /// By pack, the records that wait for its one running fetch.
-  static inline StringMap<std::vector<Item>> loadingLzmaDic_;
-  static inline std::array<int, static_cast<int>(WebGLLoadUtility::LimitCountGroup::Max)>
-      curDownloadingCountInFrames_{};
-  static inline int64_t downloadingByteSize_ = 0;
-  static inline int syncLoadCountOnce_ = 0;
+  /// The queue of a run; Clear rebuilds it.
+  struct State {
+    std::array<SafeList<Item>, WebGLLoadUtility::kMaxPriorityCount> waitLoadPriorityQueues;
+    StringMap<Item> loadingDic;
+    /// By pack, the records that wait for its one running fetch.
+    StringMap<std::vector<Item>> loadingLzmaDic;
+    std::array<int, static_cast<int>(WebGLLoadUtility::LimitCountGroup::Max)> curDownloadingCountInFrames{};
+    int64_t downloadingByteSize = 0;
+    int syncLoadCountOnce = 0;
+  };
+  static State state_;
 };
 
 }  // namespace tavrine

@@ -7,6 +7,9 @@
 #include "core/system_infos.h"
 
 namespace tavrine {
+
+SubPackageStealDownload::State SubPackageStealDownload::state;
+
 namespace {
 
 constexpr float kMinPause = 0.05f;
@@ -19,69 +22,62 @@ constexpr float kCachedPause = 0.01f;
 
 void SubPackageStealDownload::ReadDataInBuffer(ByteView section) {
   ByteReader reader(section);
-  limitLevel_ = reader.Read<int32_t>();
-  limitDownloadSpeed_ = reader.Read<int32_t>();
-  bundleNameStrs_.resize(reader.ReadCount(sizeof(int16_t)));
-  for (std::string& name : bundleNameStrs_) name = reader.ReadText<int16_t>();
+  state.limitLevel = reader.Read<int32_t>();
+  state.limitDownloadSpeed = reader.Read<int32_t>();
+  state.bundleNameStrs.resize(reader.ReadCount(sizeof(int16_t)));
+  for (std::string& name : state.bundleNameStrs) name = reader.ReadText<int16_t>();
 }
 
 void SubPackageStealDownload::Start() {
-  if (steaLoadState != LoadState::None || !SystemInfos::GetIsAssetBundle()) return;
-  allowedDonwload_ = true;
+  if (state.steaLoadState != LoadState::None || !SystemInfos::GetIsAssetBundle()) return;
+  state.allowedDonwload = true;
   OnRoleLevelChange(GameState::roleLevel);
 }
 
 void SubPackageStealDownload::Stop() {
-  allowedDonwload_ = false;
-  steaLoadState = LoadState::None;
+  state.allowedDonwload = false;
+  state.steaLoadState = LoadState::None;
 }
 
 void SubPackageStealDownload::OnRoleLevelChange(int level) {
-  if (allowedDonwload_ && level >= limitLevel_ && steaLoadState == LoadState::None) steaLoadState = LoadState::WaitLoad;
+  if (state.allowedDonwload && level >= state.limitLevel && state.steaLoadState == LoadState::None)
+    state.steaLoadState = LoadState::WaitLoad;
 }
 
 void SubPackageStealDownload::Update() {
-  if (!allowedDonwload_ || steaLoadState != LoadState::WaitLoad) return;
-  if (nextDownloadTime_ > 0 && SRPTime::GetFrameTime() <= nextDownloadTime_) return;
+  if (!state.allowedDonwload || state.steaLoadState != LoadState::WaitLoad) return;
+  if (state.nextDownloadTime > 0 && SRPTime::GetFrameTime() <= state.nextDownloadTime) return;
 
-  for (int cachedCount = 0; stealDownloadIndex < std::ssize(bundleNameStrs_);) {
-    const std::string name = bundleNameStrs_[stealDownloadIndex++];
+  for (int cachedCount = 0; state.stealDownloadIndex < std::ssize(state.bundleNameStrs);) {
+    const std::string name = state.bundleNameStrs[state.stealDownloadIndex++];
     if (!WebGLLoadUtility::IsInCache(name)) {
-      steaLoadState = LoadState::Loading;
+      state.steaLoadState = LoadState::Loading;
       if (WebGLLoadUtility::StealDownloadLow(name, &OnDownloadComplete)) return;
     } else if (++cachedCount > kMaxCachedPerFrame) {
-      nextDownloadTime_ = SRPTime::GetFrameTime() + kCachedPause;
+      state.nextDownloadTime = SRPTime::GetFrameTime() + kCachedPause;
       return;
     }
   }
 }
 
-void SubPackageStealDownload::Clear() {
-  Stop();
-  limitLevel_ = kDefaultLevel;
-  limitDownloadSpeed_ = kDefaultSpeed;
-  bundleNameStrs_.clear();
-  stealDownloadIndex = 0;
-  stealDownloadSize = 0;
-  nextDownloadTime_ = 0;
-}
+void SubPackageStealDownload::Clear() { state = {}; }
 
 void SubPackageStealDownload::OnDownloadComplete(const std::string& bundleName, bool isSucc) {
   const int size = WebGLAssetBundleManifest::TryGetABSize(bundleName);
-  if (isSucc) stealDownloadSize += size;
-  if (stealDownloadIndex >= std::ssize(bundleNameStrs_)) {
-    bundleNameStrs_.clear();
-    steaLoadState = LoadState::Loaded;
+  if (isSucc) state.stealDownloadSize += size;
+  if (state.stealDownloadIndex >= std::ssize(state.bundleNameStrs)) {
+    state.bundleNameStrs.clear();
+    state.steaLoadState = LoadState::Loaded;
     return;
   }
-  steaLoadState = allowedDonwload_ ? LoadState::WaitLoad : LoadState::None;
+  state.steaLoadState = state.allowedDonwload ? LoadState::WaitLoad : LoadState::None;
   if (isSucc) return CalcNextDownloadTime(size);
-  nextDownloadTime_ = SRPTime::GetFrameTime() + kMaxPause;
+  state.nextDownloadTime = SRPTime::GetFrameTime() + kMaxPause;
 }
 
 void SubPackageStealDownload::CalcNextDownloadTime(int size) {
-  const float pause = limitDownloadSpeed_ > 0 ? size / 1024.f / limitDownloadSpeed_ : kMaxPause;
-  nextDownloadTime_ = SRPTime::GetFrameTime() + std::clamp(pause, kMinPause, kMaxPause);
+  const float pause = state.limitDownloadSpeed > 0 ? size / 1024.f / state.limitDownloadSpeed : kMaxPause;
+  state.nextDownloadTime = SRPTime::GetFrameTime() + std::clamp(pause, kMinPause, kMaxPause);
 }
 
 }  // namespace tavrine

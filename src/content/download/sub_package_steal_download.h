@@ -12,9 +12,19 @@ class SubPackageStealDownload {
  public:
   enum class LoadState { None, WaitLoad, Loading, Loaded };
 
-  static inline LoadState steaLoadState = LoadState::None;
-  static inline int stealDownloadIndex = 0;
-  static inline int64_t stealDownloadSize = 0;
+  /// The walk of a run, and the list and limits that its init configuration gave; the restart rebuilds it.
+  struct State {
+    LoadState steaLoadState = LoadState::None;
+    int stealDownloadIndex = 0;
+    int64_t stealDownloadSize = 0;
+    int limitLevel = 201;
+    /// In KB per second.
+    int limitDownloadSpeed = 500;
+    std::vector<std::string> bundleNameStrs;
+    float nextDownloadTime = 0;
+    bool allowedDonwload = false;
+  };
+  static State state;
 
   /// Throws DataError.
   static void ReadDataInBuffer(ByteView section);
@@ -26,18 +36,8 @@ class SubPackageStealDownload {
   static void Clear();
 
  private:
-  static constexpr int kDefaultLevel = 201;
-  static constexpr int kDefaultSpeed = 500;
-
   static void OnDownloadComplete(const std::string& bundleName, bool isSucc);
   static void CalcNextDownloadTime(int size);
-
-  static inline int limitLevel_ = kDefaultLevel;
-  /// In KB per second.
-  static inline int limitDownloadSpeed_ = kDefaultSpeed;
-  static inline std::vector<std::string> bundleNameStrs_;
-  static inline float nextDownloadTime_ = 0;
-  static inline bool allowedDonwload_ = false;
 };
 
 }  // namespace tavrine

@@ -9,6 +9,9 @@
 #include "core/webgl_memory.h"
 
 namespace tavrine {
+
+WebGLStealDownload::State WebGLStealDownload::state;
+
 namespace {
 
 constexpr float kPauseSeconds = 0.05f;
@@ -24,59 +27,54 @@ void WebGLStealDownload::ReadDataInBuffer(ByteView section) {
   const int count = reader.ReadCount(sizeof(LoadAbItem));
   const int lowMemoryCount = reader.ReadCount(sizeof(LoadAbItem));
   if (IsLowMemory()) reader.ReadBytes(int64_t{count} * sizeof(LoadAbItem));
-  abList_.resize(IsLowMemory() ? lowMemoryCount : count);
-  for (LoadAbItem& item : abList_) item = reader.Read<LoadAbItem>();
+  state.abList.resize(IsLowMemory() ? lowMemoryCount : count);
+  for (LoadAbItem& item : state.abList) item = reader.Read<LoadAbItem>();
 }
 
 void WebGLStealDownload::StartStealXinshou() {
-  if (steaLoadState != LoadState::None || !SystemInfos::GetIsAssetBundle()) return;
-  if (abList_.empty() || abList_.back().level < GameState::roleLevel) return;
-  const auto first = std::ranges::find_if(abList_, [](LoadAbItem item) { return item.level >= GameState::roleLevel; });
-  stealDownloadIndex = static_cast<int>(first - abList_.begin());
-  steaLoadState = LoadState::WaitLoad;
+  if (state.steaLoadState != LoadState::None || !SystemInfos::GetIsAssetBundle()) return;
+  if (state.abList.empty() || state.abList.back().level < GameState::roleLevel) return;
+  const auto first =
+      std::ranges::find_if(state.abList, [](LoadAbItem item) { return item.level >= GameState::roleLevel; });
+  state.stealDownloadIndex = static_cast<int>(first - state.abList.begin());
+  state.steaLoadState = LoadState::WaitLoad;
   MoveWindow();
 }
 
 void WebGLStealDownload::OnRoleLevelChange() {
-  if (steaLoadState == LoadState::WaitLoad || steaLoadState == LoadState::Loading) MoveWindow();
+  if (state.steaLoadState == LoadState::WaitLoad || state.steaLoadState == LoadState::Loading) MoveWindow();
 }
 
 void WebGLStealDownload::Update() {
-  if (steaLoadState != LoadState::WaitLoad) return;
-  if (nextDownloadTime_ > 0 && SRPTime::GetFrameTime() <= nextDownloadTime_) return;
+  if (state.steaLoadState != LoadState::WaitLoad) return;
+  if (state.nextDownloadTime > 0 && SRPTime::GetFrameTime() <= state.nextDownloadTime) return;
 
   const int cacheTime = kCacheSeconds.at(static_cast<size_t>(WebGLMemory::memoryCapacity));
-  while (stealDownloadIndex <= targetDownloadIndex && stealDownloadIndex < std::ssize(abList_)) {
-    const std::string& name = StringPool::GetString(abList_[stealDownloadIndex++].nameStrId);
-    steaLoadState = LoadState::Loading;
+  while (state.stealDownloadIndex <= state.targetDownloadIndex && state.stealDownloadIndex < std::ssize(state.abList)) {
+    const std::string& name = StringPool::GetString(state.abList[state.stealDownloadIndex++].nameStrId);
+    state.steaLoadState = LoadState::Loading;
     if (WebGLLoadUtility::StealDownload(name, true, &OnDownloadComplete, cacheTime)) return;
   }
 }
 
-void WebGLStealDownload::Clear() {
-  abList_ = {};
-  steaLoadState = LoadState::None;
-  stealDownloadIndex = targetDownloadIndex = 0;
-  stealDownloadSize = 0;
-  nextDownloadTime_ = 0;
-}
+void WebGLStealDownload::Clear() { state = {}; }
 
 void WebGLStealDownload::MoveWindow() {
   const int64_t level = GameState::roleLevel;
   const int64_t lastLevel = level + (IsLowMemory() && level >= 50 ? 1 : 10);
-  for (int at = stealDownloadIndex; at < std::ssize(abList_) && abList_[at].level <= lastLevel; ++at) {
-    targetDownloadIndex = at;
+  for (int at = state.stealDownloadIndex; at < std::ssize(state.abList) && state.abList[at].level <= lastLevel; ++at) {
+    state.targetDownloadIndex = at;
   }
 }
 
 void WebGLStealDownload::OnDownloadComplete(const std::string& bundleName, bool isSucc) {
-  if (isSucc) stealDownloadSize += WebGLAssetBundleManifest::TryGetABSize(bundleName);
-  if (stealDownloadIndex < std::ssize(abList_)) {
-    steaLoadState = LoadState::WaitLoad;
-    nextDownloadTime_ = SRPTime::GetFrameTime() + kPauseSeconds;
+  if (isSucc) state.stealDownloadSize += WebGLAssetBundleManifest::TryGetABSize(bundleName);
+  if (state.stealDownloadIndex < std::ssize(state.abList)) {
+    state.steaLoadState = LoadState::WaitLoad;
+    state.nextDownloadTime = SRPTime::GetFrameTime() + kPauseSeconds;
   } else {
-    abList_.clear();
-    steaLoadState = LoadState::Loaded;
+    state.abList.clear();
+    state.steaLoadState = LoadState::Loaded;
   }
 }
 

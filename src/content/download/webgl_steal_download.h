@@ -12,11 +12,6 @@ class WebGLStealDownload {
  public:
   enum class LoadState { None, WaitLoad, Loading, Loaded };
 
-  static inline LoadState steaLoadState = LoadState::None;
-  /// The next record, and the last one inside the window of levels.
-  static inline int stealDownloadIndex = 0, targetDownloadIndex = 0;
-  static inline int64_t stealDownloadSize = 0;
-
   /// Takes the list for the device's memory class. Throws DataError.
   static void ReadDataInBuffer(ByteView section);
   static void StartStealXinshou();
@@ -30,12 +25,22 @@ class WebGLStealDownload {
     int32_t level;
   };
 
+ public:
+  /// The walk of a run, which the restart rebuilds; the statistics read it.
+  struct State {
+    LoadState steaLoadState = LoadState::None;
+    /// The next record, and the last one inside the window of levels.
+    int stealDownloadIndex = 0, targetDownloadIndex = 0;
+    int64_t stealDownloadSize = 0;
+    /// Sorted by level.
+    std::vector<LoadAbItem> abList;
+    float nextDownloadTime = 0;
+  };
+  static State state;
+
+ private:
   static void MoveWindow();
   static void OnDownloadComplete(const std::string& bundleName, bool isSucc);
-
-  /// Sorted by level.
-  static inline std::vector<LoadAbItem> abList_;
-  static inline float nextDownloadTime_ = 0;
 };
 
 }  // namespace tavrine

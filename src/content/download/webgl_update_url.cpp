@@ -5,6 +5,10 @@
 #include "engine/base/text.h"
 
 namespace tavrine {
+
+WebGLUpdateUrl::State WebGLUpdateUrl::state_;
+WebGLUpdateUrl::Kept WebGLUpdateUrl::kept_;
+
 namespace {
 
 constexpr int kProbeSeconds = 10;
@@ -15,48 +19,43 @@ bool LiesOn(std::string_view url, const std::string& base) { return url == base 
 }  // namespace
 
 void WebGLUpdateUrl::Init(std::string primary, std::string backup, Callback<void(const std::string&)> setDataCDN) {
-  updateUrl1_ = std::move(primary);
-  updateUrl2_ = std::move(backup);
-  setDataCDNFunc_ = std::move(setDataCDN);
-  SetCurUpdateUrl(updateUrl1_);
-  isInit_ = true;
+  state_.updateUrl1 = std::move(primary);
+  state_.updateUrl2 = std::move(backup);
+  state_.setDataCDNFunc = std::move(setDataCDN);
+  SetCurUpdateUrl(state_.updateUrl1);
+  state_.isInit = true;
 }
 
 void WebGLUpdateUrl::Update() {
-  if (!isInit_ || SRPTime::GetFrameTime() - kProbeSeconds <= lastUpadateTime_) return;
-  lastUpadateTime_ = static_cast<int>(SRPTime::GetFrameTime());
-  if (curUpdateUrl_ == updateUrl1_) return;
+  if (!state_.isInit || SRPTime::GetFrameTime() - kProbeSeconds <= kept_.lastUpadateTime) return;
+  kept_.lastUpadateTime = static_cast<int>(SRPTime::GetFrameTime());
+  if (state_.curUpdateUrl == state_.updateUrl1) return;
 
   const auto onAnswer = [](bool ok, const std::string&) {
-    if (ok) SetCurUpdateUrl(updateUrl1_);
+    if (ok) SetCurUpdateUrl(state_.updateUrl1);
   };
-  WebGLLoadUtility::RequestGet(Format("{0}/{1}", updateUrl1_, kHealthFile), onAnswer, kProbeTries, kProbeSeconds);
+  WebGLLoadUtility::RequestGet(Format("{0}/{1}", state_.updateUrl1, kHealthFile), onAnswer, kProbeTries, kProbeSeconds);
 }
 
-void WebGLUpdateUrl::OnGameStop() {
-  updateUrl1_ = updateUrl2_ = curUpdateUrl_ = "";
-  setDataCDNFunc_ = nullptr;
-  isInit_ = false;
-}
+void WebGLUpdateUrl::OnGameStop() { state_ = {}; }
 
 void WebGLUpdateUrl::Reset() {
   OnGameStop();
-  assetVersion_.clear();
-  lastUpadateTime_ = 0;
+  kept_ = {};
 }
 
 void WebGLUpdateUrl::SetCurUpdateUrl(const std::string& base) {
-  if (base == curUpdateUrl_) return;
-  curUpdateUrl_ = base;
-  setDataCDNFunc_(Replace(base, "StreamingAssets/", ""));
+  if (base == state_.curUpdateUrl) return;
+  state_.curUpdateUrl = base;
+  state_.setDataCDNFunc(Replace(base, "StreamingAssets/", ""));
 }
 
 void WebGLUpdateUrl::SwitchUpdateUrl(std::string_view failedUrl) {
-  if (!LiesOn(failedUrl, curUpdateUrl_)) return;
-  if (curUpdateUrl_ == updateUrl1_ && !updateUrl2_.empty()) {
-    SetCurUpdateUrl(updateUrl2_);
-  } else if (curUpdateUrl_ == updateUrl2_) {
-    SetCurUpdateUrl(updateUrl1_);
+  if (!LiesOn(failedUrl, state_.curUpdateUrl)) return;
+  if (state_.curUpdateUrl == state_.updateUrl1 && !state_.updateUrl2.empty()) {
+    SetCurUpdateUrl(state_.updateUrl2);
+  } else if (state_.curUpdateUrl == state_.updateUrl2) {
+    SetCurUpdateUrl(state_.updateUrl1);
   }
 }
 

@@ -16,24 +16,34 @@ class WebGLUpdateUrl {
   static void Init(std::string primary, std::string backup, Callback<void(const std::string&)> setDataCDN);
   static void Update();
   static void OnGameStop();
-  /// Back to the state at launch.
+  /// Back to the state at launch: what the restart keeps goes too.
   static void Reset();
 
   static void SetCurUpdateUrl(const std::string& base);
   /// Moves to the other base if the address that failed lies on the current one.
   static void SwitchUpdateUrl(std::string_view failedUrl);
 
-  static const std::string& GetUpdateUrl() { return curUpdateUrl_; }
-  static const std::string& UpdateUrl1() { return updateUrl1_; }
-  static const std::string& UpdateUrl2() { return updateUrl2_; }
-  static const std::string& GetAssetVersion() { return assetVersion_; }
-  static void SetAssetVersion(std::string version) { assetVersion_ = std::move(version); }
+  static const std::string& GetUpdateUrl() { return state_.curUpdateUrl; }
+  static const std::string& UpdateUrl1() { return state_.updateUrl1; }
+  static const std::string& UpdateUrl2() { return state_.updateUrl2; }
+  static const std::string& GetAssetVersion() { return kept_.assetVersion; }
+  static void SetAssetVersion(std::string version) { kept_.assetVersion = std::move(version); }
 
  private:
-  static inline std::string updateUrl1_, updateUrl2_, curUpdateUrl_, assetVersion_;
-  static inline Callback<void(const std::string&)> setDataCDNFunc_;
-  static inline int lastUpadateTime_ = 0;
-  static inline bool isInit_ = false;
+  /// What Init gives a run; the restart rebuilds it.
+  struct State {
+    std::string updateUrl1, updateUrl2, curUpdateUrl;
+    Callback<void(const std::string&)> setDataCDNFunc;
+    bool isInit = false;
+  };
+  /// What the restart keeps: the boot loader sets the version again, and the probes stay ten seconds apart across it.
+  struct Kept {
+    std::string assetVersion;
+    int lastUpadateTime = 0;
+  };
+
+  static State state_;
+  static Kept kept_;
 };
 
 }  // namespace tavrine
