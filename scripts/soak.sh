@@ -57,7 +57,7 @@ for ((visit = 1; visit <= restarts + 1; ++visit)); do
   wait_for "is here" $((here += 4))
   echo "visit $visit: $(resident)"
   ((visit <= restarts)) || break
-  xdotool mousemove 200 235 click 1
+  # The server goes before the click, so that no download of the click's sound is cut: that fails, as it should.
   if ((visit == restarts / 2)); then
     kill "$server"
     wait_for "The server has gone" 1
@@ -65,6 +65,7 @@ for ((visit = 1; visit <= restarts + 1; ++visit)); do
     wait_for "is here" $((here += 4))
     echo "server restarted: $(resident)"
   fi
+  xdotool mousemove 200 235 click 1
   xdotool mousemove 612 25 click 1
 done
 

@@ -173,6 +173,8 @@ void DelegateFactory::Init(LuaState& lua) {
   AddTweenAccessors<Color>(tweens, "Engine_Color");
   AddTweenAccessors<Rect>(tweens, "Engine_Rect");
   AddTweenAccessors<Padding*>(tweens, "Engine_UI_Padding");
+
+  lua.RefuseUnconstructedCallbacks();
 }
 
 }  // namespace tavrine

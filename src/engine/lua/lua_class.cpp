@@ -152,6 +152,7 @@ void LuaScope::AddCallbackType(std::string_view name, const std::type_info& sign
   };
   constructor.Store(&signature);
   AddFunction(name, {constructor});
+  runtime_->constructedSignatures.insert(signature);
   Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddCallbackType(scope, name, signature); });
 }
 

@@ -142,6 +142,10 @@ LuaCallback LuaCallback::Read(LuaStack& stack, int index, const std::type_info& 
   if (match == LuaMatch::None) stack.Refuse(index, Format("callback {0}", GetDisplayName(signature)));
   if (match == LuaMatch::Exact) return stack.Get<LuaCallback>(index);
   if (stack.IsNil(index)) return {{}, &signature};
+  const LuaRuntime& runtime = stack.GetRuntime();
+  if (runtime.isFactoryOnly && !runtime.constructedSignatures.contains(signature)) {
+    throw LuaError(Format("Delegate {0} not register", GetDisplayName(signature)));
+  }
   return MakeCallback(stack.GetRuntime(), LuaFunction(stack, index), std::nullopt, signature);
 }
 

@@ -164,6 +164,8 @@ void LuaState::SetGlobalFunction(std::string_view name, int (*function)(LuaStack
   PopIntoGlobal(name);
 }
 
+void LuaState::RefuseUnconstructedCallbacks() { owned_->isFactoryOnly = true; }
+
 void LuaState::Collect() {
   const auto runtime = owned_;
   runtime->ReleaseInstances();

@@ -66,6 +66,9 @@ class LuaState : public LuaModule {
   }
   void SetGlobalFunction(std::string_view name, int (*function)(LuaStack&));
 
+  /// From now on a script's plain function becomes a callback only of a type that has a constructor in this state;
+  /// for any other type it is refused with "Delegate {0} not register".
+  void RefuseUnconstructedCallbacks();
   /// Lets go of the references that were dropped, and of the objects that scripts dropped, since the last step.
   void Collect();
   /// A full garbage collection.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/lua/lua_state.h"
 
@@ -117,6 +118,10 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   std::map<std::string, Preload> preloads;
   std::unordered_map<const TypeInfo*, std::string> preloadKeys;
   std::map<BridgeKey, std::weak_ptr<const LuaBridge>> bridges;
+  /// The callback types that have a constructor in this state. Once `isFactoryOnly`, a plain function becomes a
+  /// callback of those types only, as the client's factory wants; a bare state takes it for any.
+  std::unordered_set<std::type_index> constructedSignatures;
+  bool isFactoryOnly = false;
   size_t bridgePruneSize = 64;
   const std::shared_ptr<LuaReleases> releases = std::make_shared<LuaReleases>();
 

@@ -21,6 +21,8 @@ class Bell : public Behaviour {
   Tone tone = Tone::Low;
   Callback<void(int)> rung;
   Callback<int(std::string_view)> count;
+  /// Of a type that has no constructor.
+  Callback<void(bool)> swung;
   static inline int made = 0;
 };
 
@@ -67,6 +69,7 @@ class BindingTest : public LuaTest {
         .Variable("count", &Bell::count)
         .Variable("made", &Bell::made)
         .Event("rung", &Bell::rung)
+        .Event("swung", &Bell::swung)
         .CallbackType<void(int)>("Rung")
         .CallbackType<int(const std::string&)>("Count");
     lua->SetGlobal("bell", bell);
@@ -254,6 +257,16 @@ TEST_F(BindingTest, CallbacksCombineSplitAndTakeASelfTable) {
   RunLua("bell.count = Bell.Count(nil)");
   EXPECT_TRUE(bell->count);
   EXPECT_EQ(bell->count("four"), 0);
+}
+
+TEST_F(BindingTest, AStateOfConstructedTypesTakesAFunctionOnlyForThem) {
+  RunLua("bell.swung = function() end");
+  lua->RefuseUnconstructedCallbacks();
+  RunLua("bell.rung = function(n) rang = n end bell:Ring(2)");
+  EXPECT_EQ(RunLua<int>("return rang"), 2);
+  EXPECT_THAT(GetLuaError("bell.swung = function() end"), HasSubstr("Delegate void (bool) not register"));
+  RunLua("bell.swung = nil");
+  EXPECT_FALSE(bell->swung);
 }
 
 TEST_F(BindingTest, FunctionServesOneSignatureAtATime) {
