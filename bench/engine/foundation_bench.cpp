@@ -54,32 +54,69 @@ void AddHandWritten(lua_State* thread) {
   finish("fields");
 }
 
-void CompareInLua(benchmark::State& state, const char* statement, const char* floorObject) {
-  constexpr int kRounds = 100000;
-  LuaState lua;
-  lua.Class<Counter>("Counter").Function("Add", &Counter::Add).Variable("total", &Counter::total);
-  lua.SetGlobal("bound", SceneObject::Create("Counter")->AddComponent<Counter>());
-  AddHandWritten(lua.GetThread());
-  const auto compile = [&](const char* object) {
-    return lua.DoString<LuaFunction>(
-        Format("return function() local o, x = {0} for i = 1, {1} do {2} end end", object, kRounds, statement));
-  };
-  const LuaFunction loops[] = {compile("bound"), compile(floorObject)};
+/// Runs each loop once per iteration and reports the first against the second, both timed in the same run.
+void CompareLoops(benchmark::State& state, const LuaFunction& measured, const LuaFunction& floor, int rounds) {
   double seconds[2] = {};
   for (auto _ : state) {
     for (int i = 0; i < 2; ++i) {
       const std::clock_t start = std::clock();
-      loops[i].Call();
+      (i == 0 ? measured : floor).Call();
       seconds[i] += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     }
   }
-  state.counters["ns"] = seconds[0] * 1e9 / kRounds / state.iterations();
-  state.counters["floor_ns"] = seconds[1] * 1e9 / kRounds / state.iterations();
+  state.counters["ns"] = seconds[0] * 1e9 / rounds / state.iterations();
+  state.counters["floor_ns"] = seconds[1] * 1e9 / rounds / state.iterations();
   state.counters["ratio"] = seconds[0] / seconds[1];
+}
+
+LuaFunction CompileLoop(LuaState& lua, std::string_view object, int rounds, std::string_view statement) {
+  return lua.DoString<LuaFunction>(
+      Format("return function() local o, x = {0} for i = 1, {1} do {2} end end", object, rounds, statement));
+}
+
+/// A bound member, through the C API or through the fast path, against the hand-written C function.
+void CompareInLua(benchmark::State& state, const char* statement, const char* floorObject, bool isFast) {
+  constexpr int kRounds = 100000;
+  LuaState lua;
+  if (isFast) {
+    lua.Class<Counter>("Counter").Function("Add", Fast(&Counter::Add)).Variable("total", Fast(&Counter::total));
+  } else {
+    lua.Class<Counter>("Counter").Function("Add", &Counter::Add).Variable("total", &Counter::total);
+  }
+  lua.SetGlobal("bound", SceneObject::Create("Counter")->AddComponent<Counter>());
+  AddHandWritten(lua.GetThread());
+  if (getenv("JITV"))
+    lua.DoString(R"(
+    local function load(name) local f = io.open("/usr/share/luajit-2.1.0-beta3/"..name:gsub("%.","/")..".lua"); local s = f:read("*a"); f:close(); return loadstring(s, name) end
+    package.preload["jit.vmdef"] = load("jit.vmdef"); package.preload["jit.v"] = load("jit.v")
+    require("jit.v").on(os.getenv("JITV")))");
+  CompareLoops(state, CompileLoop(lua, "bound", kRounds, statement), CompileLoop(lua, floorObject, kRounds, statement),
+               kRounds);
   FrameLoop::Shutdown();
 }
-BENCHMARK_CAPTURE(CompareInLua, MethodCall, "o:Add(1)", "plain");
-BENCHMARK_CAPTURE(CompareInLua, FieldRead, "x = o.total", "fields");
+BENCHMARK_CAPTURE(CompareInLua, MethodCall, "o:Add(1)", "plain", false);
+BENCHMARK_CAPTURE(CompareInLua, FieldRead, "x = o.total", "fields", false);
+BENCHMARK_CAPTURE(CompareInLua, FastMethodCall, "o:Add(1)", "plain", true);
+BENCHMARK_CAPTURE(CompareInLua, FastFieldRead, "x = o.total", "fields", true);
+
+/// A script moving a transform, against the same loop over a plain table that holds a vector.
+void TransformLoop(benchmark::State& state) {
+  constexpr int kRounds = 10000;
+  LuaState lua;
+  lua.BindEngine();
+  lua.SetGlobal("moved", SceneObject::Create("Moved")->GetTransform());
+  if (getenv("JITV"))
+    lua.DoString(R"(
+    local function load(name) local f = io.open("/usr/share/luajit-2.1.0-beta3/"..name:gsub("%.","/")..".lua"); local s = f:read("*a"); f:close(); return loadstring(s, name) end
+    package.preload["jit.vmdef"] = load("jit.vmdef"); package.preload["jit.v"] = load("jit.v")
+    require("jit.v").on(os.getenv("JITV")))");
+  const char* statement =
+      getenv("STMT") ? getenv("STMT") : "local p = o.localPosition p.x = p.x + 1 o.localPosition = p";
+  CompareLoops(state, CompileLoop(lua, "moved", kRounds, statement),
+               CompileLoop(lua, "{localPosition = Engine.Vector3.New()}", kRounds, statement), kRounds);
+  FrameLoop::Shutdown();
+}
+BENCHMARK(TransformLoop);
 
 /// Twenty objects in four chains, each with a behaviour that refers into the tree.
 void InstantiateTemplate(benchmark::State& state) {

@@ -83,6 +83,14 @@ std::string Explain(const LuaMember& member, const std::exception& error) {
 /// The one C function behind every bound member.
 int Dispatch(lua_State* thread) {
   const auto& member = *static_cast<const LuaMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+  return RunMember(thread, member, [](LuaStack& stack, const LuaMember& member) { return Call(member, stack); });
+}
+
+int Reference(lua_State* thread) { return luaL_ref(thread, LUA_REGISTRYINDEX); }
+
+}  // namespace
+
+int RunMember(lua_State* thread, const LuaMember& member, int (*body)(LuaStack& stack, const LuaMember& member)) {
   struct ThreadScope {
     ~ThreadScope() { runtime.thread = outer; }
     LuaRuntime& runtime;
@@ -91,7 +99,7 @@ int Dispatch(lua_State* thread) {
 
   try {
     LuaStack stack(thread, scope.runtime);
-    return Call(member, stack);
+    return body(stack, member);
   } catch (const std::exception& error) {
     scope.runtime.hooks.memberFailed(error);
     const std::string message = Explain(member, error);
@@ -102,10 +110,6 @@ int Dispatch(lua_State* thread) {
   lua_concat(thread, 2);
   return lua_error(thread);
 }
-
-int Reference(lua_State* thread) { return luaL_ref(thread, LUA_REGISTRYINDEX); }
-
-}  // namespace
 
 std::string GetDisplayName(const std::type_info& type) {
   const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, nullptr),
@@ -152,6 +156,7 @@ LuaRuntime::LuaRuntime(LuaHooks hooks) : hooks(std::move(hooks)), thread(luaL_ne
     shapeMetatables[shape] = Reference(thread);
   }
   lua_settop(thread, 0);
+  OpenFastPath();
 }
 
 LuaRuntime::~LuaRuntime() {
@@ -177,8 +182,10 @@ void LuaRuntime::PushHelper(const char* name) {
 }
 
 void LuaRuntime::PushMember(LuaMember member) {
-  lua_pushlightuserdata(thread, &members_.emplace_back(std::move(member)));
+  const LuaMember& stored = members_.emplace_back(std::move(member));
+  lua_pushlightuserdata(thread, const_cast<LuaMember*>(&stored));
   lua_pushcclosure(thread, &Dispatch, 1);
+  if (std::ranges::any_of(stored.overloads, &LuaOverload::isFast)) WrapFast(stored);
 }
 
 void LuaRuntime::PushRawFunction(std::string_view scope, std::string_view name, int (*function)(LuaStack&)) {
@@ -257,6 +264,7 @@ int LuaRuntime::Finalize(lua_State* thread) {
   if (!box) return 0;
   auto& runtime = *static_cast<LuaRuntime*>(lua_touserdata(thread, lua_upvalueindex(1)));
   if (box->instance) runtime.droppedInstances_.push_back(std::move(box->instance));
+  if (box->holds == LuaBox::Holds::Object) runtime.ForgetFast(thread);
   box->object = {};
   box->self = nullptr;
   return 0;
