@@ -88,8 +88,8 @@ void CompareInLua(benchmark::State& state, const char* statement, const char* fl
   if (getenv("JITV"))
     lua.DoString(R"(
     local function load(name) local f = io.open("/usr/share/luajit-2.1.0-beta3/"..name:gsub("%.","/")..".lua"); local s = f:read("*a"); f:close(); return loadstring(s, name) end
-    package.preload["jit.vmdef"] = load("jit.vmdef"); package.preload["jit.v"] = load("jit.v")
-    require("jit.v").on(os.getenv("JITV")))");
+    for _, m in ipairs{"jit.vmdef", "jit.v", "jit.dump", "jit.bc", "jit.dis_x64", "jit.dis_x86"} do package.preload[m] = load(m) end
+    require(os.getenv("JITM") or "jit.v").on(os.getenv("JITO"), os.getenv("JITV")))");
   CompareLoops(state, CompileLoop(lua, "bound", kRounds, statement), CompileLoop(lua, floorObject, kRounds, statement),
                kRounds);
   FrameLoop::Shutdown();
@@ -108,8 +108,8 @@ void TransformLoop(benchmark::State& state) {
   if (getenv("JITV"))
     lua.DoString(R"(
     local function load(name) local f = io.open("/usr/share/luajit-2.1.0-beta3/"..name:gsub("%.","/")..".lua"); local s = f:read("*a"); f:close(); return loadstring(s, name) end
-    package.preload["jit.vmdef"] = load("jit.vmdef"); package.preload["jit.v"] = load("jit.v")
-    require("jit.v").on(os.getenv("JITV")))");
+    for _, m in ipairs{"jit.vmdef", "jit.v", "jit.dump", "jit.bc", "jit.dis_x64", "jit.dis_x86"} do package.preload[m] = load(m) end
+    require(os.getenv("JITM") or "jit.v").on(os.getenv("JITO"), os.getenv("JITV")))");
   const char* statement =
       getenv("STMT") ? getenv("STMT") : "local p = o.localPosition p.x = p.x + 1 o.localPosition = p";
   CompareLoops(state, CompileLoop(lua, "moved", kRounds, statement),

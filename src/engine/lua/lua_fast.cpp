@@ -9,9 +9,6 @@ constexpr std::string_view kFastCode =
 #include "engine/lua/fast.lua.inc"
     ;
 
-/// A handle is the id times this, plus the slot. Ids stay below 2^31, so every handle is a whole number below 2^53.
-constexpr double kSlotsPerId = 1 << 22;
-
 LuaRuntime& RuntimeOf(lua_State* thread) {
   return *static_cast<LuaRuntime*>(lua_touserdata(thread, lua_upvalueindex(1)));
 }
@@ -39,9 +36,7 @@ int PushOnScriptStack(lua_State* thread, const Object* object) {
   return 1;
 }
 
-int PushObjectOf(lua_State* thread) {
-  return PushOnScriptStack(thread, detail::UnpackHandle(lua_tonumber(thread, 1), Object::StaticType()));
-}
+int PushObjectOf(lua_State* thread) { return PushOnScriptStack(thread, detail::UnpackHandle(lua_tonumber(thread, 1))); }
 
 int PushWaitingObject(lua_State* thread) {
   return PushOnScriptStack(thread, std::exchange(detail::fastWaitingObject, nullptr));
@@ -59,19 +54,12 @@ int RaiseFastFailure(lua_State* thread) {
 }  // namespace
 
 double detail::PackHandle(const Handle& handle) {
-  return handle && handle.GetSlot() < kSlotsPerId ? handle.GetId() * kSlotsPerId + handle.GetSlot() : 0;
+  return handle && handle.GetSlot() < kSlotsPerId
+             ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot())
+             : 0;
 }
 
-Object* detail::UnpackHandle(double handle, const TypeInfo& type) {
-  if (!(handle >= 1 && handle < kSlotsPerId * 2147483648.0)) return nullptr;
-  const auto whole = static_cast<uint64_t>(handle);
-  const auto slot = static_cast<uint32_t>(whole % static_cast<uint64_t>(kSlotsPerId));
-  if (slot >= objectSlotCount) return nullptr;
-  const ObjectSlot& entry = objectSlots[slot];
-  if (!entry.object || entry.id != static_cast<int64_t>(whole / static_cast<uint64_t>(kSlotsPerId))) return nullptr;
-  const TypeInfo& actual = entry.object->GetType();
-  return &actual == &type || actual.IsA(type) ? entry.object : nullptr;
-}
+bool detail::IsOfType(const Object& object, const TypeInfo& type) { return object.GetType().IsA(type); }
 
 detail::FastStatus detail::WriteObject(double* out, const Object* object) {
   const Handle handle(object);

@@ -53,10 +53,42 @@ inline std::exception_ptr fastFailure;
 /// An object result whose handle does not fit in a number, until it is pushed. Its memory lasts the frame.
 inline const Object* fastWaitingObject = nullptr;
 
+/// A handle is the id times this, plus the slot. Ids stay below 2^31, so every handle is a whole number below 2^53.
+inline constexpr uint64_t kSlotsPerId = 1 << 22;
+
 /// An object's slot and id in one number; 0 for none and for a slot beyond what fits.
 double PackHandle(const Handle& handle);
-/// Null unless the handle is of a live object of that type.
-Object* UnpackHandle(double handle, const TypeInfo& type);
+
+/// Null unless the handle is of a live object.
+inline Object* UnpackHandle(double handle) {
+  if (!(handle >= 1 && handle < static_cast<double>(kSlotsPerId << 31))) return nullptr;
+  const auto whole = static_cast<uint64_t>(handle);
+  const uint64_t slot = whole % kSlotsPerId;
+  if (slot >= objectSlotCount) return nullptr;
+  const ObjectSlot& entry = objectSlots[slot];
+  return static_cast<uint64_t>(entry.id) == whole / kSlotsPerId ? entry.object : nullptr;
+}
+
+/// The last object of each class that a handle was checked for, so that a loop over one object asks its type once.
+/// An object keeps its address and its id for life, and no two live objects share either.
+struct FastSeen {
+  double handle;
+  const Object* object;
+};
+template <class T>
+inline constinit FastSeen fastSeen{};
+
+bool IsOfType(const Object& object, const TypeInfo& type);
+
+/// Null unless the handle is of a live T.
+template <class T>
+T* UnpackHandle(double handle) {
+  Object* object = UnpackHandle(handle);
+  if (!object || (handle == fastSeen<T>.handle && object == fastSeen<T>.object)) return static_cast<T*>(object);
+  if (!IsOfType(*object, TypeOrObject<T>())) return nullptr;
+  fastSeen<T> = {handle, object};
+  return static_cast<T*>(object);
+}
 /// The identity of what an object is, as classes.lua compares it.
 inline double TypeToken(const void* type) { return static_cast<double>(reinterpret_cast<uintptr_t>(type)); }
 
@@ -139,7 +171,7 @@ struct FastValue<T*> {
   static constexpr char kKind = 'o';
   static constexpr int kWidth = 1;
   static bool Read(const double* in, T*& value) {
-    value = static_cast<T*>(UnpackHandle(in[0], TypeOrObject<T>()));
+    value = UnpackHandle<T>(in[0]);
     return value != nullptr;
   }
   static FastStatus Write(double* out, const T* value) { return WriteObject(out, value); }
@@ -152,7 +184,7 @@ struct FastValue<Ref<T>> {
   static constexpr int kWidth = 1;
   static bool Read(const double* in, Ref<T>& value) {
     if (in[0] == 0) return true;
-    value = static_cast<T*>(UnpackHandle(in[0], TypeOrObject<T>()));
+    value = UnpackHandle<T>(in[0]);
     return static_cast<bool>(value);
   }
   static FastStatus Write(double* out, const Ref<T>& value) { return WriteObject(out, value.Get()); }
