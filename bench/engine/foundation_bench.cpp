@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <lua.hpp>
 
 #include "engine/lua/lua_state.h"
@@ -8,6 +7,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
 #include "support/allocations.h"
+#include "support/cpu_time.h"
 
 namespace tavrine {
 namespace {
@@ -54,19 +54,13 @@ void AddHandWritten(lua_State* thread) {
   finish("fields");
 }
 
-/// Runs each loop once per iteration and reports the first against the second, both timed in the same run.
+/// Each loop's time per round and their ratio, both timed in the same run.
 void CompareLoops(benchmark::State& state, const LuaFunction& measured, const LuaFunction& floor, int rounds) {
-  double seconds[2] = {};
-  for (auto _ : state) {
-    for (int i = 0; i < 2; ++i) {
-      const std::clock_t start = std::clock();
-      (i == 0 ? measured : floor).Call();
-      seconds[i] += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    }
-  }
-  state.counters["ns"] = seconds[0] * 1e9 / rounds / state.iterations();
-  state.counters["floor_ns"] = seconds[1] * 1e9 / rounds / state.iterations();
-  state.counters["ratio"] = seconds[0] / seconds[1];
+  const FloorComparison compared = CompareWithFloor(
+      state, [&] { measured.Call(); }, [&] { floor.Call(); });
+  state.counters["ns"] = compared.seconds * 1e9 / rounds / static_cast<double>(state.iterations());
+  state.counters["floor_ns"] = compared.floorSeconds * 1e9 / rounds / static_cast<double>(state.iterations());
+  state.counters["ratio"] = compared.seconds / compared.floorSeconds;
 }
 
 LuaFunction CompileLoop(LuaState& lua, std::string_view object, int rounds, std::string_view statement) {
@@ -85,11 +79,6 @@ void CompareInLua(benchmark::State& state, const char* statement, const char* fl
   }
   lua.SetGlobal("bound", SceneObject::Create("Counter")->AddComponent<Counter>());
   AddHandWritten(lua.GetThread());
-  if (getenv("JITV"))
-    lua.DoString(R"(
-    local function load(name) local f = io.open("/usr/share/luajit-2.1.0-beta3/"..name:gsub("%.","/")..".lua"); local s = f:read("*a"); f:close(); return loadstring(s, name) end
-    for _, m in ipairs{"jit.vmdef", "jit.v", "jit.dump", "jit.bc", "jit.dis_x64", "jit.dis_x86"} do package.preload[m] = load(m) end
-    require(os.getenv("JITM") or "jit.v").on(os.getenv("JITO"), os.getenv("JITV")))");
   CompareLoops(state, CompileLoop(lua, "bound", kRounds, statement), CompileLoop(lua, floorObject, kRounds, statement),
                kRounds);
   FrameLoop::Shutdown();
@@ -105,13 +94,7 @@ void TransformLoop(benchmark::State& state) {
   LuaState lua;
   lua.BindEngine();
   lua.SetGlobal("moved", SceneObject::Create("Moved")->GetTransform());
-  if (getenv("JITV"))
-    lua.DoString(R"(
-    local function load(name) local f = io.open("/usr/share/luajit-2.1.0-beta3/"..name:gsub("%.","/")..".lua"); local s = f:read("*a"); f:close(); return loadstring(s, name) end
-    for _, m in ipairs{"jit.vmdef", "jit.v", "jit.dump", "jit.bc", "jit.dis_x64", "jit.dis_x86"} do package.preload[m] = load(m) end
-    require(os.getenv("JITM") or "jit.v").on(os.getenv("JITO"), os.getenv("JITV")))");
-  const char* statement =
-      getenv("STMT") ? getenv("STMT") : "local p = o.localPosition p.x = p.x + 1 o.localPosition = p";
+  const char* statement = "local p = o.localPosition p.x = p.x + 1 o.localPosition = p";
   CompareLoops(state, CompileLoop(lua, "moved", kRounds, statement),
                CompileLoop(lua, "{localPosition = Engine.Vector3.New()}", kRounds, statement), kRounds);
   FrameLoop::Shutdown();

@@ -91,14 +91,14 @@ local function generate(arguments, result, isVariable)
   local guards = 0
   for _, line in ipairs(lines) do guards = guards + (line:find(" then$") and 1 or 0) end
   numbers[#numbers + 1] = "out"
-  local list = #names > 0 and concat(names, ", ") or "_"
+  local list = concat(names, ", ")
   return concat({
     "local handles, learn, object, takeObject, metatables, rawget, select, setmetatable, type = ...",
     "return function(call, target, slow, raise)",
     "  local out = ffi.new('double[4]')",
     isVariable and format("  return function(%s)", list) or "  return function(...)",
     isVariable and "    do" or format("    if select('#', ...) == %d then", #arguments),
-    isVariable and "" or format("      local %s = ...", list),
+    (isVariable or #names == 0) and "" or format("      local %s = ...", list),
     concat(lines, "\n"),
     format("      local status = call(%s)", concat(numbers, ", ")),
     format("      if status == 0 then return %s end", resultOf(result)),

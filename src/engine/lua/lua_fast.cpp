@@ -90,8 +90,14 @@ void LuaRuntime::OpenFastPath() {
 }
 
 void LuaRuntime::WrapFast(const LuaMember& member) {
-  const LuaOverload& overload = member.overloads.front();
-  if (member.overloads.size() != 1 || !overload.fastPath || overload.isRaw || overload.optionalCount > 0) {
+  // The fast form is taken by its number of arguments, so no other form may take as many.
+  const auto isFast = [](const LuaOverload& overload) { return overload.isFast; };
+  const LuaOverload& overload = *std::ranges::find_if(member.overloads, isFast);
+  const int count = static_cast<int>(overload.matchers.size());
+  const bool isAlone = std::ranges::count_if(member.overloads, [&](const LuaOverload& other) {
+                         return other.isFast || Takes(other, count);
+                       }) == 1;
+  if (!isAlone || !overload.fastPath || overload.isRaw || overload.optionalCount > 0) {
     throw Error("{0}.{1} cannot take the fast path", member.scope, member.name);
   }
   const LuaFastPath& path = overload.fastPath();

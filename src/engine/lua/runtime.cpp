@@ -36,11 +36,6 @@ int DescribeBox(lua_State* thread) {
   return 1;
 }
 
-bool Takes(const LuaOverload& overload, int count) {
-  const int most = static_cast<int>(overload.matchers.size());
-  return overload.isRaw || (count <= most && count >= most - overload.optionalCount);
-}
-
 const LuaOverload& Choose(const LuaMember& member, LuaStack& stack, int count) {
   const LuaOverload* best = nullptr;
   int bestScore = 0, candidates = 0;
@@ -89,6 +84,11 @@ int Dispatch(lua_State* thread) {
 int Reference(lua_State* thread) { return luaL_ref(thread, LUA_REGISTRYINDEX); }
 
 }  // namespace
+
+bool Takes(const LuaOverload& overload, int count) {
+  const int most = static_cast<int>(overload.matchers.size());
+  return overload.isRaw || (count <= most && count >= most - overload.optionalCount);
+}
 
 int RunMember(lua_State* thread, const LuaMember& member, int (*body)(LuaStack& stack, const LuaMember& member)) {
   struct ThreadScope {

@@ -140,6 +140,9 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   std::vector<std::shared_ptr<void>> droppedInstances_;
 };
 
+/// Whether the overload can be called with that many arguments.
+bool Takes(const LuaOverload& overload, int count);
+
 /// Runs `body` for the member on the script's stack, turning what it throws into the member's script error.
 int RunMember(lua_State* thread, const LuaMember& member, int (*body)(LuaStack& stack, const LuaMember& member));
 
