@@ -42,15 +42,6 @@ int PushWaitingObject(lua_State* thread) {
   return PushOnScriptStack(thread, std::exchange(detail::fastWaitingObject, nullptr));
 }
 
-int RaiseFastFailure(lua_State* thread) {
-  const auto& member = *static_cast<const LuaMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
-  return RunMember(thread, member, [](LuaStack&, const LuaMember&) -> int {
-    const std::exception_ptr failure = std::exchange(detail::fastFailure, nullptr);
-    if (!failure) throw Error("nothing failed");
-    std::rethrow_exception(failure);
-  });
-}
-
 }  // namespace
 
 double detail::PackHandle(const Handle& handle) {

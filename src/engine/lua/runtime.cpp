@@ -75,22 +75,9 @@ std::string Explain(const LuaMember& member, const std::exception& error) {
   return Format("bad value for '{0}' ({1})", name, error.what());
 }
 
-/// The one C function behind every bound member.
-int Dispatch(lua_State* thread) {
-  const auto& member = *static_cast<const LuaMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
-  return RunMember(thread, member, [](LuaStack& stack, const LuaMember& member) { return Call(member, stack); });
-}
-
-int Reference(lua_State* thread) { return luaL_ref(thread, LUA_REGISTRYINDEX); }
-
-}  // namespace
-
-bool Takes(const LuaOverload& overload, int count) {
-  const int most = static_cast<int>(overload.matchers.size());
-  return overload.isRaw || (count <= most && count >= most - overload.optionalCount);
-}
-
-int RunMember(lua_State* thread, const LuaMember& member, int (*body)(LuaStack& stack, const LuaMember& member)) {
+/// Runs `body` for the member on the script's stack, turning what it throws into the member's script error.
+template <class Body>
+int RunMember(lua_State* thread, const LuaMember& member, const Body& body) {
   struct ThreadScope {
     ~ThreadScope() { runtime.thread = outer; }
     LuaRuntime& runtime;
@@ -99,7 +86,7 @@ int RunMember(lua_State* thread, const LuaMember& member, int (*body)(LuaStack& 
 
   try {
     LuaStack stack(thread, scope.runtime);
-    return body(stack, member);
+    return body(stack);
   } catch (const std::exception& error) {
     scope.runtime.hooks.memberFailed(error);
     const std::string message = Explain(member, error);
@@ -109,6 +96,30 @@ int RunMember(lua_State* thread, const LuaMember& member, int (*body)(LuaStack& 
   }
   lua_concat(thread, 2);
   return lua_error(thread);
+}
+
+/// The one C function behind every bound member.
+int Dispatch(lua_State* thread) {
+  const auto& member = *static_cast<const LuaMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+  return RunMember(thread, member, [&](LuaStack& stack) { return Call(member, stack); });
+}
+
+int Reference(lua_State* thread) { return luaL_ref(thread, LUA_REGISTRYINDEX); }
+
+}  // namespace
+
+int RaiseFastFailure(lua_State* thread) {
+  const auto& member = *static_cast<const LuaMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+  return RunMember(thread, member, [](LuaStack&) -> int {
+    const std::exception_ptr failure = std::exchange(detail::fastFailure, nullptr);
+    if (!failure) throw Error("nothing failed");
+    std::rethrow_exception(failure);
+  });
+}
+
+bool Takes(const LuaOverload& overload, int count) {
+  const int most = static_cast<int>(overload.matchers.size());
+  return overload.isRaw || (count <= most && count >= most - overload.optionalCount);
 }
 
 std::string GetDisplayName(const std::type_info& type) {

@@ -143,8 +143,8 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
 /// Whether the overload can be called with that many arguments.
 bool Takes(const LuaOverload& overload, int count);
 
-/// Runs `body` for the member on the script's stack, turning what it throws into the member's script error.
-int RunMember(lua_State* thread, const LuaMember& member, int (*body)(LuaStack& stack, const LuaMember& member));
+/// With the member as its upvalue: raises what its fast path caught as the member's script error.
+int RaiseFastFailure(lua_State* thread);
 
 /// A class's name without its namespace.
 std::string GetDisplayName(const std::type_info& type);
