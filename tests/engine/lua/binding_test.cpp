@@ -168,6 +168,8 @@ TEST_F(BindingTest, FastPathAgreesWithTheOrdinaryFunction) {
   lua->SetGlobal("child", parent->GetChild(0));
   lua->SetGlobal("dead", SceneObject::Create("Dead")->GetTransform());
   RunLua("Engine.Object.DestroyImmediate(dead.sceneObject)");
+  // Takes the slots that the destroyed objects left.
+  SceneObject::Create("Reborn");
   const char* cases[] = {
       // Methods: numbers, vectors and objects as arguments and results; each wrong, dead, missing or extra argument.
       "Engine.Transform.GetChild, parent, 0", "Engine.Transform.GetChild, parent, '0'",
