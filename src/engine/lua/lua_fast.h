@@ -70,7 +70,8 @@ inline Object* UnpackHandle(double handle) {
 }
 
 /// The last object of each class that a handle was checked for, so that a loop over one object asks its type once.
-/// An object keeps its address and its id for life, and no two live objects share either.
+/// An id and an address together name one object for good: a transform that takes another's place takes its id and
+/// slot, but not its address.
 struct FastSeen {
   double handle;
   const Object* object;
@@ -89,6 +90,7 @@ T* UnpackHandle(double handle) {
   fastSeen<T> = {handle, object};
   return static_cast<T*>(object);
 }
+
 /// The identity of what an object is, as classes.lua compares it.
 inline double TypeToken(const void* type) { return static_cast<double>(reinterpret_cast<uintptr_t>(type)); }
 
@@ -190,7 +192,7 @@ struct FastValue<Ref<T>> {
   static FastStatus Write(double* out, const Ref<T>& value) { return WriteObject(out, value.Get()); }
 };
 
-/// How a parameter of the member's own type is held while the others are read.
+/// How a parameter is held while the others are read: an engine object as a pointer, which the call dereferences.
 template <class P>
 struct FastParameter {
   using Value = FastValue<std::remove_cvref_t<P>>;
