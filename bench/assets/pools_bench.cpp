@@ -45,8 +45,43 @@ void TakeAndGiveBack(benchmark::State& state) {
   FrameLoop::Shutdown();
 }
 
+/// The least that a step which looks at every asset and request once can take: a walk of plain records, each asking
+/// whether an idle asset has outlived its level and whether a waiting request may start.
+class RecordWalk {
+ public:
+  RecordWalk(int residentCount, int waitingCount) : assets_(residentCount), requests_(waitingCount) {
+    for (size_t i = 0; i < assets_.size(); ++i)
+      assets_[i] = {static_cast<int>(i % 2), static_cast<float>(i % 7), i % 3};
+    for (size_t i = 0; i < requests_.size(); ++i) requests_[i] = {static_cast<int>(i / 2 % 8), i % 2 == 0};
+  }
+
+  int Run(float now) {
+    static constexpr float kIdleSeconds[] = {10, 60, 300};
+    int found = 0;
+    for (const Asset& asset : assets_)
+      found += asset.references == 0 && now - asset.idleSince > kIdleSeconds[asset.level];
+    for (const Request& request : requests_) found += request.isWaiting && request.priority <= budget_;
+    return found;
+  }
+
+ private:
+  struct Asset {
+    int references;
+    float idleSince;
+    size_t level;
+  };
+  struct Request {
+    int priority;
+    bool isWaiting;
+  };
+
+  std::vector<Asset> assets_;
+  std::vector<Request> requests_;
+  int budget_ = 4;
+};
+
 /// The pools' share of a frame with 10,000 resident assets and 1,000 requests, of priorities up to the argument, whose
-/// downloads have not come. The goal is 0.3 ms and no allocation.
+/// downloads have not come, against a walk of as many plain records. The goal is a ratio, and no allocation.
 void FrameStep(benchmark::State& state) {
   constexpr int kResidentCount = 10'000, kWaitingCount = 1000;
   const auto residentBundle = [](int i) { return Format("config/tables_{0}", i / 100); };
@@ -75,10 +110,14 @@ void FrameStep(benchmark::State& state) {
   // The frame's whole share of the pools' and the content layer's managers, as the client steps them.
   const auto step = [&] { content.RunManagers(); };
   for (int i = 0; i < 3; ++i) step();
+  RecordWalk floor(kResidentCount, kWaitingCount);
+  float now = 0;
   const int64_t before = AllocationCount();
-  for (auto _ : state) step();
+  const FloorComparison compared =
+      CompareWithFloor(state, step, [&] { benchmark::DoNotOptimize(floor.Run(now += 0.016f)); });
   const int64_t allocations = AllocationCount() - before;
   state.counters["allocations"] = static_cast<double>(allocations);
+  ReportRatio(state, compared);
   state.counters["resident"] = WebGLAssetPools::totalPoolLoadAssetTimes;
   FrameLoop::Shutdown();
 }

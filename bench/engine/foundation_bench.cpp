@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <lua.hpp>
 
 #include "engine/lua/lua_state.h"
@@ -8,6 +7,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
 #include "support/allocations.h"
+#include "support/cpu_time.h"
 
 namespace tavrine {
 namespace {
@@ -54,32 +54,52 @@ void AddHandWritten(lua_State* thread) {
   finish("fields");
 }
 
-void CompareInLua(benchmark::State& state, const char* statement, const char* floorObject) {
+/// Each loop's time per round and their ratio, both timed in the same run.
+void CompareLoops(benchmark::State& state, const LuaFunction& measured, const LuaFunction& floor, int rounds) {
+  const FloorComparison compared = CompareWithFloor(
+      state, [&] { measured.Call(); }, [&] { floor.Call(); });
+  state.counters["ns"] = compared.seconds * 1e9 / rounds / static_cast<double>(state.iterations());
+  state.counters["floor_ns"] = compared.floorSeconds * 1e9 / rounds / static_cast<double>(state.iterations());
+  state.counters["ratio"] = compared.seconds / compared.floorSeconds;
+}
+
+LuaFunction CompileLoop(LuaState& lua, std::string_view object, int rounds, std::string_view statement) {
+  return lua.DoString<LuaFunction>(
+      Format("return function() local o, x = {0} for i = 1, {1} do {2} end end", object, rounds, statement));
+}
+
+/// A bound member, through the C API or through the fast path, against the hand-written C function.
+void CompareInLua(benchmark::State& state, const char* statement, const char* floorObject, bool isFast) {
   constexpr int kRounds = 100000;
   LuaState lua;
-  lua.Class<Counter>("Counter").Function("Add", &Counter::Add).Variable("total", &Counter::total);
+  if (isFast) {
+    lua.Class<Counter>("Counter").Function("Add", Fast(&Counter::Add)).Variable("total", Fast(&Counter::total));
+  } else {
+    lua.Class<Counter>("Counter").Function("Add", &Counter::Add).Variable("total", &Counter::total);
+  }
   lua.SetGlobal("bound", SceneObject::Create("Counter")->AddComponent<Counter>());
   AddHandWritten(lua.GetThread());
-  const auto compile = [&](const char* object) {
-    return lua.DoString<LuaFunction>(
-        Format("return function() local o, x = {0} for i = 1, {1} do {2} end end", object, kRounds, statement));
-  };
-  const LuaFunction loops[] = {compile("bound"), compile(floorObject)};
-  double seconds[2] = {};
-  for (auto _ : state) {
-    for (int i = 0; i < 2; ++i) {
-      const std::clock_t start = std::clock();
-      loops[i].Call();
-      seconds[i] += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    }
-  }
-  state.counters["ns"] = seconds[0] * 1e9 / kRounds / state.iterations();
-  state.counters["floor_ns"] = seconds[1] * 1e9 / kRounds / state.iterations();
-  state.counters["ratio"] = seconds[0] / seconds[1];
+  CompareLoops(state, CompileLoop(lua, "bound", kRounds, statement), CompileLoop(lua, floorObject, kRounds, statement),
+               kRounds);
   FrameLoop::Shutdown();
 }
-BENCHMARK_CAPTURE(CompareInLua, MethodCall, "o:Add(1)", "plain");
-BENCHMARK_CAPTURE(CompareInLua, FieldRead, "x = o.total", "fields");
+BENCHMARK_CAPTURE(CompareInLua, MethodCall, "o:Add(1)", "plain", false);
+BENCHMARK_CAPTURE(CompareInLua, FieldRead, "x = o.total", "fields", false);
+BENCHMARK_CAPTURE(CompareInLua, FastMethodCall, "o:Add(1)", "plain", true);
+BENCHMARK_CAPTURE(CompareInLua, FastFieldRead, "x = o.total", "fields", true);
+
+/// A script moving a transform, against the same loop over a plain table that holds a vector.
+void TransformLoop(benchmark::State& state) {
+  constexpr int kRounds = 10000;
+  LuaState lua;
+  lua.BindEngine();
+  lua.SetGlobal("moved", SceneObject::Create("Moved")->GetTransform());
+  const char* statement = "local p = o.localPosition p.x = p.x + 1 o.localPosition = p";
+  CompareLoops(state, CompileLoop(lua, "moved", kRounds, statement),
+               CompileLoop(lua, "{localPosition = Engine.Vector3.New()}", kRounds, statement), kRounds);
+  FrameLoop::Shutdown();
+}
+BENCHMARK(TransformLoop);
 
 /// Twenty objects in four chains, each with a behaviour that refers into the tree.
 void InstantiateTemplate(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <bit>
+
 #include "engine/app/window.h"
 #include "engine/gfx/components/mesh_renderer.h"
 #include "engine/gfx/device/graphics_device.h"
@@ -8,6 +10,7 @@
 #include "engine/math/random.h"
 #include "engine/scene/frame_loop.h"
 #include "support/allocations.h"
+#include "support/cpu_time.h"
 #include "support/draw_floor.h"
 
 namespace tavrine {
@@ -31,7 +34,8 @@ struct CubeField {
       object->GetTransform()->SetPosition(
           {Random::Range(-halfWidth, halfWidth), Random::Range(-10.f, 10.f), Random::Range(50.f, 500.f)});
       object->AddComponent<MeshFilter>()->mesh = Mesh::GetCube();
-      object->AddComponent<MeshRenderer>()->SetSharedMaterial(materials[i % kMaterialCount]);
+      renderers.push_back(object->AddComponent<MeshRenderer>());
+      renderers.back()->SetSharedMaterial(materials[i % kMaterialCount]);
     }
     camera = SceneObject::Create("Camera")->AddComponent<Camera>();
     FrameLoop::RunFrame();
@@ -40,6 +44,46 @@ struct CubeField {
   ~CubeField() { FrameLoop::Shutdown(); }
 
   Ref<Camera> camera;
+  std::vector<Ref<MeshRenderer>> renderers;
+};
+
+/// The least that culling and sorting the same renderers takes: a loop of sphere tests against the camera's planes
+/// over bounds gathered beforehand, and a sort of the visible ones by material and distance as one key.
+class SphereCulling {
+ public:
+  explicit SphereCulling(const CubeField& field) : camera_(field.camera) {
+    for (size_t i = 0; i < field.renderers.size(); ++i) {
+      const Bounds bounds = field.renderers[i]->GetBounds();
+      spheres_.push_back({bounds.center, glm::length(bounds.extents), static_cast<uint32_t>(i % kMaterialCount)});
+    }
+    visible_.reserve(spheres_.size());
+  }
+
+  size_t Run() {
+    const Frustum planes = camera_->GetFrustum();
+    const Vector3 eye = camera_->GetTransform()->GetPosition();
+    visible_.clear();
+    for (uint32_t i = 0; i < spheres_.size(); ++i) {
+      const Sphere& sphere = spheres_[i];
+      const auto outside = [&](const Plane& plane) { return plane.GetDistanceTo(sphere.center) < -sphere.radius; };
+      if (std::ranges::any_of(planes, outside)) continue;
+      const float distance = glm::distance(eye, sphere.center);
+      visible_.emplace_back(uint64_t{sphere.material} << 32 | std::bit_cast<uint32_t>(distance), i);
+    }
+    std::ranges::sort(visible_);
+    return visible_.size();
+  }
+
+ private:
+  struct Sphere {
+    Vector3 center;
+    float radius;
+    uint32_t material;
+  };
+
+  Ref<Camera> camera_;
+  std::vector<Sphere> spheres_;
+  std::vector<std::pair<uint64_t, uint32_t>> visible_;
 };
 
 /// The argument is the field's half width: at 20 all cubes are in view, at 500 a third.
@@ -47,11 +91,17 @@ void CullAndSort10000(benchmark::State& state) {
   const CubeField field(10000, state.range(0));
   CullingResults results;
   std::vector<const CullingResults::Item*> sorted;
-  for (auto _ : state) {
-    results.Cull(CullingParameters(*field.camera));
-    results.Select({kOpaqueQueues}, SortFlags::CommonOpaque, sorted);
-  }
+  SphereCulling floor(field);
+  const FloorComparison compared = CompareWithFloor(
+      state,
+      [&] {
+        results.Cull(CullingParameters(*field.camera));
+        results.Select({kOpaqueQueues}, SortFlags::CommonOpaque, sorted);
+      },
+      [&] { benchmark::DoNotOptimize(floor.Run()); });
+  ReportRatio(state, compared);
   state.counters["visible"] = sorted.size();
+  state.counters["floor_visible"] = floor.Run();
 }
 BENCHMARK(CullAndSort10000)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -20,10 +20,9 @@ void BindMoveableObject(LuaState& lua) {
                 [](Self& self, float x, float y, float z, float speed) {
                   self.MoveTo({x, y, z}, speed);
                 })
-      .Function("RotateTo", &Self::RotateTo,
-                [](Self& self, float x, float y, float z, float speed) {
+      .Function("RotateTo", &Self::RotateTo, Fast([](Self& self, float x, float y, float z, float speed) {
                   self.RotateTo({x, y, z}, speed);
-                })
+                }))
       .Function("SetOffset",
                 [](Self& self, float x, float y, float z) {
                   self.SetOffset({x, y, z});

@@ -17,6 +17,29 @@ constexpr const char* kSweep = R"(
 local getinfo, getupvalue, pcall, select, tostring, type, unpack = debug.getinfo, debug.getupvalue, pcall, select,
   tostring, type, unpack
 
+-- A member on the fast path is a Lua function that holds its ordinary function as `slow`. Both are swept.
+local function slowOf(f)
+  if type(f) ~= 'function' or getinfo(f, 'S').what ~= 'Lua' then return nil end
+  for i = 1, 16 do
+    local name, value = getupvalue(f, i)
+    if name == nil then return nil end
+    if name == 'slow' and isBound(value) then return value end
+  end
+end
+local fastCount = 0
+local function add(members, member)
+  local slow = slowOf(member.call)
+  if slow then
+    fastCount = fastCount + 1
+    local fast = {}
+    for key, value in next, member do fast[key] = value end
+    fast.name = member.name .. ':fast'
+    members[#members + 1] = fast
+    member.call = slow
+  end
+  members[#members + 1] = member
+end
+
 for key in pairs(package.preload) do pcall(require, key) end
 
 local members, classesByName, seen = {}, {}, {}
@@ -30,8 +53,8 @@ local function walk(table, path)
   for key, value in next, table do
     if type(key) == 'string' and not standard[key] then
       local name = path == '' and key or path .. '.' .. key
-      if isBound(value) then
-        members[#members + 1] = { name = name, key = key, call = value, class = info and table }
+      if isBound(value) or slowOf(value) then
+        add(members, { name = name, key = key, call = value, class = info and table })
       elseif type(value) == 'table' and getmetatable(value) == nil or infoOf(value) then
         walk(value, name)
       end
@@ -41,9 +64,9 @@ local function walk(table, path)
   for _, section in ipairs({ 'get', 'set', 'staticGet', 'staticSet', 'meta' }) do
     for key, value in next, info[section] do
       -- The finaliser is no member: it would leave the sweep's own values empty.
-      if isBound(value) and key ~= '__gc' then
-        members[#members + 1] = { name = path .. '.' .. key .. ':' .. section, key = key, call = value, class = table,
-          section = section }
+      if (isBound(value) or slowOf(value)) and key ~= '__gc' then
+        add(members, { name = path .. '.' .. key .. ':' .. section, key = key, call = value, class = table,
+          section = section })
       end
     end
   end
@@ -228,7 +251,7 @@ for _, member in ipairs(members) do
 end
 local reached = 0
 for _, member in ipairs(members) do reached = reached + (member.ok and 1 or 0) end
-return #members, reached, table.concat(strange, '\n')
+return #members, reached, fastCount, table.concat(strange, '\n')
 )";
 
 TEST_F(BoundMembers, RaiseLuaErrorsForAnyArgumentsAndNeverCrash) {
@@ -238,9 +261,10 @@ TEST_F(BoundMembers, RaiseLuaErrorsForAnyArgumentsAndNeverCrash) {
   for (const char* name : {"http_proxy", "https_proxy"}) setenv(name, "http://127.0.0.1:9", 1);
   // These end or restart the process or the client.
   const std::string skipped = "local skipped = {Quit = true, Restart = true}\n";
-  const auto [members, reached, strange] =
-      lua.DoString<std::tuple<int, int, std::string>>(skipped + kBoundMemberHelpers + kSweep, "sweep");
+  const auto [members, reached, fast, strange] =
+      lua.DoString<std::tuple<int, int, int, std::string>>(skipped + kBoundMemberHelpers + kSweep, "sweep");
   EXPECT_GT(members, 1500);
+  EXPECT_GT(fast, 40);
   // The rest want values that the sweep cannot make, such as event data or loaded assets.
   EXPECT_GT(reached, members * 4 / 5);
   EXPECT_EQ(strange, "");
@@ -252,6 +276,28 @@ TEST_F(BoundMembers, RaiseLuaErrorsForAnyArgumentsAndNeverCrash) {
   for (const char* name : {"http_proxy", "https_proxy"}) unsetenv(name);
   // Members that were given nonsense say so in the log, as they should.
   TakeLog(LogLevel::Exception);
+}
+
+TEST_F(BoundMembers, OnTheFastPathOutliveASoftRestartInTheirMidst) {
+  Boot();
+  // Restarts half-way, then destroys its object and keeps calling.
+  const char* moves = R"(
+    local moved, calls = Engine.SceneObject.New('moved').transform, 0
+    for i = 1, 300 do
+      if i == 150 then GameRoot.Instance:Restart() end
+      local p = moved.localPosition
+      p.x = p.x + Engine.Time.timeScale
+      moved.localPosition = p
+      calls = calls + (rawequal(moved.sceneObject.transform, moved) and 1 or 0)
+    end
+    local x = moved.localPosition.x
+    Engine.Object.DestroyImmediate(moved.sceneObject)
+    local isMoved, message = pcall(function() moved.localPosition = Engine.Vector3.one end)
+    return x, calls, isMoved, message:match('attempt to index %w+ on a nil value'), Engine.Object.Exists(moved))";
+  const std::string done = "300 300 false attempt to index localPosition on a nil value false";
+  EXPECT_EQ(Lua(moves), done);
+  EXPECT_EQ(AwaitBoot(), std::nullopt);
+  EXPECT_EQ(Lua(moves), done);
 }
 
 }  // namespace

@@ -107,6 +107,13 @@ class LuaClass : public LuaScope {
     NoteField(name);
     return *this;
   }
+  template <detail::FieldPointer Pointer>
+  LuaClass& Variable(std::string_view name, LuaFast<Pointer> field) {
+    LuaOverload setter = detail::FieldAccess<T, Pointer>::Setter(field.function);
+    setter.isFast = true;
+    AddVariable(name, detail::ToOverload<T>(field), setter);
+    return *this;
+  }
   template <class Getter, class Setter>
   LuaClass& Variable(std::string_view name, Getter getter, Setter setter) {
     AddVariable(name, detail::ToGetter<T>(getter), detail::ToOverload<T>(setter));

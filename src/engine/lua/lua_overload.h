@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lua/lua_callback.h"
+#include "engine/lua/lua_fast.h"
 
 // Turns a C++ function, method, field or lambda into something that a script can call. Code is generated once for each
 // signature; the function itself is data.
@@ -29,6 +30,10 @@ struct LuaOverload {
   bool isRaw = false;
   /// Describes the signature for the reference; none for a raw function.
   LuaSignatureNote (*note)() = nullptr;
+  /// Where the parameters and the result allow one, the description of the fast path (lua_fast.h).
+  const LuaFastPath& (*fastPath)() = nullptr;
+  /// The binding asked for the fast path.
+  bool isFast = false;
 };
 
 template <class F, class... Defaults>
@@ -49,9 +54,6 @@ template <class P>
 using ValueOf = LuaValue<std::remove_cvref_t<P>>;
 
 template <class P>
-concept MutableReference = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
-
-template <class P>
 concept Held = ValueOf<P>::kIsHeld;
 
 /// It takes no argument, and its value follows the function's results.
@@ -60,16 +62,6 @@ concept OutParameter = MutableReference<P> && !Held<P>;
 
 template <class P>
 concept OptionalParameter = ValueOf<P>::kIsOptional;
-
-template <class F, class... Args>
-decltype(auto) Apply(const F& function, Args&&... args) {
-  return function(static_cast<Args&&>(args)...);
-}
-
-template <class Method, class Holder, class Self, class... Args>
-decltype(auto) Apply(Method Holder::*const& method, Self& self, Args&&... args) {
-  return (self.*method)(static_cast<Args&&>(args)...);
-}
 
 template <class R>
 constexpr void CheckResult() {
@@ -135,6 +127,7 @@ LuaOverload Describe(const F& function) {
                                       {{OutParameter<P> ? nullptr : &ValueOf<P>::Match, OptionalParameter<P>}...});
   overload.Store(function);
   overload.note = &NoteSignature<R, P...>;
+  overload.fastPath = FastPathOf<F, R, P...>();
   return overload;
 }
 
@@ -215,6 +208,9 @@ template <class T>
 concept FieldPointer = std::is_member_object_pointer_v<T> ||
     (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>);
 
+template <class Bound, class F>
+LuaOverload ToOverload(const LuaFast<F>& given);
+
 template <class Bound, class Source>
 LuaOverload ToGetter(const Source& source) {
   if constexpr (FieldPointer<Source>) {
@@ -222,6 +218,14 @@ LuaOverload ToGetter(const Source& source) {
   } else {
     return ToOverload<Bound>(source);
   }
+}
+
+/// A function, method or field, and its fast path.
+template <class Bound, class F>
+LuaOverload ToOverload(const LuaFast<F>& given) {
+  LuaOverload overload = ToGetter<Bound>(given.function);
+  overload.isFast = true;
+  return overload;
 }
 
 }  // namespace detail

@@ -36,11 +36,6 @@ int DescribeBox(lua_State* thread) {
   return 1;
 }
 
-bool Takes(const LuaOverload& overload, int count) {
-  const int most = static_cast<int>(overload.matchers.size());
-  return overload.isRaw || (count <= most && count >= most - overload.optionalCount);
-}
-
 const LuaOverload& Choose(const LuaMember& member, LuaStack& stack, int count) {
   const LuaOverload* best = nullptr;
   int bestScore = 0, candidates = 0;
@@ -80,9 +75,9 @@ std::string Explain(const LuaMember& member, const std::exception& error) {
   return Format("bad value for '{0}' ({1})", name, error.what());
 }
 
-/// The one C function behind every bound member.
-int Dispatch(lua_State* thread) {
-  const auto& member = *static_cast<const LuaMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+/// Runs `body` for the member on the script's stack, turning what it throws into the member's script error.
+template <class Body>
+int RunMember(lua_State* thread, const LuaMember& member, const Body& body) {
   struct ThreadScope {
     ~ThreadScope() { runtime.thread = outer; }
     LuaRuntime& runtime;
@@ -91,7 +86,7 @@ int Dispatch(lua_State* thread) {
 
   try {
     LuaStack stack(thread, scope.runtime);
-    return Call(member, stack);
+    return body(stack);
   } catch (const std::exception& error) {
     scope.runtime.hooks.memberFailed(error);
     const std::string message = Explain(member, error);
@@ -103,9 +98,29 @@ int Dispatch(lua_State* thread) {
   return lua_error(thread);
 }
 
+/// The one C function behind every bound member.
+int Dispatch(lua_State* thread) {
+  const auto& member = *static_cast<const LuaMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+  return RunMember(thread, member, [&](LuaStack& stack) { return Call(member, stack); });
+}
+
 int Reference(lua_State* thread) { return luaL_ref(thread, LUA_REGISTRYINDEX); }
 
 }  // namespace
+
+int RaiseFastFailure(lua_State* thread) {
+  const auto& member = *static_cast<const LuaMember*>(lua_touserdata(thread, lua_upvalueindex(1)));
+  return RunMember(thread, member, [](LuaStack&) -> int {
+    const std::exception_ptr failure = std::exchange(detail::fastFailure, nullptr);
+    if (!failure) throw Error("nothing failed");
+    std::rethrow_exception(failure);
+  });
+}
+
+bool Takes(const LuaOverload& overload, int count) {
+  const int most = static_cast<int>(overload.matchers.size());
+  return overload.isRaw || (count <= most && count >= most - overload.optionalCount);
+}
 
 std::string GetDisplayName(const std::type_info& type) {
   const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, nullptr),
@@ -152,6 +167,7 @@ LuaRuntime::LuaRuntime(LuaHooks hooks) : hooks(std::move(hooks)), thread(luaL_ne
     shapeMetatables[shape] = Reference(thread);
   }
   lua_settop(thread, 0);
+  OpenFastPath();
 }
 
 LuaRuntime::~LuaRuntime() {
@@ -177,8 +193,10 @@ void LuaRuntime::PushHelper(const char* name) {
 }
 
 void LuaRuntime::PushMember(LuaMember member) {
-  lua_pushlightuserdata(thread, &members_.emplace_back(std::move(member)));
+  const LuaMember& stored = members_.emplace_back(std::move(member));
+  lua_pushlightuserdata(thread, const_cast<LuaMember*>(&stored));
   lua_pushcclosure(thread, &Dispatch, 1);
+  if (std::ranges::any_of(stored.overloads, &LuaOverload::isFast)) WrapFast(stored);
 }
 
 void LuaRuntime::PushRawFunction(std::string_view scope, std::string_view name, int (*function)(LuaStack&)) {
@@ -257,6 +275,7 @@ int LuaRuntime::Finalize(lua_State* thread) {
   if (!box) return 0;
   auto& runtime = *static_cast<LuaRuntime*>(lua_touserdata(thread, lua_upvalueindex(1)));
   if (box->instance) runtime.droppedInstances_.push_back(std::move(box->instance));
+  if (box->holds == LuaBox::Holds::Object) runtime.ForgetFast(thread);
   box->object = {};
   box->self = nullptr;
   return 0;

@@ -79,6 +79,7 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   void RunEmbedded(std::string_view code, const char* name, int argumentCount);
   /// Pushes a function of classes.lua.
   void PushHelper(const char* name);
+  /// Pushes the member's function: its fast path, where the binding asked for one, with the ordinary one behind it.
   void PushMember(LuaMember member);
   void PushRawFunction(std::string_view scope, std::string_view name, int (*function)(LuaStack&));
   /// Pushes the compiled file, or the reason why there is none.
@@ -112,6 +113,8 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   /// The TypeInfo of each class table.
   int typesByTable;
   std::array<int, 6> shapeMetatables;
+  /// Those of fast.lua: weak tables of the objects' handles by userdata, and of the userdata by handle.
+  int fastHandles = 0, fastBoxes = 0;
 
   std::map<std::pair<const EnumInfo*, int>, int> enumValues;
   std::unordered_map<std::type_index, const LuaType*> boundTypes;
@@ -127,15 +130,26 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
 
  private:
   static int Finalize(lua_State* thread);
+  void OpenFastPath();
+  /// Replaces the member's ordinary function on top of the stack with its fast path.
+  void WrapFast(const LuaMember& member);
+  /// Lets the fast path forget the finalised userdata at index 1.
+  void ForgetFast(lua_State* onto) const;
   const Class& MakeClass(const void* type, const Class* base);
 
   lua_State* const mainThread_;
-  int helpers_;
+  int helpers_, fastHelpers_ = 0;
   std::unordered_map<const void*, Class> classes_;
   std::deque<LuaMember> members_;
   /// Their destructors wait for a collection step, since a finaliser can run inside any allocation.
   std::vector<std::shared_ptr<void>> droppedInstances_;
 };
+
+/// Whether the overload can be called with that many arguments.
+bool Takes(const LuaOverload& overload, int count);
+
+/// With the member as its upvalue: raises what its fast path caught as the member's script error.
+int RaiseFastFailure(lua_State* thread);
 
 /// A class's name without its namespace.
 std::string GetDisplayName(const std::type_info& type);

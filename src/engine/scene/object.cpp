@@ -39,6 +39,7 @@ void FreeSlot(uint32_t slot) {
 }  // namespace
 
 constinit detail::ObjectSlot* detail::objectSlots = &noneSlot;
+constinit size_t detail::objectSlotCount = 1;
 
 void Handle::ThrowMissing() const {
   throw Error(id_ == 0 ? "a missing object was used" : "a destroyed object was used");
@@ -55,6 +56,7 @@ Object::Object() {
     registry.freeSlots.push_back(static_cast<uint32_t>(registry.slots.size()));
     registry.slots.emplace_back();
     objectSlots = registry.slots.data();
+    detail::objectSlotCount = registry.slots.size();
   }
   slot_ = registry.freeSlots.back();
   registry.freeSlots.pop_back();

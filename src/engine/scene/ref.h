@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -19,6 +20,8 @@ struct ObjectSlot {
 };
 
 extern ObjectSlot* objectSlots;
+/// How many slots there are. Slots are never taken away.
+extern size_t objectSlotCount;
 
 }  // namespace detail
 
@@ -40,6 +43,8 @@ class Handle {
   explicit operator bool() const { return GetObject() != nullptr; }
   /// The target's instance id, also after it is destroyed; 0 for none.
   int GetId() const { return id_; }
+  /// Where the table of objects holds the target. Another object may hold it once the target is gone.
+  uint32_t GetSlot() const { return slot_; }
   Object* GetObject() const {
     const detail::ObjectSlot& slot = detail::objectSlots[slot_];
     return slot.id == id_ ? slot.object : nullptr;

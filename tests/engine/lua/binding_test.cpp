@@ -125,6 +125,80 @@ TEST_F(BindingTest, WrongUseIsAnErrorThatNamesTheMember) {
   for (const auto& [code, message] : cases) EXPECT_THAT(GetLuaError(code), HasSubstr(message)) << code;
 }
 
+// Each case runs through a member's fast path and through its ordinary function, which must agree in results, in
+// object identity and in error messages.
+TEST_F(BindingTest, FastPathAgreesWithTheOrdinaryFunction) {
+  RunLua(R"(
+    local function slowOf(f)
+      for i = 1, 16 do
+        local name, value = debug.getupvalue(f, i)
+        if name == 'slow' then return value end
+      end
+    end
+    local function outcome(f, ...)
+      local results = { pcall(f, ...) }
+      for i, value in ipairs(results) do
+        results[i] = type(value) == 'userdata' and value or tostring(value)
+      end
+      return results
+    end
+    local function same(a, b)
+      if #a ~= #b then return false end
+      for i = 1, #a do if not rawequal(a[i], b[i]) then return false end end
+      return true
+    end
+    function check(f, ...)
+      local slow = assert(slowOf(f), 'not on the fast path')
+      local fast, reference = outcome(f, ...), outcome(slow, ...)
+      if not same(fast, reference) then
+        local describe = function(results) return tostring(results[2]) .. ' ' .. tostring(results[3]) end
+        error(describe(fast) .. ' | ' .. describe(reference), 2)
+      end
+      return fast[1]
+    end
+    local function section(name)
+      return setmetatable({}, { __index = function(_, key)
+        for i = 1, 8 do
+          local upvalue, info = debug.getupvalue(getmetatable(Engine.Transform).__index, i)
+          if upvalue == 'info' then return info[name][key] end
+        end
+      end })
+    end
+    get, set = section('get'), section('set'))");
+  const Ref<Transform> parent = SceneObject::Create("Parent")->GetTransform();
+  SceneObject::Create("Child", parent);
+  lua->SetGlobal("parent", parent);
+  lua->SetGlobal("child", parent->GetChild(0));
+  lua->SetGlobal("dead", SceneObject::Create("Dead")->GetTransform());
+  RunLua("Engine.Object.DestroyImmediate(dead.sceneObject)");
+  // Takes the slots that the destroyed objects left.
+  SceneObject::Create("Reborn");
+  const char* cases[] = {
+      // Methods: numbers, vectors and objects as arguments and results; each wrong, dead, missing or extra argument.
+      "Engine.Transform.GetChild, parent, 0", "Engine.Transform.GetChild, parent, '0'",
+      "Engine.Transform.GetChild, parent, 5", "Engine.Transform.GetChild, parent, 0 / 0",
+      "Engine.Transform.GetChild, parent", "Engine.Transform.GetChild, parent, 0, 1",
+      "Engine.Transform.GetChild, dead, 0", "Engine.Transform.GetChild, bell, 0",
+      "Engine.Transform.GetChild, io.stdout, 0", "Engine.Transform.GetChild, nil, 0",
+      "Engine.Transform.GetChild, {}, 0", "Engine.Transform.IsChildOf, child, parent",
+      "Engine.Transform.IsChildOf, child, dead", "Engine.Transform.IsChildOf, child, nil",
+      "Engine.Transform.IsChildOf, child, parent.sceneObject", "Engine.Transform.TransformPoint, child, {x = 1, y = 2}",
+      "Engine.Transform.TransformPoint, child, {x = 1}",
+      "Engine.Transform.TransformPoint, child, {x = 1, y = 2, z = 'a'}",
+      "Engine.Transform.TransformPoint, child, Engine.Vector3.New(1, 2, 3)",
+      // Variables: the getters and setters as the class's lookup calls them.
+      "get.position, child", "get.position, dead", "get.parent, child", "get.parent, parent", "get.root, child",
+      "get.childCount, parent", "get.childCount, bell.transform", "get.localRotation, child",
+      "set.localPosition, child, {x = 1, y = 2, z = 3}", "set.localPosition, child, {x = 1, y = true}",
+      "set.localRotation, child, {x = 0, y = 0, z = 0}", "set.localRotation, child, {x = 0, y = 0, z = 1, w = 1}",
+      "set.localPosition, dead, {x = 1, y = 2}", "set.localPosition, child, 5"};
+  for (const char* arguments : cases) EXPECT_NO_THROW(RunLua(Format("check({0})", arguments))) << arguments;
+  // Results keep their identity, and a finalised userdata is no object even though its object lives.
+  EXPECT_EQ(RunLua<std::string>("return tostring(rawequal(child.sceneObject.transform.parent, parent))"), "true");
+  EXPECT_THAT(GetLuaError("local p = child.position debug.getmetatable(child).__gc(child) return child.position"),
+              HasSubstr("bad value for 'Transform.position' (Transform expected, got userdata)"));
+}
+
 TEST_F(BindingTest, OverloadsDefaultsAndSeveralResults) {
   lua->Function(
          "Pick", [](int) { return "int"; }, [](Tone) { return "tone"; }, [](std::string_view) { return "text"; },

@@ -24,14 +24,14 @@ void BindApplication(LuaModule& engine) {
       .ReadOnly("processorCount", &Device::GetProcessorCount)
       .ReadOnly("memoryMegabytes", &Device::GetMemoryMegabytes);
   engine.Module("Time")
-      .Variable("timeScale", &Time::timeScale)
-      .ReadOnly("fixedDeltaTime", &Time::fixedDeltaTime)
-      .ReadOnly("frameCount", &Time::GetFrameCount)
-      .ReadOnly("deltaTime", &Time::GetDeltaTime)
-      .ReadOnly("unscaledDeltaTime", &Time::GetUnscaledDeltaTime)
-      .ReadOnly("time", &Time::GetTime)
-      .ReadOnly("unscaledTime", &Time::GetUnscaledTime)
-      .ReadOnly("realtimeSinceStartup", &Time::GetRealtimeSinceStartup);
+      .Variable("timeScale", Fast(&Time::timeScale))
+      .ReadOnly("fixedDeltaTime", Fast(&Time::fixedDeltaTime))
+      .ReadOnly("frameCount", Fast(&Time::GetFrameCount))
+      .ReadOnly("deltaTime", Fast(&Time::GetDeltaTime))
+      .ReadOnly("unscaledDeltaTime", Fast(&Time::GetUnscaledDeltaTime))
+      .ReadOnly("time", Fast(&Time::GetTime))
+      .ReadOnly("unscaledTime", Fast(&Time::GetUnscaledTime))
+      .ReadOnly("realtimeSinceStartup", Fast(&Time::GetRealtimeSinceStartup));
   engine.Module("Log").Function("Info", &Log::Info).Function("Warning", &Log::Warning).Function("Error", &Log::Error);
 }
 

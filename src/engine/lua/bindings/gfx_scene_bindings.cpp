@@ -21,7 +21,7 @@ void BindCamera(LuaModule& engine) {
   auto camera = engine.Class<Camera>("Camera");
   camera.Enum<Camera::ClearMode>("ClearMode");
   camera.Enum<Camera::DepthTextureMode>("DepthTextureMode");
-  camera.ReadOnly("main", &Camera::GetMain)
+  camera.ReadOnly("main", Fast(&Camera::GetMain))
       .Function("GetAll", &GetCameras)
       .Variable("clearMode", &Camera::clearMode)
       .Variable("backgroundColor", &Camera::backgroundColor)
@@ -38,9 +38,9 @@ void BindCamera(LuaModule& engine) {
       .Variable("allowHdr", &Camera::allowHdr)
       .ReadOnly("aspect", &Camera::GetAspect)
       .ReadOnly("pixelRect", &Camera::GetPixelRect)
-      .Function("WorldToScreenPoint", &Camera::WorldToScreenPoint)
+      .Function("WorldToScreenPoint", Fast(&Camera::WorldToScreenPoint))
       .Function("ScreenToWorldPoint", &Camera::ScreenToWorldPoint)
-      .Function("WorldToViewportPoint", &Camera::WorldToViewportPoint)
+      .Function("WorldToViewportPoint", Fast(&Camera::WorldToViewportPoint))
       .Function("ViewportToWorldPoint", &Camera::ViewportToWorldPoint)
       .Function("ScreenPointToRay", &Camera::ScreenPointToRay)
       .Function("ViewportPointToRay", &Camera::ViewportPointToRay)

@@ -33,7 +33,7 @@ LuaClass<T> WithQueries(LuaClass<T> type) {
       .Function("GetComponentInChildren", &FindFirst<T, Scope::Descendants>)
       .Function("GetComponents", &FindAll<T, Scope::Self>)
       .Function("GetComponentsInChildren", &FindAll<T, Scope::Descendants>)
-      .ReadOnly("transform", &T::GetTransform);
+      .ReadOnly("transform", Fast(&T::GetTransform));
 }
 
 void BindObjects(LuaModule& engine) {
@@ -63,46 +63,47 @@ void BindObjects(LuaModule& engine) {
                   const Ref<Component> present = self.GetComponent(type);
                   return present ? present : self.AddComponent(type);
                 })
-      .ReadOnly("activeSelf", &SceneObject::IsActiveSelf)
-      .ReadOnly("activeInHierarchy", &SceneObject::IsActiveInHierarchy)
+      .ReadOnly("activeSelf", Fast(&SceneObject::IsActiveSelf))
+      .ReadOnly("activeInHierarchy", Fast(&SceneObject::IsActiveInHierarchy))
       .Variable("layer", &SceneObject::GetLayer, &SceneObject::SetLayer)
       .Variable("tag", &SceneObject::GetTag, &SceneObject::SetTag);
 
-  WithQueries(engine.Class<Component>("Component")).ReadOnly("sceneObject", &Component::GetSceneObject);
+  WithQueries(engine.Class<Component>("Component")).ReadOnly("sceneObject", Fast(&Component::GetSceneObject));
   engine.Class<Behaviour>("Behaviour")
-      .Variable("enabled", &Behaviour::IsEnabled, &Behaviour::SetEnabled)
-      .ReadOnly("isActiveAndEnabled", &Behaviour::IsActiveAndEnabled);
+      .Variable("enabled", Fast(&Behaviour::IsEnabled), &Behaviour::SetEnabled)
+      .ReadOnly("isActiveAndEnabled", Fast(&Behaviour::IsActiveAndEnabled));
   engine.Module("Layers").Function("NameToLayer", &Layers::NameToLayer).Function("LayerToName", &Layers::LayerToName);
 }
 
 void BindTransform(LuaModule& engine) {
   engine.Class<Transform>("Transform")
-      .Variable("parent", &Transform::GetParent, [](Transform& self, Ref<Transform> parent) { self.SetParent(parent); })
-      .ReadOnly("root", &Transform::GetRoot)
-      .ReadOnly("childCount", &Transform::GetChildCount)
+      .Variable("parent", Fast(&Transform::GetParent),
+                [](Transform& self, Ref<Transform> parent) { self.SetParent(parent); })
+      .ReadOnly("root", Fast(&Transform::GetRoot))
+      .ReadOnly("childCount", Fast(&Transform::GetChildCount))
       .Function("SetParent", WithDefaults(&Transform::SetParent, true))
-      .Function("IsChildOf", &Transform::IsChildOf)
-      .Function("GetChild", &Transform::GetChild)
+      .Function("IsChildOf", Fast(&Transform::IsChildOf))
+      .Function("GetChild", Fast(&Transform::GetChild))
       .Function("Find", &Transform::Find)
-      .Function("GetSiblingIndex", &Transform::GetSiblingIndex)
+      .Function("GetSiblingIndex", Fast(&Transform::GetSiblingIndex))
       .Function("SetSiblingIndex", &Transform::SetSiblingIndex)
-      .Variable("localPosition", &Transform::GetLocalPosition, &Transform::SetLocalPosition)
-      .Variable("localRotation", &Transform::GetLocalRotation, &Transform::SetLocalRotation)
-      .Variable("localEulerAngles", &Transform::GetLocalEulerAngles, &Transform::SetLocalEulerAngles)
-      .Variable("localScale", &Transform::GetLocalScale, &Transform::SetLocalScale)
-      .Variable("position", &Transform::GetPosition, &Transform::SetPosition)
-      .Variable("rotation", &Transform::GetRotation, &Transform::SetRotation)
-      .Variable("eulerAngles", &Transform::GetEulerAngles, &Transform::SetEulerAngles)
-      .Variable("forward", &Transform::GetForward, &Transform::SetForward)
-      .ReadOnly("right", &Transform::GetRight)
-      .ReadOnly("up", &Transform::GetUp)
-      .ReadOnly("lossyScale", &Transform::GetLossyScale)
+      .Variable("localPosition", Fast(&Transform::GetLocalPosition), Fast(&Transform::SetLocalPosition))
+      .Variable("localRotation", Fast(&Transform::GetLocalRotation), Fast(&Transform::SetLocalRotation))
+      .Variable("localEulerAngles", Fast(&Transform::GetLocalEulerAngles), Fast(&Transform::SetLocalEulerAngles))
+      .Variable("localScale", Fast(&Transform::GetLocalScale), Fast(&Transform::SetLocalScale))
+      .Variable("position", Fast(&Transform::GetPosition), Fast(&Transform::SetPosition))
+      .Variable("rotation", Fast(&Transform::GetRotation), Fast(&Transform::SetRotation))
+      .Variable("eulerAngles", Fast(&Transform::GetEulerAngles), Fast(&Transform::SetEulerAngles))
+      .Variable("forward", Fast(&Transform::GetForward), Fast(&Transform::SetForward))
+      .ReadOnly("right", Fast(&Transform::GetRight))
+      .ReadOnly("up", Fast(&Transform::GetUp))
+      .ReadOnly("lossyScale", Fast(&Transform::GetLossyScale))
       .Function("LookAt", WithDefaults(&Transform::LookAt, kUp))
-      .Function("Rotate", &Transform::Rotate)
-      .Function("TransformPoint", &Transform::TransformPoint)
-      .Function("InverseTransformPoint", &Transform::InverseTransformPoint)
-      .Function("TransformDirection", &Transform::TransformDirection)
-      .Function("InverseTransformDirection", &Transform::InverseTransformDirection);
+      .Function("Rotate", Fast(&Transform::Rotate))
+      .Function("TransformPoint", Fast(&Transform::TransformPoint))
+      .Function("InverseTransformPoint", Fast(&Transform::InverseTransformPoint))
+      .Function("TransformDirection", Fast(&Transform::TransformDirection))
+      .Function("InverseTransformDirection", Fast(&Transform::InverseTransformDirection));
 }
 
 void BindScenesAndAssets(LuaModule& engine) {
