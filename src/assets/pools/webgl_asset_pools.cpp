@@ -5,6 +5,7 @@
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/srp_time.h"
 #include "core/webgl_logs.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/gfx/resources/sprite.h"
 #include "engine/scene/scene_object.h"
@@ -177,6 +178,13 @@ bool WebGLAssetPools::TryLoadAsset(std::string_view bundleName, std::string_view
 
 Ref<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
   AssetItem* item = Find(bundleName, assetName);
+  if (!item || !item->asset) return nullptr;
+  WebGLProfiles::OnUseAsset(bundleName, assetName);
+  return item->Take();
+}
+
+Ref<Object> WebGLAssetPools::TryGetAssetWithoutHooks(std::string_view bundleName, std::string_view assetName) {
+  AssetItem* item = Find(bundleName, assetName);
   return item && item->asset ? item->Take() : nullptr;
 }
 
@@ -187,6 +195,7 @@ Ref<Object> WebGLAssetPools::TryGetOrLoadAsset(std::string_view bundleName, std:
   if (item && item->asset) {
     WebGLMemory::DecMemoryTagSize(std::exchange(item->memoryTag, memoryTag), item->mem);
     WebGLMemory::IncMemoryTagSize(memoryTag, item->mem);
+    WebGLProfiles::OnUseAsset(bundleName, assetName);
     return item->Take();
   }
   const bool mayHaveLoaded = Request(item, bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
@@ -459,6 +468,7 @@ void WebGLAssetPools::FinishLoad(AssetItem& item) {
                       bundle.bundleName, item.assetName, bundle.loadedAssetCount, bundle.abAssetCount));
   }
 
+  WebGLProfiles::OnLoadAsset(bundle.bundleName, item.assetName, *item.asset, item.mem);
   if (setting_.assetPool) setting_.assetPool->OnLoadAsset(bundle.bundleName, item.assetName, *item.asset);
   // After the hook, which is what tells a template's materials their textures.
   if (setting_.isSceneObject) WebGLBaseRes::TryChangeDestroyPolicy(item.assetName, item.asset.As<SceneObject>());
@@ -492,6 +502,7 @@ int WebGLAssetPools::VisitIdleAsset(AssetItem& item) {
 
 void WebGLAssetPools::UnloadAsset(AssetItem& item) {
   AssetBundleItem& bundle = *item.ownABItem;
+  WebGLProfiles::OnUnloadAsset(bundle.bundleName, item.assetName);
   if (setting_.assetPool) setting_.assetPool->OnUnloadAsset(bundle.bundleName, item.assetName, item.asset);
   if (!item.asset) {
     Log::Error(Format("[WebGLAssetPools] BigBug!!!, UpdateUnloadAsset, 资源已被其他地方释放或者加载失败？: {0} {1} {2}",

@@ -74,6 +74,8 @@ class WebGLAssetPools {
                     bool isRetryDownloadAgain, MemoryTag memoryTag = MemoryTag::Defualt);
   /// An asset that these two return carries one reference, to be given back with ReleaseAsset.
   Ref<Object> TryGetAsset(std::string_view bundleName, std::string_view assetName);
+  /// The same hand-out without the profiler's hooks, which the benchmark prices them against.
+  Ref<Object> TryGetAssetWithoutHooks(std::string_view bundleName, std::string_view assetName);
   Ref<Object> TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName, LoadPriority loadPriority,
                                 bool isRetryDownloadAgain, MemoryTag memoryTag = MemoryTag::Defualt);
   void ReleaseAsset(std::string_view bundleName, std::string_view assetName);

@@ -2,6 +2,7 @@
 
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/srp_time.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {
@@ -37,6 +38,7 @@ void Unload(std::string_view bundleName, bool withObjects) {
   const AssetBundleItem item = abDic.extract(abDic.find(bundleName)).mapped();
   WebGLBundleCache::totalABMemSize -= item.size;
   --WebGLBundleCache::totalAbCount;
+  WebGLProfiles::OnUnloadAssetBundle(bundleName);
   item.assetBundle->Unload(withObjects);
 }
 
@@ -93,6 +95,7 @@ void WebGLBundleCache::CacheAssetBundle(std::string_view bundleName, Ref<Bundle>
   totalABMemSize += size;
   ++totalAbCount;
   HoldIfResident(bundleName, abDic[std::string(bundleName)] = {bundle, size});
+  WebGLProfiles::OnCacheAssetBundle(bundleName, size);
 }
 
 bool WebGLBundleCache::IsExistsBundle(std::string_view bundleName) {
@@ -112,6 +115,7 @@ Ref<Bundle> WebGLBundleCache::GetAssetBundle(std::string_view bundleName) {
     return nullptr;
   }
   ++item->refCount;
+  WebGLProfiles::OnUseBundle(bundleName);
   return item->assetBundle;
 }
 
