@@ -82,6 +82,7 @@ TAVRINE_DEFINE(GameRoot, "GameRoot") {
   type.Field("defaultWhiteUIShader", &Self::defaultWhiteUIShader);
   type.Field("defaultWhiteUIFontShader", &Self::defaultWhiteUIFontShader);
   type.Field("CanvasTemplate", &Self::CanvasTemplate);
+  type.Field("profileViewGo", &Self::profileViewGo);
 }
 
 GameRoot::GameRoot() = default;
@@ -118,6 +119,9 @@ void GameRoot::OnWake() {
   UtilEngine::routineOwner = this;
   Scenes::KeepAcrossLoads(GetSceneObject());
   SRPEngine::isAutoUpdate = false;
+  profileWindow_.Initialize(profileViewGo, {.luaCollectgarbage = [](const std::string& option) {
+                              return Instance ? Instance->GetScriptEntries().luaCollectgarbage(option) : 0.0;
+                            }});
 }
 
 void GameRoot::OnStart() {
@@ -167,6 +171,7 @@ void GameRoot::StartupWebGLLoad() {
   SystemInfos::SetIsOpenProfile(params.isOpenProfile);
   if (params.isOpenProfile) WebGLLogs::LogError("[WebGLLoader] 注意：当前开启了Profile模式, 可能对性能造成影响！");
   ReportUrl = WebGLChannelAgent::GetSetting().reportUrl;
+  if (params.isOpenProfile) OpenProfileWindow();
   webGLLoader_->StartLoad(std::move(params), BindMethod(loaderView_.get(), &WebGLLoaderView::OnLoadProgress),
                           BindMethod(this, &Self::OnLoadComplete));
 }
@@ -183,6 +188,17 @@ void GameRoot::StartGame() {
   scripts_->OpenLibraries();
   LuaBinder::Bind(scripts_->GetState());
   scripts_->Start(*this);
+  profileWindow_.StartGame(scripts_->GetState());
+}
+
+void GameRoot::OpenProfileWindow() {
+  profileWindow_.Open();
+  const Ref<SceneObject> camera = SceneObject::Find("GameRoot/UICamera");
+  const Ref<Canvas> canvas = profileViewGo ? profileViewGo->GetComponent<Canvas>() : nullptr;
+  if (canvas && camera) canvas->SetWorldCamera(camera->GetComponent<Camera>());
+  // Over the loading view, which is made first.
+  if (profileViewGo)
+    profileViewGo->GetTransform()->SetSiblingIndex(profileViewGo->GetTransform()->GetParent()->GetChildCount() - 1);
 }
 
 void GameRoot::Restart() {

@@ -4,6 +4,7 @@
 
 #include "boot/loader/webgl_loader.h"
 #include "content/download/webgl_load.h"
+#include "diagnostics/profile_window.h"
 #include "engine/base/containers.h"
 #include "engine/scene/component.h"
 #include "render/execute.h"
@@ -126,6 +127,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   Ref<SceneObject> loadingTemplate;
   Ref<Shader> defaultUIShader, defaultWhiteUIShader, defaultWhiteUIFontShader;
   Ref<SceneObject> CanvasTemplate;
+  /// The profiler panel's root, shown only when profiling is switched on.
+  Ref<SceneObject> profileViewGo;
 
  private:
   void OnWake() override;
@@ -138,6 +141,7 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   void StartupWebGLLoad();
   void OnLoadComplete(const WebGLLoader::LoadResult& result);
   void StartGame();
+  void OpenProfileWindow();
   void StopLoading();
   void StopGame();
   static Routine FinishRestart(Ref<GameRoot> root);
@@ -149,6 +153,7 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   /// Guards the restart: false from its first half on, after which this object lives for one more frame at most.
   bool restartDone_ = true;
   StringSet warmupSet_;
+  ProfileWindow profileWindow_;
 };
 
 }  // namespace tavrine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagnostics/webgl_profiles.h"
+#include "engine/scene/ref.h"
 
 namespace tavrine {
 
@@ -19,7 +20,7 @@ class WebGLBaseProfile {
   virtual std::string_view GetClassName() const { return "SrpEngine.WebGL.WebGLBaseProfile"; }
   virtual void OnGameStop() {}
   /// For kinds with buttons of their own, which they clone from `buttonTemplate`.
-  virtual void SetView(SceneObject* /*buttonTemplate*/, Text* /*console*/, Button* /*parent*/) {}
+  virtual void SetView(Ref<SceneObject> /*buttonTemplate*/, Ref<Text> /*console*/, Ref<Button> /*parent*/) {}
   virtual void Start() {}
   /// A kind that collects stops, uploads its files and calls back once.
   virtual void Stop(Completion) {}

@@ -53,7 +53,7 @@ void Show(const Ref<Text>& label, std::string_view text) {
 }
 
 void ShowOnButton(std::string_view text) {
-  Show(generateBtn ? generateBtn->GetComponentInChildren<Text>() : nullptr, text);
+  Show(generateBtn ? generateBtn->GetComponentInChildren<Text>(true) : nullptr, text);
 }
 
 void PlanAutoReport() { state.nextAutoGenerateTime = Saturate(SRPTime::GetFrameTime()) + autoGenerateTimeInterval; }

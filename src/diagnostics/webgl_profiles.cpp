@@ -6,6 +6,7 @@
 #include "core/scheduling/srp_scheduler.h"
 #include "diagnostics/webgl_base_profile.h"
 #include "diagnostics/webgl_generate_reports.h"
+#include "diagnostics/webgl_profile_kinds.h"
 #include "engine/base/format.h"
 #include "engine/base/text.h"
 #include "engine/net/web_request.h"
@@ -136,7 +137,15 @@ bool WebGLProfiles::IsOpen() { return isOpen; }
 
 void WebGLProfiles::CreateProfile(Type type) {
   const auto i = static_cast<size_t>(type);
-  if (i < kKindCount) profileList[i] = makers[i] ? makers[i]() : std::make_shared<Profile>();
+  if (i >= kKindCount) return;
+  recording[i] = false;
+  if (makers[i]) {
+    profileList[i] = makers[i]();
+  } else if (auto kind = MakeProfileKind(type)) {
+    profileList[i] = std::move(kind);
+  } else {
+    profileList[i] = std::make_shared<Profile>();
+  }
 }
 
 std::shared_ptr<WebGLBaseProfile> WebGLProfiles::GetProfile(Type type) {
@@ -156,6 +165,7 @@ void WebGLProfiles::OnGameStop() {
     if (profile) profile->OnGameStop();
   }
   profileList = {};
+  recording = {};
   WebGLGenerateReports::OnGameStop();
 }
 
@@ -186,6 +196,12 @@ void WebGLProfiles::SetReportUrl(std::string url, std::string id) {
 std::string WebGLProfiles::GetTitle() {
   if (fileTitle.empty() && IReportService::instance) fileTitle = IReportService::instance->GetReportTitle();
   return fileTitle;
+}
+
+void WebGLProfiles::UploadFile(const std::string& fileName, const std::string& content, const std::string& mimeType,
+                               Completion callback) {
+  if (!IReportService::instance) return callback(false, "the client is not running");
+  IReportService::instance->UploadFile(fileName, content, mimeType, std::move(callback));
 }
 
 void WebGLProfiles::DownloadFile(std::string_view fileName, Completion callback) {

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/base/callback.h"
+#include "engine/scene/ref.h"
 
 namespace tavrine {
 
 class Camera;
+class SceneObject;
+class Object;
 class IActorRender;
 class SRPEffect;
 class Transform;
@@ -72,7 +81,35 @@ class WebGLProfiles {
   static void OnRoleLevelUp(int level);
   static void OnOtherEvent(std::string_view eventName);
 
-  /// Says which class serves a kind. A kind without one gets the base class, which records nothing.
+  /// Whether a kind records now. A hook on a hot path tests only this while its kind is stopped.
+  static bool IsRecording(WebGLProfileType type) { return recording[static_cast<size_t>(type)]; }
+  /// Kept by the kinds' Start and Stop; profiling's close clears every flag.
+  static void SetRecording(WebGLProfileType type, bool isRecording) {
+    recording[static_cast<size_t>(type)] = isRecording;
+  }
+
+  // The content and asset layers' hooks: each tests its kind's flag, and forwards only while the kind records.
+  static void OnCacheAssetBundle(std::string_view bundleName, int size) {
+    if (IsRecording(WebGLProfileType::WebGLABProfile)) CacheAssetBundle(bundleName, size);
+  }
+  static void OnUseBundle(std::string_view bundleName) {
+    if (IsRecording(WebGLProfileType::WebGLABProfile)) UseBundle(bundleName);
+  }
+  static void OnUnloadAssetBundle(std::string_view bundleName) {
+    if (IsRecording(WebGLProfileType::WebGLABProfile)) UnloadAssetBundle(bundleName);
+  }
+  static void OnLoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset, int64_t mem) {
+    if (IsRecording(WebGLProfileType::WebGLAssetProfile)) LoadAsset(bundleName, assetName, asset, mem);
+  }
+  static void OnUnloadAsset(std::string_view bundleName, std::string_view assetName) {
+    if (IsRecording(WebGLProfileType::WebGLAssetProfile)) UnloadAsset(bundleName, assetName);
+  }
+  static void OnUseAsset(std::string_view bundleName, std::string_view assetName) {
+    if (IsRecording(WebGLProfileType::WebGLAssetProfile)) UseAsset(bundleName, assetName);
+  }
+
+  /// Says which class serves a kind, in place of the client's own. A kind without either gets the base class, which
+  /// records nothing.
   static void RegisterKind(WebGLProfileType type, Maker make);
   /// Opens profiling with a fresh instance of every kind.
   static void OpenProfile();
@@ -97,8 +134,64 @@ class WebGLProfiles {
   static void SetReportUrl(std::string url, std::string id);
   /// What every report file's name begins with. The scripts are asked until they give one.
   static std::string GetTitle();
+  /// Hands a kind's file to the report service; without one the callback hears of the failure.
+  static void UploadFile(const std::string& fileName, const std::string& content, const std::string& mimeType,
+                         Completion callback);
   /// Fetches a file that the report service stores. The text is the response's body, also after a failure.
   static void DownloadFile(std::string_view fileName, Completion callback);
+
+ private:
+  static void CacheAssetBundle(std::string_view bundleName, int size);
+  static void UseBundle(std::string_view bundleName);
+  static void UnloadAssetBundle(std::string_view bundleName);
+  static void LoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset, int64_t mem);
+  static void UnloadAsset(std::string_view bundleName, std::string_view assetName);
+  static void UseAsset(std::string_view bundleName, std::string_view assetName);
+
+  static inline std::array<bool, static_cast<size_t>(WebGLProfileType::MaxCount)> recording{};
+};
+
+/// The message codes and connection events of the game-server clients. The clients test `isOpen` before each call;
+/// nothing in the client sets it, so a developer's tool decides when it records. Main thread only.
+class WebGLSocketProfile {
+ public:
+  static constexpr uint16_t kReqConnect = 65000, kConnected = 65001, kReqClose = 65002, kClosed = 65003, kError = 65004;
+
+  static void OnSendMsg(uint16_t msgCode, int byteSize);
+  static void OnReceiveMsg(uint16_t msgCode, int byteSize);
+  static void OnReqConnect(const std::string& address);
+  static void OnSocketConnect(const std::string& address);
+  static void OnReqCloseSocket(const std::string& address, const std::string& reason);
+  static void OnSocketClose(const std::string& address, const std::string& statusCode, const std::string& reason);
+  static void OnSocketError(const std::string& address, const std::string& error);
+
+  static inline bool isOpen = false;
+  static inline std::vector<uint16_t> msgCodeList;
+  /// Real time since start-up of each code's event.
+  static inline std::vector<float> timeList;
+  static inline std::unordered_set<uint16_t> sendMsgCodeSet, receiveMsgCodeSet;
+  /// The size of the first message of each code.
+  static inline std::unordered_map<uint16_t, int32_t> codeSizeDic;
+  static inline std::deque<std::string> strParamsQueue;
+};
+
+/// The hierarchy paths of clicked UI objects with their times. It observes the UI toolkit's clicks once the profiler
+/// panel opens, and records while `isOpen` is set, which nothing in the client sets. Main thread only.
+class WebGLAutomatedProfile {
+ public:
+  struct RecordItem {
+    std::string path;
+    float time = 0;
+  };
+
+  /// Ignores the profiler panel's own buttons and a click delivered twice in one moment.
+  static void TrackClick(Ref<SceneObject> clicked);
+  /// "name|sibling index" of the object and each parent, from the root down, joined by "/"; empty for none.
+  static std::string GetTransformPath(const Ref<SceneObject>& target);
+
+  static inline std::vector<RecordItem> recordList;
+  static inline bool isOpen = false;
+  static inline float startRecordTime = 0;
 };
 
 }  // namespace tavrine

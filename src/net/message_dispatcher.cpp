@@ -1,6 +1,8 @@
 #include "net/message_dispatcher.h"
 
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/containers.h"
+#include "net/framing.h"
 
 namespace tavrine {
 namespace {
@@ -34,6 +36,10 @@ void MessageDispatcher::Dispatch(BaseNetClient& client, const Callback<void(Byte
     const ByteView message = queue.PopBuffer(loan.buffer);
     const bool hasReachedLimit = CountAgainstLimit(message);
     inspect(message);
+    if (WebGLSocketProfile::isOpen) {
+      if (const auto id = GetMessageId(message))
+        WebGLSocketProfile::OnReceiveMsg(*id, static_cast<int>(message.size()));
+    }
     client.ExecuteReceiveEvent(message);
     if (hasReachedLimit && BaseNetClient::isUseProcessBudgetLimit) return;
   }

@@ -2,7 +2,9 @@
 
 #include "core/scheduling/srp_scheduler.h"
 #include "core/webgl_logs.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/math/math.h"
+#include "net/framing.h"
 
 namespace tavrine {
 namespace {
@@ -64,6 +66,8 @@ void NetClient::Connect(const std::string& host, int port, bool isWss, ConnectDe
   if (state_ != State::Idle) return completeDelegate(false);
   BaseNetClient::Connect(host, port, isWss, std::move(completeDelegate));
   state_ = State::Connecting;
+  address_ = Format("{0}:{1}", host, port);
+  if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnReqConnect(address_);
   socket_.Connect(host, port, kReadLength, OnMainThread(std::bind_front(&NetClient::OnConnected, shared_from_this())));
 }
 
@@ -71,6 +75,10 @@ void NetClient::OnConnected(const Result& result) {
   if (state_ == State::Closed) return;
   const bool isConnected = result.status == Status::Done;
   state_ = isConnected ? State::Connected : State::Closed;
+  if (WebGLSocketProfile::isOpen) {
+    if (isConnected) WebGLSocketProfile::OnSocketConnect(address_);
+    if (!isConnected) WebGLSocketProfile::OnSocketError(address_, DescribeConnectFailure(result));
+  }
   if (!isConnected) {
     WebGLLogs::LogError(DescribeConnectFailure(result));
     socket_.Close();
@@ -80,6 +88,7 @@ void NetClient::OnConnected(const Result& result) {
 
 void NetClient::Disconnect() {
   if (state_ != State::Connected) return;
+  if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnReqCloseSocket(address_, "DisConnect");
   for (const Batch& batch : writeQueue_) socket_.Send(batch->stream, [batch](const Result&) {});
   if (writing_) {
     const Result sent = socket_.WaitUntilSent(disconnectWait);
@@ -97,7 +106,13 @@ void NetClient::Clear() {
 }
 
 void NetClient::SendMsg(ByteView data) {
-  if (state_ != State::Connected) return CloseAndNotify();
+  if (state_ != State::Connected) {
+    if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnReqCloseSocket(address_, "Socket Is Not Connect");
+    return CloseAndNotify();
+  }
+  if (WebGLSocketProfile::isOpen) {
+    if (const auto id = GetMessageId(data)) WebGLSocketProfile::OnSendMsg(*id, static_cast<int>(data.size()));
+  }
   const bool isLastFull = !writeQueue_.empty() && writeQueue_.back()->totalMessageCount >= sendMsgCountPerFrame;
   const bool isBackedUp = isLastFull && writeQueue_.size() >= kWriteWarningBatches;
   if (writeQueue_.empty() || isLastFull) writeQueue_.push_back(WriteMessageGroup::Alloc());
@@ -180,6 +195,8 @@ void NetClient::Update() {
 void NetClient::CloseAndNotify() {
   // Before Connect there is nothing to close, and the one attempt is still to be had.
   if (state_ != State::Idle) {
+    if (WebGLSocketProfile::isOpen && state_ != State::Closed)
+      WebGLSocketProfile::OnSocketClose(address_, "", "Closed");
     state_ = State::Closed;
     writeQueue_.clear();
     socket_.Close();

@@ -55,6 +55,8 @@ class NetClient final : public BaseNetClient, public std::enable_shared_from_thi
   void CloseAndNotify();
 
   State state_ = State::Idle;
+  /// "host:port", which the socket recorder names.
+  std::string address_;
   TcpSocket socket_;
   /// Shared with the receive in flight, and then left alone.
   std::shared_ptr<NetBuffer> readBuffer_;

@@ -38,6 +38,7 @@ void WebSocketNetClient::Connect(const std::string& host, int port, bool isWss, 
   address_ = address;
   handle_ = SRPScheduler::Instance().AddFrameListener([self = shared_from_this()] { self->Update(); });
   NoteInTimeline("[WebSocketNetClient] Connect {0}", address_);
+  if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnReqConnect(address_);
 
   socket_ = std::make_shared<WebSocket>(address_, dispatcher_.queue);
   // The socket raises nothing once this client is gone, but a subscriber may drop the client during an event.
@@ -49,6 +50,7 @@ void WebSocketNetClient::Connect(const std::string& host, int port, bool isWss, 
 
 void WebSocketNetClient::Disconnect() {
   NoteInTimeline("[WebSocketNetClient] Disconnect {0}", address_);
+  if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnReqCloseSocket(address_, "Disconnect");
   if (socket_) socket_->CloseAsync();
 }
 
@@ -63,22 +65,28 @@ void WebSocketNetClient::Clear() {
 
 void WebSocketNetClient::SendMsg(ByteView data) {
   if (!socket_) return WebGLLogs::LogError("[WebSocketNetClient] SendMsg BigBug!!!");
-  if (const auto id = GetMessageId(data)) NoteInTimeline("[WebSocketNetClient] SendMsg, id= {0}", *id);
+  if (const auto id = GetMessageId(data)) {
+    NoteInTimeline("[WebSocketNetClient] SendMsg, id= {0}", *id);
+    if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnSendMsg(*id, static_cast<int>(data.size()));
+  }
   totalTransportSize += std::ssize(data);
   socket_->SendAsync(data);
 }
 
 void WebSocketNetClient::OnSocketOpen() {
   NoteInTimeline("[WebSocketNetClient] OnSocketOpen {0}", address_);
+  if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnSocketConnect(address_);
   ExecuteConnectEvent(true);
 }
 
 void WebSocketNetClient::OnSocketError(const std::string& message) {
   WebGLLogs::LogError(Format("[WebSocketNetClient] OnSocketError: Error {0}", message));
+  if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnSocketError(address_, message);
   OnSocketClose();
 }
 
 void WebSocketNetClient::OnSocketClose() {
+  if (WebGLSocketProfile::isOpen) WebGLSocketProfile::OnSocketClose(address_, "", "Closed");
   StopDispatch();
   ExecuteDisconnectEvent();
 }

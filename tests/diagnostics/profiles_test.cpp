@@ -16,6 +16,8 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using Type = WebGLProfileType;
 
+constexpr Type kQuietKinds[] = {Type::WebGLABProfile, Type::WebGLAssetProfile};
+
 /// Notes its sections, and answers for its share of a report only when the test says so.
 struct Recorder : WebGLBaseProfile {
   void Begin(std::string_view section) override { sections += Format("{0}(", section); }
@@ -37,12 +39,17 @@ class Profiles : public EngineTest, public IReportService {
     instance = this;
     SRPEngine::OnFirstSceneLoaded();
     WebGLProfiles::RegisterKind(Type::WebGLCpuProfile, [] { return std::make_shared<Recorder>(); });
+    // The registry's own behaviour, without the files of the client's kinds.
+    for (Type type : kQuietKinds) {
+      WebGLProfiles::RegisterKind(type, [] { return std::make_shared<WebGLBaseProfile>(); });
+    }
     WebGLProfiles::SetSystemBatteryAsyncAction([this](WebGLProfiles::BatteryAnswer answer) { answer(battery); });
   }
   ~Profiles() override {
     instance = nullptr;
     WebGLProfiles::OnGameStop();
     WebGLProfiles::RegisterKind(Type::WebGLCpuProfile, {});
+    for (Type type : kQuietKinds) WebGLProfiles::RegisterKind(type, {});
     WebGLProfiles::SetSystemBatteryAsyncAction({});
     SystemInfos::SetIsInsideNetWork(false);
   }

@@ -5,6 +5,7 @@
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/srp_time.h"
 #include "core/webgl_logs.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/gfx/resources/sprite.h"
 #include "engine/scene/scene_object.h"
@@ -178,6 +179,7 @@ bool WebGLAssetPools::TryLoadAsset(std::string_view bundleName, std::string_view
 AssetLease<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
   AssetItem* item = Find(bundleName, assetName);
   if (!item || !item->asset) return nullptr;
+  WebGLProfiles::OnUseAsset(bundleName, assetName);
   return {item->Take(), self_, bundleName, assetName};
 }
 
@@ -188,6 +190,7 @@ AssetLease<Object> WebGLAssetPools::TryGetOrLoadAsset(std::string_view bundleNam
   if (item && item->asset) {
     WebGLMemory::DecMemoryTagSize(std::exchange(item->memoryTag, memoryTag), item->mem);
     WebGLMemory::IncMemoryTagSize(memoryTag, item->mem);
+    WebGLProfiles::OnUseAsset(bundleName, assetName);
     return {item->Take(), self_, bundleName, assetName};
   }
   const bool mayHaveLoaded = Request(item, bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
@@ -460,6 +463,7 @@ void WebGLAssetPools::FinishLoad(AssetItem& item) {
                       bundle.bundleName, item.assetName, bundle.loadedAssetCount, bundle.abAssetCount));
   }
 
+  WebGLProfiles::OnLoadAsset(bundle.bundleName, item.assetName, *item.asset, item.mem);
   if (setting_.assetPool) setting_.assetPool->OnLoadAsset(bundle.bundleName, item.assetName, *item.asset);
   // After the hook, which is what tells a template's materials their textures.
   if (setting_.isSceneObject) WebGLBaseRes::TryChangeDestroyPolicy(item.assetName, item.asset.As<SceneObject>());
@@ -493,6 +497,7 @@ int WebGLAssetPools::VisitIdleAsset(AssetItem& item) {
 
 void WebGLAssetPools::UnloadAsset(AssetItem& item) {
   AssetBundleItem& bundle = *item.ownABItem;
+  WebGLProfiles::OnUnloadAsset(bundle.bundleName, item.assetName);
   if (setting_.assetPool) setting_.assetPool->OnUnloadAsset(bundle.bundleName, item.assetName, item.asset);
   if (!item.asset) {
     Log::Error(Format("[WebGLAssetPools] BigBug!!!, UpdateUnloadAsset, 资源已被其他地方释放或者加载失败？: {0} {1} {2}",

@@ -2,6 +2,7 @@
 
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/srp_time.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {
@@ -43,6 +44,7 @@ void Unload(std::string_view bundleName, bool withObjects) {
   const AssetBundleItem item = state.abDic.extract(state.abDic.find(bundleName)).mapped();
   WebGLBundleCache::totals.totalABMemSize -= item.size;
   --WebGLBundleCache::totals.totalAbCount;
+  WebGLProfiles::OnUnloadAssetBundle(bundleName);
   item.assetBundle->Unload(withObjects);
 }
 
@@ -98,6 +100,7 @@ void WebGLBundleCache::CacheAssetBundle(std::string_view bundleName, Ref<Bundle>
   totals.totalABMemSize += size;
   ++totals.totalAbCount;
   HoldIfResident(bundleName, state.abDic[std::string(bundleName)] = {bundle, size});
+  WebGLProfiles::OnCacheAssetBundle(bundleName, size);
 }
 
 bool WebGLBundleCache::IsExistsBundle(std::string_view bundleName) {
@@ -117,6 +120,7 @@ Ref<Bundle> WebGLBundleCache::GetAssetBundle(std::string_view bundleName) {
     return nullptr;
   }
   ++item->refCount;
+  WebGLProfiles::OnUseBundle(bundleName);
   return item->assetBundle;
 }
 

@@ -113,6 +113,9 @@ ContentServer::ContentServer(const Path& folder, const Path& reportFolder, int p
   });
   server.Post("/profile/report",
               [=](const Request& request, Response& response) { KeepUpload(reportFolder, request, response); });
+  // Where the profilers fetch the files that they merge across devices.
+  server.Get("/json/(.+)",
+             [=](const Request& request, Response& response) { SendFile(reportFolder, request.matches[1], response); });
   server.Get("/profile/report/(.+)",
              [=](const Request& request, Response& response) { SendFile(reportFolder, request.matches[1], response); });
   server.Get("/(.+)",
