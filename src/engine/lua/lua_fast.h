@@ -50,6 +50,8 @@ enum FastStatus { kFastDone, kFastRefused, kFastThrew, kFastObjectWaits };
 
 /// What the member threw, until the script error is raised from it.
 inline std::exception_ptr fastFailure;
+/// Set while a fast member runs. A script cannot be entered from inside a foreign call, so LuaCall refuses then.
+inline bool isInFastCall = false;
 /// An object result whose handle does not fit in a number, until it is pushed. Its memory lasts the frame.
 inline const Object* fastWaitingObject = nullptr;
 
@@ -244,6 +246,11 @@ struct FastCaller {
                  std::index_sequence<I...>) {
     std::tuple<typename FastParameter<P>::Held...> held{};
     if (!(FastParameter<P>::Value::Read(in + Offset<I>(), std::get<I>(held)) && ...)) return kFastRefused;
+    struct InFastCall {
+      InFastCall() : outer(std::exchange(isInFastCall, true)) {}
+      ~InFastCall() { isInFastCall = outer; }
+      bool outer;
+    } const marking;
     try {
       const F& function = *static_cast<const F*>(target);
       if constexpr (std::is_void_v<R>) {

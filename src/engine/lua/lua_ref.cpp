@@ -1,3 +1,4 @@
+#include "engine/lua/lua_fast.h"
 #include "engine/lua/runtime.h"
 
 namespace tavrine {
@@ -81,6 +82,7 @@ void LuaRef::Push(LuaStack& stack) const {
 
 LuaCall::LuaCall(const LuaRef& function) : runtime_(function.slot_ ? function.slot_->runtime.lock() : nullptr) {
   if (!runtime_ || runtime_->isClosed) return;
+  if (detail::isInFastCall) throw LuaError("a member on the fast path cannot call a script");
   lua_State* thread = runtime_->thread;
   if (runtime_->callDepth >= kDeepestCall || !lua_checkstack(thread, 2 * LUA_MINSTACK)) {
     throw LuaError("script and host calls nest too deeply");

@@ -125,6 +125,14 @@ TEST_F(BindingTest, WrongUseIsAnErrorThatNamesTheMember) {
   for (const auto& [code, message] : cases) EXPECT_THAT(GetLuaError(code), HasSubstr(message)) << code;
 }
 
+TEST_F(BindingTest, AFastMemberThatWouldCallAScriptFailsAndLeavesTheStateWhole) {
+  lua->Class<Bell>("Bell").Function("FastRing", Fast(&Bell::Ring));
+  RunLua("bell.rung = function(n) rang = n end");
+  EXPECT_THAT(GetLuaError("bell:FastRing(1)"), HasSubstr("cannot call a script"));
+  RunLua("assert(rang == nil) bell:Ring(3)");
+  EXPECT_EQ(RunLua<int>("return rang"), 3);
+}
+
 // Each case runs through a member's fast path and through its ordinary function, which must agree in results, in
 // object identity and in error messages.
 TEST_F(BindingTest, FastPathAgreesWithTheOrdinaryFunction) {
