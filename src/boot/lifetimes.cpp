@@ -73,6 +73,7 @@
 #include "render/features.h"
 #include "render/render_textures.h"
 #include "ui/emoji/emoji_texts.h"
+#include "ui/fonts/font_attachs.h"
 #include "ui/pictures/image_attach.h"
 #include "ui/pictures/ui_lods.h"
 #include "ui/toolkit/base/ui_startup.h"
@@ -403,6 +404,7 @@ constexpr Lifetime kAll[] = {
      .start = &MainCamerCullUIs::Initialize,
      .stop = &MainCamerCullUIs::OnGameStop,
      .exit = &MainCamerCullUIs::OnGameStop},
+    {.name = "FontAttachs", .stop = &FontAttachs::OnGameStop, .exit = &FontAttachs::OnGameStop},
     {.name = "EmojiTexts",
      .start = &EmojiTexts::Initialize,
      .stop = &EmojiTexts::OnGameStop,
@@ -468,6 +470,7 @@ constexpr std::string_view kStopOrder[] = {"MaterialMgr",
                                            "UILods",
                                            "UIViewStealLoad",
                                            "MaterialDatas",
+                                           "FontAttachs",
                                            "EmojiTexts",
                                            "ImageAttachs",
                                            "RawImageAttachs",

@@ -1,6 +1,7 @@
 #include "ui/emoji/emoji_bindings.h"
 
 #include "ui/emoji/emoji_text.h"
+#include "ui/flow/rich_text_group.h"
 
 namespace tavrine {
 
@@ -14,6 +15,11 @@ void BindEmojiTexts(LuaModule& lua) {
       .ReadOnly("preferredHeight", &EmojiText::GetPreferredHeight)
       .Variable("IconScale", &EmojiText::GetIconScale, &EmojiText::SetIconScale)
       .Variable("Padding", &EmojiText::GetPadding, &EmojiText::SetPadding);
+  lua.Class<RichTextGroup2>("RichTextGroup2")
+      .Function("SetPool", &RichTextGroup2::SetPool)
+      .Function("Clear", &RichTextGroup2::Clear)
+      .Function("AddText", &RichTextGroup2::AddText)
+      .Function("AddObject", &RichTextGroup2::AddObject);
 }
 
 }  // namespace tavrine
