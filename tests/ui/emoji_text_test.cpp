@@ -1,6 +1,7 @@
 #include "ui/emoji/emoji_text.h"
 #include "engine/base/format.h"
 #include "engine/base/text.h"
+#include "engine/canvas/screen_points.h"
 #include "support/client/canvas_test.h"
 #include "support/engine/engine_test.h"
 #include "ui/emoji/emoji_text_util.h"
@@ -126,6 +127,73 @@ TEST_F(EmojiTextUtilTest, BeforeTheTableTextIsLeftAsItStands) {
   EXPECT_EQ(Parse("<button><1>a[smile]"), "<button><1>a[smile]");
   int position = 0;
   EXPECT_FALSE(EmojiTextUtil::TryGetNewIndex(id, 0, position));
+}
+
+}  // namespace
+}  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+class EmojiTextTest : public CanvasTest {
+ protected:
+  EmojiTextTest() {
+    EmojiTextUtil::BuildEmojiLookUp(kTable);
+    canvas->SetWorldCamera(camera);
+    canvas->SetRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    font = LoadTestFont();
+  }
+  ~EmojiTextTest() override { EmojiTextUtil::ResetEmojiLookUp(); }
+
+  Ref<EmojiText> AddEmojiText(const std::string& markup, float rowWidth) {
+    const auto text = AddAt<EmojiText>(canvas, {10, 100, 100, 100});
+    text->SetFontData({.m_Font = font, .m_FontSize = 20});
+    text->SetWorkingRowWidth(rowWidth);
+    text->SetText(markup);
+    RunFrames();
+    return text;
+  }
+  /// Clicks at a point of the text's rectangle, in its local units.
+  void ClickAt(const Ref<EmojiText>& text, const Vector2& local) {
+    PointerEventData click;
+    click.pressPosition = ScreenPoints::FromWorld(text->GetTransform()->TransformPoint(Vector3(local, 0)), camera);
+    text->OnPointerClick(click);
+  }
+};
+
+TEST_F(EmojiTextTest, AClickOnAnyLineOfASpanCallsItsCallbackOnce) {
+  const auto text = AddEmojiText("<button><4>WWWWWWWWWW</button>", 60);
+  const std::span<const TextGenerator::Line> lines = text->GetCachedTextGenerator().GetLines();
+  ASSERT_GE(lines.size(), 2u);
+  std::vector<int> heard;
+  text->AddClickListener([&](float, float) { heard.push_back(4); }, 4);
+  const float ppu = text->GetPixelsPerUnit();
+  const std::span<const UIVertex> vertices = text->GetCachedTextGenerator().GetVertices();
+  for (const size_t line : {size_t(0), lines.size() - 1}) {
+    const int first = lines[line].start * 4;
+    ClickAt(text, Vector2(vertices[first].position + vertices[first + 2].position) * 0.5f / ppu);
+  }
+  EXPECT_EQ(heard, (std::vector<int>{4, 4}));
+  ClickAt(text, {-500, -500});
+  EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(EmojiTextTest, AnUnderlineSitsUnderItsSpanAndEmojiTakeTheirAtlasCell) {
+  const auto text = AddEmojiText("a<line>bc</line>[smile]", 200);
+  const Mesh& mesh = *text->GetWorkerMesh();
+  // a, b, c, the emoji, and one underline quad after c.
+  ASSERT_EQ(mesh.GetVertexCount(), 20);
+  const std::vector<Vector3>& positions = mesh.GetData().positions;
+  const Vector3 bTopLeft = positions[4], cBottomRight = positions[10], line = positions[12];
+  EXPECT_FLOAT_EQ(line.x, bTopLeft.x);
+  EXPECT_FLOAT_EQ(positions[13].x, cBottomRight.x);
+  EXPECT_LE(line.y, bTopLeft.y - (bTopLeft.y - cBottomRight.y) * 0.9f);
+  const std::vector<Vector4>& atlas = mesh.GetData().uv1;
+  ASSERT_EQ(atlas.size(), 20u);
+  const float r = 0.25f / 64;
+  EXPECT_FLOAT_EQ(atlas[19].x, r);
+  EXPECT_FLOAT_EQ(atlas[19].y, 0.5f + r);
+  EXPECT_EQ(mesh.GetData().colors[19].a, 0) << "no atlas yet";
 }
 
 }  // namespace
