@@ -72,6 +72,8 @@
 #include "render/executers.h"
 #include "render/features.h"
 #include "render/render_textures.h"
+#include "ui/emoji/emoji_texts.h"
+#include "ui/fonts/font_attachs.h"
 #include "ui/pictures/image_attach.h"
 #include "ui/pictures/ui_lods.h"
 #include "ui/toolkit/base/ui_startup.h"
@@ -402,6 +404,11 @@ constexpr Lifetime kAll[] = {
      .start = &MainCamerCullUIs::Initialize,
      .stop = &MainCamerCullUIs::OnGameStop,
      .exit = &MainCamerCullUIs::OnGameStop},
+    {.name = "FontAttachs", .stop = &FontAttachs::OnGameStop, .exit = &FontAttachs::OnGameStop},
+    {.name = "EmojiTexts",
+     .start = &EmojiTexts::Initialize,
+     .stop = &EmojiTexts::OnGameStop,
+     .exit = &EmojiTexts::OnGameStop},
     {.name = "UIViewStealLoad",
      .frame = &UIViewStealLoad::Update,
      .stop = &UIViewStealLoad::OnGameStop,
@@ -436,7 +443,8 @@ constexpr std::string_view kStartOrder[] = {
     "AssetLoadPools", "AnimationClipPools", "SkeletonDataAssetPools", "TexturePools", "SpriteAtlasPools", "SpritePools",
     "MaterialPools", "MeshPools", "BakeMeshPools", "SceneMeshPools", "TemplatePools", "SceneObjects", "SceneLoads",
     "WebGLPreLoad", "WebGLWXAudio", "WebGLWebAudio", "WebGLActors", "MainCamerCullUIs", "WebGLByteGameAudio",
-    "WxInputFieldKeyboard", "JsToEngine", "HostInterfaces", "WebGLJSGC", "EncryptMgr", "WebGLLoader", "WebGLTouch"};
+    "WxInputFieldKeyboard", "EmojiTexts", "JsToEngine", "HostInterfaces", "WebGLJSGC", "EncryptMgr", "WebGLLoader",
+    "WebGLTouch"};
 
 /// One frame. What the pools ask for in a frame reaches the download pump in the same frame.
 constexpr std::string_view kFrameOrder[] = {
@@ -462,6 +470,8 @@ constexpr std::string_view kStopOrder[] = {"MaterialMgr",
                                            "UILods",
                                            "UIViewStealLoad",
                                            "MaterialDatas",
+                                           "FontAttachs",
+                                           "EmojiTexts",
                                            "ImageAttachs",
                                            "RawImageAttachs",
                                            "AvatarAttachs",

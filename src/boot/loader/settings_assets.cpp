@@ -9,6 +9,7 @@
 #include "engine/assets/bundle.h"
 #include "features/quality/optimize_shader_keyword_asset.h"
 #include "features/quality/quality_config.h"
+#include "ui/emoji/emoji_texts.h"
 #include "ui/pictures/ui_lods.h"
 #include "ui/views/ui_base_view.h"
 #include "ui/views/ui_view_steal_load.h"
@@ -39,6 +40,7 @@ bool TryLoadAssets() {
   TextWarmup::Initialize(*settings);
   MaterialDatas::Initialize(*shaders);
   WebGLBaseRes::Initialize(*LoadSetting<WebGLBaseResSetting>(*settings, "baseressetting.asset"));
+  EmojiTexts::LoadAndBuildEmojiSetting(*settings);
   // Each of these two becomes its class's instance as it loads.
   OptimizeShaderKeywordAsset::ClearInstance();
   settings->LoadAsset<OptimizeShaderKeywordAsset>("optimizeshaderkeywordasset.asset");

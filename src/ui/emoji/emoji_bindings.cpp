@@ -1,0 +1,25 @@
+#include "ui/emoji/emoji_bindings.h"
+
+#include "ui/emoji/emoji_text.h"
+#include "ui/flow/rich_text_group.h"
+
+namespace tavrine {
+
+void BindEmojiTexts(LuaModule& lua) {
+  lua.Module("EmojiTextSpace")
+      .Class<EmojiText>("EmojiText")
+      .Variable("text", &EmojiText::GetText, &EmojiText::SetText)
+      .Function("Clear", &EmojiText::Clear)
+      .Function("AddClickListener", &EmojiText::AddClickListener)
+      .ReadOnly("preferredWidth", &EmojiText::GetPreferredWidth)
+      .ReadOnly("preferredHeight", &EmojiText::GetPreferredHeight)
+      .Variable("IconScale", &EmojiText::GetIconScale, &EmojiText::SetIconScale)
+      .Variable("Padding", &EmojiText::GetPadding, &EmojiText::SetPadding);
+  lua.Class<RichTextGroup2>("RichTextGroup2")
+      .Function("SetPool", &RichTextGroup2::SetPool)
+      .Function("Clear", &RichTextGroup2::Clear)
+      .Function("AddText", &RichTextGroup2::AddText)
+      .Function("AddObject", &RichTextGroup2::AddObject);
+}
+
+}  // namespace tavrine
