@@ -12,6 +12,7 @@
 #include "engine/lua/lua_state.h"
 #include "features/effects/effects_bindings.h"
 #include "features/quality/quality_bindings.h"
+#include "features/scene/scene_bindings.h"
 #include "features/sky/sky_bindings.h"
 #include "host/host_bindings.h"
 #include "net/net_bindings.h"
@@ -37,6 +38,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindCharacters(lua);
   BindQuality(lua);
   BindSky(lua);
+  BindSceneData(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);

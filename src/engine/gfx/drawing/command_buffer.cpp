@@ -186,6 +186,21 @@ void CommandBuffer::DrawMesh(Ref<Mesh> mesh, const Matrix4& matrix, Ref<Material
   recording_->AddDraw(std::move(mesh), subMesh, std::move(material), pass, matrix, block);
 }
 
+void CommandBuffer::DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass,
+                                      std::span<const Matrix4> matrices, const PropertyBlock* block) {
+  std::vector<Matrix4>& stored = recording_->matrices;
+  recording_->Add([=, slice = Slice::Append(stored, matrices), kept = recording_->Keep(block), &stored] {
+    if (!mesh || !material || slice.count == 0) return;
+    const std::span<const Matrix4> copies = slice.Of(stored);
+    Painter::Get().Draw(
+        {*mesh, subMesh, copies.front(), *material, ShaderOf(*material), {.block = kept}, {}, false, copies}, pass);
+  });
+}
+
+void CommandBuffer::SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size) {
+  recording_->Add([=] { ConstantBuffer::SetGlobal(id, buffer, offset, size); });
+}
+
 void CommandBuffer::SetComputeTexture(PropertyId id, const TargetId& texture, int mip) {
   recording_->Add([=] { Painter::Get().SetComputeTexture(id, texture, mip); });
 }

@@ -96,6 +96,14 @@ class CommandBuffer {
             int destinationMip = 0);
   void DrawMesh(Ref<Mesh> mesh, const Matrix4& matrix, Ref<Material> material, int subMesh = 0, int pass = kAllPasses,
                 const PropertyBlock* block = nullptr);
+  /// One copy of the mesh for each matrix, in one call. The pass sees the copy's matrices as a plain draw's, and a
+  /// global block of at least 16 bytes a copy is read at the copy's index, gl_InstanceID. The device draws at most 256
+  /// copies at a time, so a longer array is drawn in runs.
+  void DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass,
+                         std::span<const Matrix4> matrices, const PropertyBlock* block = nullptr);
+  /// A uniform block for every later draw, which reads it from `offset` on. `size` is what the block holds: see
+  /// DrawMeshInstanced. None unbinds it.
+  void SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size);
 
   /// Gives the next Dispatch one level of a texture, for an image or a sampler of that name. Numbers are globals.
   void SetComputeTexture(PropertyId id, const TargetId& texture, int mip = 0);

@@ -20,6 +20,8 @@ struct DrawCall {
   ValueSources values;
   StateOverride state;
   bool isTwoSided = false;
+  /// Draws a copy with each of these matrices in place of `matrix`, in runs as long as one block holds.
+  std::span<const Matrix4> instances;
 };
 
 /// The material's shader, or the magenta one when that is missing.
@@ -71,13 +73,17 @@ class Painter {
 
   bool BindTarget();
   gl::Box GetWholeTarget() const;
-  void Submit(const DrawCall& call, const MeshData::SubMesh& part);
+  void Submit(const DrawCall& call, const MeshData::SubMesh& part, int copies = 1);
+  void SubmitInstanced(const DrawCall& call, const ShaderSource::Pass& pass, const MeshData::SubMesh& part,
+                       GpuProgram& program, ValueSources values);
   bool CopyDirectly(Texture& source);
   void Cover(Texture* source, Material* material, int pass);
   bool BindImages(const GpuProgram& program);
 
   Ref<Camera> camera_;
   size_t cameraDepth_ = 0;
+  /// The matrices of the run of copies being drawn.
+  Ref<ConstantBuffer> instanceRun_;
   /// Either may be none.
   Ref<RenderTexture> color_, depth_;
   int mip_ = 0;
