@@ -26,6 +26,8 @@ const PropertyId GPUInstancing::CullModeId = "_CullMode", GPUInstancing::Instanc
 std::vector<Vector3> GPUInstancing::postions_;
 
 void GPUInstancing::UpdateBuffer() {
+  if (!matrixBuffer) matrixBuffer = New<ConstantBuffer>();
+  matrixBuffer->SetData<Matrix4>(matrices);
   if (computeBuffer || lightmapScaleOffset.empty()) return;
   computeBuffer = New<ConstantBuffer>();
   computeBuffer->SetData<Vector4>(lightmapScaleOffset);
@@ -46,6 +48,7 @@ void GPUInstancing::Clear() {
   propertyBlock.Clear();
   lightmapScaleOffset.clear();
   if (computeBuffer) DestroyImmediate(std::exchange(computeBuffer, {}));
+  if (matrixBuffer) DestroyImmediate(std::exchange(matrixBuffer, {}));
 }
 
 int GPUInstances::AddInstancing(Ref<Mesh> mesh, Ref<Material> material, std::span<const Matrix4> matrices,
@@ -102,8 +105,8 @@ void GPUInstances::DrawForwardPass(PipelineContext& context) {
       const Ref<ConstantBuffer>& buffer = instancing->computeBuffer;
       commands.SetGlobalConstantBuffer(GPUInstancing::InstancingPerDrawId, buffer, 0, buffer ? buffer->GetSize() : 0);
       // No forward pass draws them with every pass.
-      commands.DrawMeshInstanced(instancing->mesh, 0, instancing->material, pass, instancing->matrices,
-                                 &instancing->propertyBlock);
+      commands.DrawMeshInstanced(instancing->mesh, 0, instancing->material, pass, instancing->matrixBuffer,
+                                 static_cast<int>(instancing->matrices.size()), &instancing->propertyBlock);
     }
     commands.SetKeyword(kLightmapOn, false);
   });

@@ -35,6 +35,8 @@ struct GPUInstancing {
   PropertyBlock propertyBlock;
   bool oddNegativeScaling = false;
   Ref<ConstantBuffer> computeBuffer;
+  /// The matrices as the device reads them, uploaded once.
+  Ref<ConstantBuffer> matrixBuffer;
   bool isDirty = true;
 
  private:

@@ -285,7 +285,11 @@ void GpuProgram::BindBlock(size_t index, const ValueSources& sources) {
   const PropertyId name = blocks_[index];
   const EngineProperties& engine = EngineProperties::Get();
   if (name == engine.bones) return glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(sources.bones));
-  if (name == engine.instances) return glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(sources.instances));
+  if (name == engine.instances) {
+    constexpr size_t kRunBytes = sizeof(Matrix4) * kInstancesPerRun;
+    return glBindBufferRange(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(sources.instances),
+                             sizeof(Matrix4) * sources.firstInstance, kRunBytes);
+  }
   // Any other block is a global, or reads zeros.
   const ConstantBuffer::Global* global = ConstantBuffer::FindGlobal(name);
   if (!global) return glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(nullptr));

@@ -13,7 +13,7 @@ struct ValueSources {
   /// What the engine worked out for this renderer; searched for the per-object names only.
   const PropertyBlock* object = nullptr;
   ConstantBuffer* bones = nullptr;
-  /// Of an instanced draw: the matrices of this run of copies, the first copy of the run, and the copies in all. A
+  /// Of an instanced draw: the matrices of all copies, the first copy of this run, and the copies in all. A
   /// global block of at least 16 bytes for each copy in all is bound from the run's first copy on.
   ConstantBuffer* instances = nullptr;
   int firstInstance = 0, instanceTotal = 0;

@@ -27,7 +27,9 @@ layout(location = 0) out vec4 fragColor;
 #if defined(INSTANCED) && defined(VERTEX)
 // An instanced draw takes each copy's matrix from this block, in runs of at most 256 copies.
 layout(std140) uniform engine_Instances { mat4 engine_InstanceMatrices[256]; };
-mat4 engine_ObjectToWorld, engine_WorldToObject;
+// Worked out only where a shader reads them.
+#define engine_ObjectToWorld engine_InstanceMatrices[gl_InstanceID]
+#define engine_WorldToObject inverse(engine_InstanceMatrices[gl_InstanceID])
 #else
 uniform mat4 engine_ObjectToWorld, engine_WorldToObject;
 #endif
@@ -70,10 +72,6 @@ void main() {
   in_Position = engine_Position;
   in_Normal = engine_Normal;
   in_Tangent = engine_Tangent;
-#ifdef INSTANCED
-  engine_ObjectToWorld = engine_InstanceMatrices[gl_InstanceID];
-  engine_WorldToObject = inverse(engine_ObjectToWorld);
-#endif
 #ifdef SKINNED
   vec4 weights = engine_BoneWeights * engine_BoneMask;
   float total = dot(weights, vec4(1.0));

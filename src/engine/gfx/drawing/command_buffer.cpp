@@ -187,13 +187,21 @@ void CommandBuffer::DrawMesh(Ref<Mesh> mesh, const Matrix4& matrix, Ref<Material
 }
 
 void CommandBuffer::DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass,
-                                      std::span<const Matrix4> matrices, const PropertyBlock* block) {
-  std::vector<Matrix4>& stored = recording_->matrices;
-  recording_->Add([=, slice = Slice::Append(stored, matrices), kept = recording_->Keep(block), &stored] {
-    if (!mesh || !material || slice.count == 0) return;
-    const std::span<const Matrix4> copies = slice.Of(stored);
-    Painter::Get().Draw(
-        {*mesh, subMesh, copies.front(), *material, ShaderOf(*material), {.block = kept}, {}, false, copies}, pass);
+                                      Ref<ConstantBuffer> matrices, int count, const PropertyBlock* block) {
+  recording_->Add([=, kept = recording_->Keep(block)] {
+    if (!mesh || !material || !matrices || count <= 0) return;
+    static const Matrix4 kIdentity(1);
+    Painter::Get().Draw({*mesh,
+                         subMesh,
+                         kIdentity,
+                         *material,
+                         ShaderOf(*material),
+                         {.block = kept},
+                         {},
+                         false,
+                         matrices.Get(),
+                         std::min(count, static_cast<int>(matrices->GetSize() / sizeof(Matrix4)))},
+                        pass);
   });
 }
 

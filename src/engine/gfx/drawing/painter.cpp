@@ -176,7 +176,7 @@ void Painter::Draw(const DrawCall& call, const ShaderSource::Pass& pass) {
   if (!arrays || part.count == 0) return;
 
   using Geometry = Shader::Geometry;
-  const bool isInstanced = !call.instances.empty();
+  const bool isInstanced = call.instanceMatrices != nullptr;
   const Geometry geometry = isInstanced ? Geometry::Instanced : call.values.bones ? Geometry::Skinned : Geometry::Plain;
   const uint64_t keywords = call.material.GetKeywordMask(call.shader) | call.shader.GetGlobalKeywordMask();
   GpuProgram* program = call.shader.GetVariant(pass, keywords, geometry);
@@ -196,13 +196,11 @@ void Painter::Draw(const DrawCall& call, const ShaderSource::Pass& pass) {
 
 void Painter::SubmitInstanced(const DrawCall& call, const ShaderSource::Pass& pass, const MeshData::SubMesh& part,
                               GpuProgram& program, ValueSources values) {
-  if (!instanceRun_) instanceRun_ = New<ConstantBuffer>();
-  const int total = static_cast<int>(call.instances.size());
-  values.instances = instanceRun_.Get();
+  const int total = call.instanceCount;
+  values.instances = call.instanceMatrices;
   values.instanceTotal = total;
   for (int first = 0; first < total; first += GpuProgram::kInstancesPerRun) {
     const int copies = std::min(GpuProgram::kInstancesPerRun, total - first);
-    instanceRun_->SetData(call.instances.subspan(first, copies));
     values.firstInstance = first;
     program.Bind(values, call.matrix);
     if (!BindTarget()) return;

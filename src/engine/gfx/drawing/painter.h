@@ -20,8 +20,9 @@ struct DrawCall {
   ValueSources values;
   StateOverride state;
   bool isTwoSided = false;
-  /// Draws a copy with each of these matrices in place of `matrix`, in runs as long as one block holds.
-  std::span<const Matrix4> instances;
+  /// With copies, draws one with each of these matrices in place of `matrix`, in runs as long as one block holds.
+  ConstantBuffer* instanceMatrices = nullptr;
+  int instanceCount = 0;
 };
 
 /// The material's shader, or the magenta one when that is missing.
@@ -82,8 +83,6 @@ class Painter {
 
   Ref<Camera> camera_;
   size_t cameraDepth_ = 0;
-  /// The matrices of the run of copies being drawn.
-  Ref<ConstantBuffer> instanceRun_;
   /// Either may be none.
   Ref<RenderTexture> color_, depth_;
   int mip_ = 0;
