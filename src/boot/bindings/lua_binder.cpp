@@ -11,6 +11,7 @@
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
 #include "features/effects/effects_bindings.h"
+#include "features/particles/particles_bindings.h"
 #include "features/quality/quality_bindings.h"
 #include "features/scene/scene_bindings.h"
 #include "features/sky/sky_bindings.h"
@@ -39,6 +40,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindQuality(lua);
   BindSky(lua);
   BindSceneData(lua);
+  BindParticles(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);
