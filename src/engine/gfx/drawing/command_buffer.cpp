@@ -141,6 +141,10 @@ void CommandBuffer::SetViewProjection(const Matrix4& view, const Matrix4& projec
   });
 }
 
+void CommandBuffer::SetInvertCulling(bool invert) {
+  recording_->Add([=] { Painter::Get().SetInvertCulling(invert); });
+}
+
 void CommandBuffer::SetViewport(const Rect& pixels) {
   recording_->Add([=] { Painter::Get().SetViewport(pixels); });
 }

@@ -72,6 +72,8 @@ class CommandBuffer {
   void SetKeyword(Keyword keyword, bool enabled);
 
   void SetViewProjection(const Matrix4& view, const Matrix4& projection);
+  /// Culls the other faces, for drawing through a mirrored view.
+  void SetInvertCulling(bool invert);
   void SetViewport(const Rect& pixels);
   void EnableScissor(const Rect& pixels);
   void DisableScissor();

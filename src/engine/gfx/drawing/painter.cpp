@@ -61,6 +61,7 @@ Painter& Painter::Get() {
 void Painter::SetCamera(Ref<Camera> camera, size_t depth) {
   camera_ = std::move(camera);
   cameraDepth_ = depth;
+  invertCulling_ = false;
 }
 
 Texture* Painter::Resolve(const TargetId& id) const {
@@ -189,7 +190,7 @@ void Painter::Draw(const DrawCall& call, const ShaderSource::Pass& pass) {
   if (isInstanced) return SubmitInstanced(call, pass, part, *program, values);
   program->Bind(values, call.matrix);
   if (!BindTarget()) return;
-  gl::SetRenderState(ResolveState(call, values, pass.state), IsMirror(call.matrix));
+  gl::SetRenderState(ResolveState(call, values, pass.state), IsMirror(call.matrix) != invertCulling_);
   gl::BindArrays(arrays);
   Submit(call, part);
 }
@@ -205,7 +206,7 @@ void Painter::SubmitInstanced(const DrawCall& call, const ShaderSource::Pass& pa
     program.Bind(values, call.matrix);
     if (!BindTarget()) return;
     // Mirrored copies say so through the pass's cull mode.
-    gl::SetRenderState(ResolveState(call, values, pass.state), false);
+    gl::SetRenderState(ResolveState(call, values, pass.state), invertCulling_);
     gl::BindArrays(call.mesh.GetDeviceArrays());
     Submit(call, part, copies);
   }

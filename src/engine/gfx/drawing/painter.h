@@ -42,6 +42,7 @@ class Painter {
   Texture* Resolve(const TargetId& id) const;
 
   void SetViewProjection(const Matrix4& view, const Matrix4& projection);
+  void SetInvertCulling(bool invert) { invertCulling_ = invert; }
   /// False when there is nothing to draw into; draws are then skipped until another target is bound.
   bool SetTarget(const TargetId& color, const TargetId& depth = {}, int mip = 0);
   void SetViewport(const Rect& pixels);
@@ -83,6 +84,7 @@ class Painter {
 
   Ref<Camera> camera_;
   size_t cameraDepth_ = 0;
+  bool invertCulling_ = false;
   /// Either may be none.
   Ref<RenderTexture> color_, depth_;
   int mip_ = 0;
