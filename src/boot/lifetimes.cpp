@@ -71,6 +71,7 @@
 #include "render/culling/webgl_bounds_cullings.h"
 #include "render/executers.h"
 #include "render/features.h"
+#include "render/instancing/gpu_instances.h"
 #include "render/render_textures.h"
 #include "ui/emoji/emoji_texts.h"
 #include "ui/fonts/font_attachs.h"
@@ -360,6 +361,12 @@ constexpr Lifetime kAll[] = {
      .stop = &RenderTextures::Dispose},
     EngineModule<Executers>("Executers"),
     EngineModule<Features>("Features"),
+    // Its draws belong to the scenes, which outlive a restart of the engine layer.
+    {.name = "GPUInstances",
+     .slice = C,
+     .start = [] { GPUInstances::Instance(); },
+     .stop = [] { GPUInstances::Instance().Dispose(); },
+     .exit = [] { GPUInstances::Instance().Clear(); }},
     EngineModule<WebGLBoundsCullings>("WebGLBoundsCullings", [] { WebGLBoundsCullings::Instance().Clear(); }),
 
     // audio
@@ -510,8 +517,9 @@ constexpr std::string_view kStopOrder[] = {"MaterialMgr",
                                            "UIStartup"};
 
 /// The engine layer's modules; they are disposed in reverse.
-constexpr std::string_view kEngineModuleOrder[] = {"RenderTextures", "Executers",           "Features", "Effects",
-                                                   "SRPScheduler",   "WebGLBoundsCullings", "WebGLJobs"};
+constexpr std::string_view kEngineModuleOrder[] = {"RenderTextures",      "Executers", "Features",
+                                                   "GPUInstances",        "Effects",   "SRPScheduler",
+                                                   "WebGLBoundsCullings", "WebGLJobs"};
 
 consteval const Lifetime* Find(std::string_view name) {
   for (const Lifetime& lifetime : kAll) {

@@ -33,8 +33,8 @@ class SystemInfos {
   static std::array<int, 4> GetMaxComputeGroup();
   static bool IsSupportComputeGroupSize(int groupX, int groupY, int groupZ);
   static bool IsUseLoadSoreActions();
-  /// The engine draws nothing instanced, whatever the device could.
-  static bool IsSupportsInstancing() { return false; }
+  /// Every device that the engine runs on draws instanced.
+  static bool IsSupportsInstancing() { return true; }
   static bool IsSupportsDynamicScale() { return false; }
 
  private:

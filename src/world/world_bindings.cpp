@@ -4,6 +4,7 @@
 #include "engine/tween/tween.h"
 #include "world/camera/camera_follow.h"
 #include "world/camera/minimap_camera.h"
+#include "world/shadows/shadow_projector.h"
 #include "world/streaming/scene_optimize.h"
 #include "world/walking/click_manager.h"
 #include "world/walking/grid_find_way.h"
@@ -12,6 +13,7 @@ namespace tavrine {
 namespace {
 
 void BindCameras(LuaState& lua) {
+  lua.Class<ShadowProjector, Behaviour>("ShadowProjector").Function("SetTarget", &ShadowProjector::SetTarget);
   lua.Class<CameraFollow>("CameraFollow")
       .Function("Bind", &CameraFollow::Bind)
       .Function("SetDistanceChangeCallback", &CameraFollow::SetDistanceChangeCallback)

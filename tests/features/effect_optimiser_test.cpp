@@ -7,6 +7,7 @@
 #include "features/effects/effects.h"
 #include "features/effects/effects_bindings.h"
 #include "features/effects/srp_effect.h"
+#include "features/particles/mesh_particle_renderer.h"
 #include "support/client/pipeline_test.h"
 #include "support/client/pooled_content.h"
 #include "support/engine/lua_fixture.h"
@@ -194,6 +195,26 @@ TEST_F(EffectOptimiserTest, ParticlesSlowDownWithoutAMainCamera) {
   Effects::Instance().SetIsDynamicSimulationSpeedOff(true);
   RunFrames();
   EXPECT_EQ(particles->simulationSpeed, 1);
+}
+
+TEST_F(EffectOptimiserTest, MeshParticlesSlowDownWithTheirEffect) {
+  SystemInfos::SetIsAssetBundle(true);
+  modules.webGLEffect.useDynaimcSimulationSpeed = true;
+  SetLevel(Good);
+  const auto root = SceneObject::Create("Crystal");
+  root->SetActive(false);
+  const auto effect = root->AddComponent<SRPEffect>();
+  const auto shard = SceneObject::Create("Shard", root->GetTransform());
+  effect->cullingRendererList.push_back({shard->AddComponent<MeshRenderer>(), 1});
+  const auto particle = shard->AddComponent<MeshParticleRenderer>();
+  root->SetActive(true);
+  camera->SetEnabled(false);
+  AddUICamera();
+  RunFrames(2);
+  EXPECT_EQ(particle->simulationSpeed, 0.1f);
+  camera->SetEnabled(true);
+  RunFrames(2);
+  EXPECT_EQ(particle->simulationSpeed, 1);
 }
 
 TEST_F(EffectOptimiserTest, SoftParticlesGetADepthMapToFadeBy) {

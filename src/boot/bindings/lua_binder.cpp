@@ -11,7 +11,9 @@
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
 #include "features/effects/effects_bindings.h"
+#include "features/particles/particles_bindings.h"
 #include "features/quality/quality_bindings.h"
+#include "features/scene/scene_bindings.h"
 #include "features/sky/sky_bindings.h"
 #include "host/host_bindings.h"
 #include "net/net_bindings.h"
@@ -37,6 +39,8 @@ void LuaBinder::Bind(LuaState& lua) {
   BindCharacters(lua);
   BindQuality(lua);
   BindSky(lua);
+  BindSceneData(lua);
+  BindParticles(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);

@@ -9,6 +9,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/declaration.h"
 #include "features/effects/effects.h"
+#include "features/particles/mesh_particle_renderer.h"
 #include "render/cameras.h"
 #include "render/pipeline/kel_render_pipeline_asset.h"
 
@@ -353,7 +354,11 @@ void SRPEffect::UpdateSimulationSpeed() {
   for (int index = 0; index < GetRendererCount(); ++index) {
     const Ref<Renderer>& renderer = cullingRendererList[index].renderer;
     if (!renderer || !states_[index].isShown) continue;
-    if (const auto particles = renderer->GetComponent<ParticleSystem>()) particles->simulationSpeed = speed;
+    if (const auto particles = renderer->GetComponent<ParticleSystem>()) {
+      particles->simulationSpeed = speed;
+    } else if (const auto meshParticle = renderer->GetComponent<MeshParticleRenderer>()) {
+      meshParticle->simulationSpeed = speed;
+    }
   }
 }
 

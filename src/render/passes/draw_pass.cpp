@@ -1,4 +1,5 @@
 #include "render/passes/draw_pass.h"
+#include "render/instancing/gpu_instances.h"
 
 #include "render/culling/cullings.h"
 #include "render/features.h"
@@ -129,6 +130,7 @@ void DrawPass::Execute(ProcessStep processStep, PipelineContext& context) {
 void DrawPass::DrawScene(PipelineContext& context) {
   DrawOpaque(context);
   DrawSkybox(context, context.isMainCamera);
+  GPUInstances::Instance().Draw(context);
   depthMap_.CopyDepthMap(context);
   mainShadowmap_.ResolveScreenSpaceShadow(context);
 }

@@ -104,6 +104,16 @@ Matrix4 Camera::GetCullingMatrix() const {
   return cullingOverride ? *cullingOverride : GetProjectionMatrix() * GetViewMatrix();
 }
 
+Matrix4 Camera::CalculateObliqueMatrix(const Vector4& clipPlane) const {
+  Matrix4 projection = GetProjectionMatrix();
+  const auto sign = [](float value) { return value > 0 ? 1.f : value < 0 ? -1.f : 0.f; };
+  // The corner of the view volume opposite the plane, in camera space, decides the scale of the new near plane.
+  const Vector4 corner = glm::inverse(projection) * Vector4(sign(clipPlane.x), sign(clipPlane.y), 1, 1);
+  const Vector4 scaled = clipPlane * (2 / glm::dot(clipPlane, corner));
+  for (int column = 0; column < 4; ++column) projection[column][2] = scaled[column] - projection[column][3];
+  return projection;
+}
+
 Vector3 Camera::WorldToViewportPoint(const Vector3& point) const {
   const Vector4 inView = GetViewMatrix() * Vector4(point, 1);
   const Vector4 clip = GetProjectionMatrix() * inView;

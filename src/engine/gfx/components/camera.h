@@ -60,6 +60,9 @@ class Camera : public Behaviour {
   Matrix4 GetProjectionMatrix() const;
   /// Projection times view, unless overridden.
   Matrix4 GetCullingMatrix() const;
+  /// Its projection with the near plane moved onto a plane (x, y, z, w) of camera space, whose side of positive
+  /// distance is kept.
+  Matrix4 CalculateObliqueMatrix(const Vector4& clipPlane) const;
   Frustum GetFrustum() const { return FrustumOf(GetProjectionMatrix() * GetViewMatrix()); }
 
   // Screen points are pixels and viewport points 0 to 1, both from the bottom left; z is the depth along its forward.

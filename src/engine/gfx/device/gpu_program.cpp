@@ -278,11 +278,29 @@ void GpuProgram::Bind(const ValueSources& sources, const Matrix4& objectToWorld)
   }
 
   for (int unit = 0; unit < std::ssize(samplers_); ++unit) BindSampler(unit, sources);
-  // The bones are the only block that the engine fills; any other reads zeros.
-  for (size_t index = 0; index < blocks_.size(); ++index) {
-    const bool isBones = blocks_[index] == EngineProperties::Get().bones;
-    glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(isBones ? sources.bones : nullptr));
+  for (size_t index = 0; index < blocks_.size(); ++index) BindBlock(index, sources);
+}
+
+void GpuProgram::BindBlock(size_t index, const ValueSources& sources) {
+  const PropertyId name = blocks_[index];
+  const EngineProperties& engine = EngineProperties::Get();
+  if (name == engine.bones) return glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(sources.bones));
+  if (name == engine.instances) {
+    constexpr size_t kRunBytes = sizeof(Matrix4) * kInstancesPerRun;
+    return glBindBufferRange(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(sources.instances),
+                             sizeof(Matrix4) * sources.firstInstance, kRunBytes);
   }
+  // Any other block is a global, or reads zeros.
+  const ConstantBuffer::Global* global = ConstantBuffer::FindGlobal(name);
+  if (!global) return glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(nullptr));
+  size_t offset = global->offset;
+  if (sources.instanceTotal > 0 && global->size >= kBytesPerInstance * sources.instanceTotal) {
+    offset += kBytesPerInstance * sources.firstInstance;
+  }
+  ConstantBuffer& buffer = *global->buffer;
+  const GLuint device = buffer.GetDeviceBuffer();
+  if (offset > buffer.GetSize()) return glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(nullptr));
+  glBindBufferRange(GL_UNIFORM_BUFFER, index, device, offset, ConstantBuffer::kGuaranteedSize);
 }
 
 }  // namespace tavrine

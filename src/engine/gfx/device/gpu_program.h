@@ -13,6 +13,10 @@ struct ValueSources {
   /// What the engine worked out for this renderer; searched for the per-object names only.
   const PropertyBlock* object = nullptr;
   ConstantBuffer* bones = nullptr;
+  /// Of an instanced draw: the matrices of all copies, the first copy of this run, and the copies in all. A
+  /// global block of at least 16 bytes for each copy in all is bound from the run's first copy on.
+  ConstantBuffer* instances = nullptr;
+  int firstInstance = 0, instanceTotal = 0;
 
   /// Empty when neither the blocks, the shader's default (null if undeclared) nor the globals have it.
   std::span<const float> FindNumbers(PropertyId id, const ShaderSource::Property* declared) const;
@@ -21,6 +25,11 @@ struct ValueSources {
 /// One compiled variant of a pass. It remembers the values that it holds and uploads only those that differ.
 class GpuProgram {
  public:
+  /// Of a global block that holds a value for each copy of an instanced draw.
+  static constexpr size_t kBytesPerInstance = 16;
+  /// The copies of an instanced draw that one run of it holds.
+  static constexpr int kInstancesPerRun = 256;
+
   struct Image {
     PropertyId id;
     int unit;
@@ -61,6 +70,7 @@ class GpuProgram {
   std::optional<Uniform> TakeUniform(PropertyId id);
   void Upload(const Uniform& uniform, std::span<const float> values);
   void BindSampler(int unit, const ValueSources& sources);
+  void BindBlock(size_t index, const ValueSources& sources);
 
   unsigned program_;
   int objectToWorld_, worldToObject_;

@@ -24,7 +24,15 @@ vec4 in_Tangent;
 layout(location = 0) out vec4 fragColor;
 #endif
 
+#if defined(INSTANCED) && defined(VERTEX)
+// An instanced draw takes each copy's matrix from this block, in runs of at most 256 copies.
+layout(std140) uniform engine_Instances { mat4 engine_InstanceMatrices[256]; };
+// Worked out only where a shader reads them.
+#define engine_ObjectToWorld engine_InstanceMatrices[gl_InstanceID]
+#define engine_WorldToObject inverse(engine_InstanceMatrices[gl_InstanceID])
+#else
 uniform mat4 engine_ObjectToWorld, engine_WorldToObject;
+#endif
 
 uniform mat4 engine_View, engine_InverseView, engine_Projection, engine_ViewProjection;
 uniform vec3 engine_CameraPosition;

@@ -141,6 +141,10 @@ void CommandBuffer::SetViewProjection(const Matrix4& view, const Matrix4& projec
   });
 }
 
+void CommandBuffer::SetInvertCulling(bool invert) {
+  recording_->Add([=] { Painter::Get().SetInvertCulling(invert); });
+}
+
 void CommandBuffer::SetViewport(const Rect& pixels) {
   recording_->Add([=] { Painter::Get().SetViewport(pixels); });
 }
@@ -184,6 +188,29 @@ void CommandBuffer::Blit(const TargetId& source, const TargetId& destination, Re
 void CommandBuffer::DrawMesh(Ref<Mesh> mesh, const Matrix4& matrix, Ref<Material> material, int subMesh, int pass,
                              const PropertyBlock* block) {
   recording_->AddDraw(std::move(mesh), subMesh, std::move(material), pass, matrix, block);
+}
+
+void CommandBuffer::DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass,
+                                      Ref<ConstantBuffer> matrices, int count, const PropertyBlock* block) {
+  recording_->Add([=, kept = recording_->Keep(block)] {
+    if (!mesh || !material || !matrices || count <= 0) return;
+    static const Matrix4 kIdentity(1);
+    Painter::Get().Draw({*mesh,
+                         subMesh,
+                         kIdentity,
+                         *material,
+                         ShaderOf(*material),
+                         {.block = kept},
+                         {},
+                         false,
+                         matrices.Get(),
+                         std::min(count, static_cast<int>(matrices->GetSize() / sizeof(Matrix4)))},
+                        pass);
+  });
+}
+
+void CommandBuffer::SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size) {
+  recording_->Add([=] { ConstantBuffer::SetGlobal(id, buffer, offset, size); });
 }
 
 void CommandBuffer::SetComputeTexture(PropertyId id, const TargetId& texture, int mip) {

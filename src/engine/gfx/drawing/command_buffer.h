@@ -72,6 +72,8 @@ class CommandBuffer {
   void SetKeyword(Keyword keyword, bool enabled);
 
   void SetViewProjection(const Matrix4& view, const Matrix4& projection);
+  /// Culls the other faces, for drawing through a mirrored view.
+  void SetInvertCulling(bool invert);
   void SetViewport(const Rect& pixels);
   void EnableScissor(const Rect& pixels);
   void DisableScissor();
@@ -96,6 +98,15 @@ class CommandBuffer {
             int destinationMip = 0);
   void DrawMesh(Ref<Mesh> mesh, const Matrix4& matrix, Ref<Material> material, int subMesh = 0, int pass = kAllPasses,
                 const PropertyBlock* block = nullptr);
+  /// One copy of the mesh for each of the first `count` matrices in the buffer, in one call; the caller keeps the
+  /// buffer, so that the matrices are not uploaded at every draw. The pass sees the copy's matrix as a plain draw's,
+  /// and a global block of at least 16 bytes a copy is read at the copy's index, gl_InstanceID. The device draws at
+  /// most 256 copies at a time, so more are drawn in runs.
+  void DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass, Ref<ConstantBuffer> matrices,
+                         int count, const PropertyBlock* block = nullptr);
+  /// A uniform block for every later draw, which reads it from `offset` on. `size` is what the block holds: see
+  /// DrawMeshInstanced. None unbinds it.
+  void SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size);
 
   /// Gives the next Dispatch one level of a texture, for an image or a sampler of that name. Numbers are globals.
   void SetComputeTexture(PropertyId id, const TargetId& texture, int mip = 0);

@@ -61,6 +61,7 @@ Painter& Painter::Get() {
 void Painter::SetCamera(Ref<Camera> camera, size_t depth) {
   camera_ = std::move(camera);
   cameraDepth_ = depth;
+  invertCulling_ = false;
 }
 
 Texture* Painter::Resolve(const TargetId& id) const {
@@ -176,7 +177,8 @@ void Painter::Draw(const DrawCall& call, const ShaderSource::Pass& pass) {
   if (!arrays || part.count == 0) return;
 
   using Geometry = Shader::Geometry;
-  const Geometry geometry = call.values.bones ? Geometry::Skinned : Geometry::Plain;
+  const bool isInstanced = call.instanceMatrices != nullptr;
+  const Geometry geometry = isInstanced ? Geometry::Instanced : call.values.bones ? Geometry::Skinned : Geometry::Plain;
   const uint64_t keywords = call.material.GetKeywordMask(call.shader) | call.shader.GetGlobalKeywordMask();
   GpuProgram* program = call.shader.GetVariant(pass, keywords, geometry);
   if (!program) program = Shader::GetError().GetVariant(Shader::GetError().GetPasses().front(), 0, geometry);
@@ -185,21 +187,40 @@ void Painter::Draw(const DrawCall& call, const ShaderSource::Pass& pass) {
   // Values come first: a texture that is sampled for the first time is cleared, which changes the target and the state.
   ValueSources values = call.values;
   values.material = &call.material.GetValues();
+  if (isInstanced) return SubmitInstanced(call, pass, part, *program, values);
   program->Bind(values, call.matrix);
   if (!BindTarget()) return;
-  gl::SetRenderState(ResolveState(call, values, pass.state), IsMirror(call.matrix));
+  gl::SetRenderState(ResolveState(call, values, pass.state), IsMirror(call.matrix) != invertCulling_);
   gl::BindArrays(arrays);
   Submit(call, part);
 }
 
-void Painter::Submit(const DrawCall& call, const MeshData::SubMesh& part) {
+void Painter::SubmitInstanced(const DrawCall& call, const ShaderSource::Pass& pass, const MeshData::SubMesh& part,
+                              GpuProgram& program, ValueSources values) {
+  const int total = call.instanceCount;
+  values.instances = call.instanceMatrices;
+  values.instanceTotal = total;
+  for (int first = 0; first < total; first += GpuProgram::kInstancesPerRun) {
+    const int copies = std::min(GpuProgram::kInstancesPerRun, total - first);
+    values.firstInstance = first;
+    program.Bind(values, call.matrix);
+    if (!BindTarget()) return;
+    // Mirrored copies say so through the pass's cull mode.
+    gl::SetRenderState(ResolveState(call, values, pass.state), invertCulling_);
+    gl::BindArrays(call.mesh.GetDeviceArrays());
+    Submit(call, part, copies);
+  }
+}
+
+void Painter::Submit(const DrawCall& call, const MeshData::SubMesh& part, int copies) {
   const bool isLines = part.topology == MeshData::Topology::Lines;
   const GLenum mode = isLines ? GL_LINES : GL_TRIANGLES;
   const void* offset = reinterpret_cast<void*>(part.start * sizeof(uint32_t));
   ++gl::counters.drawCalls;
-  gl::counters.triangles += isLines ? 0 : part.count / 3;
-  gl::counters.vertices += call.mesh.GetVertexCount();
-  glDrawElements(mode, part.count, GL_UNSIGNED_INT, offset);
+  gl::counters.triangles += isLines ? 0 : part.count / 3 * copies;
+  gl::counters.vertices += call.mesh.GetVertexCount() * copies;
+  if (copies == 1) return glDrawElements(mode, part.count, GL_UNSIGNED_INT, offset);
+  glDrawElementsInstanced(mode, part.count, GL_UNSIGNED_INT, offset, copies);
 }
 
 void Painter::Blit(const TargetId& source, const TargetId& destination, Material* material, int pass, int mip) {

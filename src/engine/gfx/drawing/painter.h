@@ -20,6 +20,9 @@ struct DrawCall {
   ValueSources values;
   StateOverride state;
   bool isTwoSided = false;
+  /// With copies, draws one with each of these matrices in place of `matrix`, in runs as long as one block holds.
+  ConstantBuffer* instanceMatrices = nullptr;
+  int instanceCount = 0;
 };
 
 /// The material's shader, or the magenta one when that is missing.
@@ -39,6 +42,7 @@ class Painter {
   Texture* Resolve(const TargetId& id) const;
 
   void SetViewProjection(const Matrix4& view, const Matrix4& projection);
+  void SetInvertCulling(bool invert) { invertCulling_ = invert; }
   /// False when there is nothing to draw into; draws are then skipped until another target is bound.
   bool SetTarget(const TargetId& color, const TargetId& depth = {}, int mip = 0);
   void SetViewport(const Rect& pixels);
@@ -71,13 +75,16 @@ class Painter {
 
   bool BindTarget();
   gl::Box GetWholeTarget() const;
-  void Submit(const DrawCall& call, const MeshData::SubMesh& part);
+  void Submit(const DrawCall& call, const MeshData::SubMesh& part, int copies = 1);
+  void SubmitInstanced(const DrawCall& call, const ShaderSource::Pass& pass, const MeshData::SubMesh& part,
+                       GpuProgram& program, ValueSources values);
   bool CopyDirectly(Texture& source);
   void Cover(Texture* source, Material* material, int pass);
   bool BindImages(const GpuProgram& program);
 
   Ref<Camera> camera_;
   size_t cameraDepth_ = 0;
+  bool invertCulling_ = false;
   /// Either may be none.
   Ref<RenderTexture> color_, depth_;
   int mip_ = 0;

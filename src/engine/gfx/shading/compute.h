@@ -21,6 +21,16 @@ class ConstantBuffer : public Asset {
  public:
   static constexpr size_t kGuaranteedSize = 16384;
 
+  /// A block that every draw sees under its name, from `offset` on.
+  struct Global {
+    Ref<ConstantBuffer> buffer;
+    size_t offset = 0, size = 0;
+  };
+  /// None unbinds it. Like the other globals it lasts until changed.
+  static void SetGlobal(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size);
+  /// Null when none is bound, or its buffer is gone.
+  static const Global* FindGlobal(PropertyId id);
+
   template <class T>
   void SetData(std::span<const T> values) {
     SetBytes({reinterpret_cast<const uint8_t*>(values.data()), values.size_bytes()});

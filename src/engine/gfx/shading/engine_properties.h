@@ -27,7 +27,7 @@ struct EngineProperties {
   PropertyId screenParams = "engine_ScreenParams", projectionParams = "engine_ProjectionParams";
   PropertyId fogColor = "engine_FogColor", fogParams = "engine_FogParams";
 
-  PropertyId bones = "engine_Bones", boneMask = "engine_BoneMask";
+  PropertyId bones = "engine_Bones", boneMask = "engine_BoneMask", instances = "engine_Instances";
   PropertyId lightmap = "engine_Lightmap", shadowMask = "engine_ShadowMask", lightmapScaleOffset = "engine_LightmapST";
   PropertyId reflectionCube = "engine_ReflectionCube";
   PropertyId lightIndices = "engine_LightIndices", objectParams = "engine_ObjectParams";

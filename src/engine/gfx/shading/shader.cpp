@@ -184,6 +184,36 @@ TAVRINE_DEFINE(ComputeShader, "Engine.ComputeShader") {}
 
 TAVRINE_DEFINE(ConstantBuffer, "Engine.ConstantBuffer") {}
 
+namespace {
+
+std::vector<std::pair<PropertyId, ConstantBuffer::Global>>& GetGlobalBlocks() {
+  static std::vector<std::pair<PropertyId, ConstantBuffer::Global>> blocks;
+  return blocks;
+}
+
+}  // namespace
+
+void ConstantBuffer::SetGlobal(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size) {
+  auto& blocks = GetGlobalBlocks();
+  const auto found = std::ranges::find(blocks, id, &std::pair<PropertyId, Global>::first);
+  if (!buffer) {
+    if (found != blocks.end()) blocks.erase(found);
+    return;
+  }
+  const Global global{std::move(buffer), offset, size};
+  if (found != blocks.end()) {
+    found->second = global;
+  } else {
+    blocks.emplace_back(id, global);
+  }
+}
+
+const ConstantBuffer::Global* ConstantBuffer::FindGlobal(PropertyId id) {
+  const auto& blocks = GetGlobalBlocks();
+  const auto found = std::ranges::find(blocks, id, &std::pair<PropertyId, Global>::first);
+  return found != blocks.end() && found->second.buffer ? &found->second : nullptr;
+}
+
 void ConstantBuffer::SetBytes(ByteView bytes) {
   if (bytes.size() != bytes_.size()) resized_ = true;
   bytes_.assign(bytes.begin(), bytes.end());
@@ -195,10 +225,10 @@ unsigned ConstantBuffer::GetDeviceBuffer() {
   if (!buffer_) buffer_ = gl::NewBuffer();
   glBindBuffer(GL_UNIFORM_BUFFER, buffer_);
   if (std::exchange(resized_, false)) {
+    // A whole block of zeros past the end, so that a block may be bound at any offset within the contents.
     static constexpr std::array<uint8_t, kGuaranteedSize> kZeros{};
-    const bool isLarger = bytes_.size() > kGuaranteedSize;
-    glBufferData(GL_UNIFORM_BUFFER, std::max(bytes_.size(), kGuaranteedSize), isLarger ? nullptr : kZeros.data(),
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_UNIFORM_BUFFER, bytes_.size() + kGuaranteedSize, nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_UNIFORM_BUFFER, bytes_.size(), kZeros.size(), kZeros.data());
   }
   glBufferSubData(GL_UNIFORM_BUFFER, 0, bytes_.size(), bytes_.data());
   return buffer_;

@@ -17,7 +17,7 @@ class ShaderAsset : public Asset {
 
  public:
   /// How vertices reach a variant.
-  enum class Geometry { Plain, Skinned };
+  enum class Geometry { Plain, Skinned, Instanced };
 
   ShaderAsset();
   ~ShaderAsset() override;

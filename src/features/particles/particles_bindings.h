@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tavrine {
+
+class LuaState;
+
+void BindParticles(LuaState& lua);
+
+}  // namespace tavrine

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tavrine {
+
+class LuaState;
+
+void BindSceneData(LuaState& lua);
+
+}  // namespace tavrine
