@@ -1,0 +1,25 @@
+#include "widgets/widgets_bindings.h"
+
+#include "widgets/input/ui_joystick.h"
+
+namespace tavrine {
+namespace {
+
+void BindJoystick(const LuaModule& lua) {
+  using Mode = UIJoystick::JoystickMode;
+  lua.Class<UIJoystick>("UIJoystick")
+      .Function("AddDragBeginListener", &UIJoystick::AddDragBeginListener)
+      .Function("AddDragUpdateListener", &UIJoystick::AddDragUpdateListener)
+      .Function("AddDragEndListener", &UIJoystick::AddDragEndListener)
+      .Function("AddIsTouchedListener", &UIJoystick::AddIsTouchedListener)
+      .Function("SetDynamicRange", &UIJoystick::SetDynamicRange)
+      // The local mode is the template's alone.
+      .Constant("Fixed", Mode::Fixed)
+      .Constant("Dynamic", Mode::Dynamic);
+}
+
+}  // namespace
+
+void BindWidgets(LuaModule& lua) { BindJoystick(lua); }
+
+}  // namespace tavrine
