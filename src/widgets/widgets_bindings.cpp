@@ -1,5 +1,6 @@
 #include "widgets/widgets_bindings.h"
 
+#include "widgets/input/ui_drag.h"
 #include "widgets/input/ui_joystick.h"
 
 namespace tavrine {
@@ -18,8 +19,22 @@ void BindJoystick(const LuaModule& lua) {
       .Constant("Dynamic", Mode::Dynamic);
 }
 
+void BindDrag(const LuaModule& lua) {
+  lua.Class<UIDrag>("UIDrag")
+      .Function("ListenDropCallback", &UIDrag::ListenDropCallback)
+      .Function("OnBeginDrag", &UIDrag::OnBeginDrag)
+      .Function("OnDrag", &UIDrag::OnDrag)
+      .Function("OnEndDrag", &UIDrag::OnEndDrag)
+      .Function("OnDrop", &UIDrag::OnDrop)
+      .Function("Resume", &UIDrag::Resume)
+      .CallbackType<void(LuaRef, Ref<SceneObject>)>("DropCallBackAction");
+}
+
 }  // namespace
 
-void BindWidgets(LuaModule& lua) { BindJoystick(lua); }
+void BindWidgets(LuaModule& lua) {
+  BindJoystick(lua);
+  BindDrag(lua);
+}
 
 }  // namespace tavrine
