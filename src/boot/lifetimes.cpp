@@ -77,6 +77,7 @@
 #include "ui/toolkit/base/ui_startup.h"
 #include "ui/views/ui_base_view.h"
 #include "ui/views/ui_view_steal_load.h"
+#include "widgets/buttons/buttons.h"
 
 namespace tavrine {
 namespace {
@@ -407,6 +408,11 @@ constexpr Lifetime kAll[] = {
      .stop = &UIViewStealLoad::OnGameStop,
      .exit = &UIViewStealLoad::OnGameStop},
 
+    // widgets: the click sound's way to the scripts, which the boot object sets when the game starts.
+    {.name = "ClickSound",
+     .stop = [] { ClickSound::OnClick = nullptr; },
+     .exit = [] { ClickSound::OnClick = nullptr; }},
+
     // diagnostics: the profiler's hooks around the frame, and its own step.
     {.name = "ProfileFrameBegin", .frame = &WebGLProfiles::OnGameUpdateBegin, .outlivesRestart = true},
     {.name = "WebGLProfiles", .frame = &WebGLProfiles::Update, .stop = &WebGLProfiles::OnGameStop},
@@ -497,6 +503,7 @@ constexpr std::string_view kStopOrder[] = {"MaterialMgr",
                                            "WebGLLogs",
                                            "MaterialPropertyBlocks",
                                            "UIBaseViews",
+                                           "ClickSound",
                                            "UIStartup"};
 
 /// The engine layer's modules; they are disposed in reverse.

@@ -59,7 +59,8 @@ TEST_F(DragTest, ADraggedItemRisesFollowsThePointerReturnsAndHandsItsPayloadOnce
 }
 
 TEST_F(DragTest, ACanvasOfTheItemsOwnIsKeptAndGetsItsSortingBack) {
-  const auto item = AddBox("Gem", {200, 300}, R"(, {"type": "Tavrine.UIDrag", "isCanDrag": true}, {"type": "Engine.Canvas"})");
+  const auto item =
+      AddBox("Gem", {200, 300}, R"(, {"type": "Tavrine.UIDrag", "isCanDrag": true}, {"type": "Engine.Canvas"})");
   const auto own = item->GetComponent<Canvas>();
   own->sortingOrder = 5;
   const auto drag = item->GetComponent<UIDrag>();

@@ -11,7 +11,11 @@ class Canvas;
 /// Lets a UI item be dragged with the finger and dropped on another item that has one too. While dragged the item
 /// draws above all other UI and its pivot follows the pointer; when the drag ends it goes back to where it started, and
 /// the item under the pointer hands the dragged item's payload and object to its drop callbacks.
-class UIDrag : public Behaviour, public IDragHandler, public IBeginDragHandler, public IEndDragHandler, public IDropHandler {
+class UIDrag : public Behaviour,
+               public IDragHandler,
+               public IBeginDragHandler,
+               public IEndDragHandler,
+               public IDropHandler {
   TAVRINE_OBJECT(UIDrag, Behaviour)
  public:
   using DropCallBackAction = Callback<void(LuaRef dragData, Ref<SceneObject> dragObject)>;
@@ -79,9 +83,7 @@ class PassDragEvent : public PassEvent,
 class PassPointerClickEventK4 : public PassEvent, public IPointerClickHandler {
   TAVRINE_OBJECT(PassPointerClickEventK4, PassEvent)
  public:
-  void OnPointerClick(PointerEventData& event) override {
-    PassEventDown(event, &IPointerClickHandler::OnPointerClick);
-  }
+  void OnPointerClick(PointerEventData& event) override { PassEventDown(event, &IPointerClickHandler::OnPointerClick); }
 };
 
 /// Lets a click fall through: the object below gets a submit and then the click. Two of them stacked would hand the
