@@ -2,6 +2,8 @@
 
 #include "widgets/input/ui_drag.h"
 #include "widgets/input/ui_joystick.h"
+#include "widgets/toggles/accordion.h"
+#include "widgets/toggles/toggle_followers.h"
 
 namespace tavrine {
 namespace {
@@ -30,11 +32,18 @@ void BindDrag(const LuaModule& lua) {
       .CallbackType<void(LuaRef, Ref<SceneObject>)>("DropCallBackAction");
 }
 
+void BindToggles(const LuaModule& lua) {
+  lua.Class<AccordionElement>("AccordionElement").Function("Refresh", &AccordionElement::RefreshState);
+  lua.Class<ToggleClickHandler>("ToggleClickHandler")
+      .CallbackType<void(std::shared_ptr<PointerEventData>)>("PointerEventDelegate");
+}
+
 }  // namespace
 
 void BindWidgets(LuaModule& lua) {
   BindJoystick(lua);
   BindDrag(lua);
+  BindToggles(lua);
 }
 
 }  // namespace tavrine
