@@ -78,6 +78,7 @@
 #include "ui/views/ui_base_view.h"
 #include "ui/views/ui_view_steal_load.h"
 #include "widgets/buttons/buttons.h"
+#include "widgets/tweens/ui_tweeners.h"
 
 namespace tavrine {
 namespace {

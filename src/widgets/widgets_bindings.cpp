@@ -4,6 +4,7 @@
 #include "widgets/input/ui_joystick.h"
 #include "widgets/toggles/accordion.h"
 #include "widgets/toggles/toggle_followers.h"
+#include "widgets/tweens/ui_tweeners.h"
 
 namespace tavrine {
 namespace {
@@ -38,12 +39,22 @@ void BindToggles(const LuaModule& lua) {
       .CallbackType<void(std::shared_ptr<PointerEventData>)>("PointerEventDelegate");
 }
 
+void BindTweens(const LuaModule& lua) {
+  lua.Class<FloatTween>("FloatTween")
+      .Variable(
+          "speed", [](FloatTween&) { return FloatTween::GetSpeed(); },
+          [](FloatTween&, int speed) { FloatTween::SetSpeed(speed); })
+      .Variable("distance", &FloatTween::distance)
+      .Variable("is_hor", &FloatTween::is_hor);
+}
+
 }  // namespace
 
 void BindWidgets(LuaModule& lua) {
   BindJoystick(lua);
   BindDrag(lua);
   BindToggles(lua);
+  BindTweens(lua);
 }
 
 }  // namespace tavrine
