@@ -2,6 +2,7 @@
 
 #include "widgets/input/ui_drag.h"
 #include "widgets/input/ui_joystick.h"
+#include "widgets/layout/safe_area.h"
 #include "widgets/toggles/accordion.h"
 #include "widgets/toggles/toggle_followers.h"
 #include "widgets/tweens/ui_tweeners.h"
@@ -48,6 +49,12 @@ void BindTweens(const LuaModule& lua) {
       .Variable("is_hor", &FloatTween::is_hor);
 }
 
+void BindLayout(const LuaModule& lua) {
+  lua.Class<SafeAreaAdpater>("SafeAreaAdpater")
+      .Function("Bind", &SafeAreaAdpater::Bind)
+      .Function("SetSafeAreaChangeCallBack", &SafeAreaAdpater::SetSafeAreaChangeCallBack);
+}
+
 }  // namespace
 
 void BindWidgets(LuaModule& lua) {
@@ -55,6 +62,7 @@ void BindWidgets(LuaModule& lua) {
   BindDrag(lua);
   BindToggles(lua);
   BindTweens(lua);
+  BindLayout(lua);
 }
 
 }  // namespace tavrine
