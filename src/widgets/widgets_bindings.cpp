@@ -1,5 +1,6 @@
 #include "widgets/widgets_bindings.h"
 
+#include "widgets/images/image_sources.h"
 #include "widgets/input/ui_drag.h"
 #include "widgets/input/ui_joystick.h"
 #include "widgets/layout/safe_area.h"
@@ -55,6 +56,13 @@ void BindLayout(const LuaModule& lua) {
       .Function("SetSafeAreaChangeCallBack", &SafeAreaAdpater::SetSafeAreaChangeCallBack);
 }
 
+void BindImages(const LuaModule& lua) {
+  lua.Class<LoadRawImageURL>("LoadRawImageURL")
+      .Variable("URL", &LoadRawImageURL::GetURL, &LoadRawImageURL::SetURL)
+      .Variable("url", &LoadRawImageURL::url);
+  lua.Class<MeshSprite>("MeshSprite").Variable("sprite", &MeshSprite::GetSprite, &MeshSprite::SetSprite);
+}
+
 }  // namespace
 
 void BindWidgets(LuaModule& lua) {
@@ -63,6 +71,7 @@ void BindWidgets(LuaModule& lua) {
   BindToggles(lua);
   BindTweens(lua);
   BindLayout(lua);
+  BindImages(lua);
 }
 
 }  // namespace tavrine
