@@ -36,6 +36,7 @@
 #include "render/executers.h"
 #include "ui/toolkit/base/ui_data.h"
 #include "ui/toolkit/drawables/graphic.h"
+#include "widgets/buttons/buttons.h"
 #include "world/streaming/scene_optimize.h"
 
 namespace tavrine {
@@ -188,6 +189,7 @@ void GameRoot::StartGame() {
   scripts_->OpenLibraries();
   LuaBinder::Bind(scripts_->GetState());
   scripts_->Start(*this);
+  ClickSound::OnClick = scripts_->GetEntries().luaPlayAudio;
   profileWindow_.StartGame(scripts_->GetState());
 }
 

@@ -80,6 +80,9 @@
 #include "ui/toolkit/base/ui_startup.h"
 #include "ui/views/ui_base_view.h"
 #include "ui/views/ui_view_steal_load.h"
+#include "widgets/buttons/buttons.h"
+#include "widgets/layout/safe_area.h"
+#include "widgets/tweens/ui_tweeners.h"
 
 namespace tavrine {
 namespace {
@@ -421,6 +424,20 @@ constexpr Lifetime kAll[] = {
      .stop = &UIViewStealLoad::OnGameStop,
      .exit = &UIViewStealLoad::OnGameStop},
 
+    // widgets: the click sound's way to the scripts, which the boot object sets when the game starts.
+    {.name = "ClickSound",
+     .stop = [] { ClickSound::OnClick = nullptr; },
+     .exit = [] { ClickSound::OnClick = nullptr; }},
+    // What was found about the device's safe area outlives the restart; the scripts' notice does not.
+    {.name = "SafeAreaAdpater", .stop = &SafeAreaAdpater::OnGameStop, .exit = &SafeAreaAdpater::Reset},
+    // The shared loops live for the process; the restart's kill of every tween ends them, and their objects go.
+    {.name = "FloatTweens",
+     .exit =
+         [] {
+           FloatTween::Reset();
+           RotateFloatTween::Reset();
+         }},
+
     // diagnostics: the profiler's hooks around the frame, and its own step.
     {.name = "ProfileFrameBegin", .frame = &WebGLProfiles::OnGameUpdateBegin, .outlivesRestart = true},
     {.name = "WebGLProfiles", .frame = &WebGLProfiles::Update, .stop = &WebGLProfiles::OnGameStop},
@@ -514,6 +531,8 @@ constexpr std::string_view kStopOrder[] = {"MaterialMgr",
                                            "WebGLLogs",
                                            "MaterialPropertyBlocks",
                                            "UIBaseViews",
+                                           "ClickSound",
+                                           "SafeAreaAdpater",
                                            "UIStartup"};
 
 /// The engine layer's modules; they are disposed in reverse.

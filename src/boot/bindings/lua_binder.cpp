@@ -20,6 +20,7 @@
 #include "render/render_bindings.h"
 #include "scripting/delegate_factory.h"
 #include "ui/ui_bindings.h"
+#include "widgets/widgets_bindings.h"
 #include "world/world_bindings.h"
 
 namespace tavrine {
@@ -44,6 +45,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);
+  BindWidgets(lua);
   BindBoot(lua);
   DelegateFactory::Init(lua);
   // Again, since the rename map arrives only after the state is made; last, since these replace the engine's.

@@ -1,0 +1,77 @@
+#include "widgets/widgets_bindings.h"
+
+#include "widgets/images/image_sources.h"
+#include "widgets/input/ui_drag.h"
+#include "widgets/input/ui_joystick.h"
+#include "widgets/layout/safe_area.h"
+#include "widgets/toggles/accordion.h"
+#include "widgets/toggles/toggle_followers.h"
+#include "widgets/tweens/ui_tweeners.h"
+
+namespace tavrine {
+namespace {
+
+void BindJoystick(const LuaModule& lua) {
+  using Mode = UIJoystick::JoystickMode;
+  lua.Class<UIJoystick>("UIJoystick")
+      .Function("AddDragBeginListener", &UIJoystick::AddDragBeginListener)
+      .Function("AddDragUpdateListener", &UIJoystick::AddDragUpdateListener)
+      .Function("AddDragEndListener", &UIJoystick::AddDragEndListener)
+      .Function("AddIsTouchedListener", &UIJoystick::AddIsTouchedListener)
+      .Function("SetDynamicRange", &UIJoystick::SetDynamicRange)
+      // The local mode is the template's alone.
+      .Constant("Fixed", Mode::Fixed)
+      .Constant("Dynamic", Mode::Dynamic);
+}
+
+void BindDrag(const LuaModule& lua) {
+  lua.Class<UIDrag>("UIDrag")
+      .Function("ListenDropCallback", &UIDrag::ListenDropCallback)
+      .Function("OnBeginDrag", &UIDrag::OnBeginDrag)
+      .Function("OnDrag", &UIDrag::OnDrag)
+      .Function("OnEndDrag", &UIDrag::OnEndDrag)
+      .Function("OnDrop", &UIDrag::OnDrop)
+      .Function("Resume", &UIDrag::Resume)
+      .CallbackType<void(LuaRef, Ref<SceneObject>)>("DropCallBackAction");
+}
+
+void BindToggles(const LuaModule& lua) {
+  lua.Class<AccordionElement>("AccordionElement").Function("Refresh", &AccordionElement::RefreshState);
+  lua.Class<ToggleClickHandler>("ToggleClickHandler")
+      .CallbackType<void(std::shared_ptr<PointerEventData>)>("PointerEventDelegate");
+}
+
+void BindTweens(const LuaModule& lua) {
+  lua.Class<FloatTween>("FloatTween")
+      .Variable(
+          "speed", [](FloatTween&) { return FloatTween::GetSpeed(); },
+          [](FloatTween&, int speed) { FloatTween::SetSpeed(speed); })
+      .Variable("distance", &FloatTween::distance)
+      .Variable("is_hor", &FloatTween::is_hor);
+}
+
+void BindLayout(const LuaModule& lua) {
+  lua.Class<SafeAreaAdpater>("SafeAreaAdpater")
+      .Function("Bind", &SafeAreaAdpater::Bind)
+      .Function("SetSafeAreaChangeCallBack", &SafeAreaAdpater::SetSafeAreaChangeCallBack);
+}
+
+void BindImages(const LuaModule& lua) {
+  lua.Class<LoadRawImageURL>("LoadRawImageURL")
+      .Variable("URL", &LoadRawImageURL::GetURL, &LoadRawImageURL::SetURL)
+      .Variable("url", &LoadRawImageURL::url);
+  lua.Class<MeshSprite>("MeshSprite").Variable("sprite", &MeshSprite::GetSprite, &MeshSprite::SetSprite);
+}
+
+}  // namespace
+
+void BindWidgets(LuaModule& lua) {
+  BindJoystick(lua);
+  BindDrag(lua);
+  BindToggles(lua);
+  BindTweens(lua);
+  BindLayout(lua);
+  BindImages(lua);
+}
+
+}  // namespace tavrine
