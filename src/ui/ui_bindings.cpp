@@ -3,6 +3,7 @@
 #include "core/utility/scene_extensions.h"
 #include "engine/canvas/canvas_group.h"
 #include "ui/binding/ui_name_table.h"
+#include "ui/ordering/ordering_bindings.h"
 #include "ui/pictures/image_attach.h"
 #include "ui/toolkit/controls/input_field.h"
 #include "ui/toolkit/controls/scroll_rect.h"
@@ -112,6 +113,7 @@ void BindUI(LuaModule& lua) {
   BindNameTable(lua);
   BindListener(lua);
   BindViews(lua);
+  BindOrdering(lua);
   BindExtensions(lua.Module("Engine"));
 }
 

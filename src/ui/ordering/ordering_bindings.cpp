@@ -1,0 +1,22 @@
+#include "ui/ordering/ordering_bindings.h"
+
+#include "ui/ordering/ui_override_order.h"
+
+namespace tavrine {
+
+void BindOrdering(const LuaModule& lua) {
+  using Groups = OverrideOrderGroupMgr;
+  lua.Module("Tavrine").Class<Singleton<Groups>>("Singleton_OverrideOrderGroupMgr").ReadOnly("Instance", [] {
+    return Unowned(Groups::Instance());
+  });
+  lua.Class<Groups, Singleton<Groups>>("OverrideOrderGroupMgr")
+      .Function("Update", &Groups::Update)
+      .Function("OnGameStop", &Groups::OnGameStop)
+      .Function("SetGroupCanvasOrderInterval", &Groups::SetGroupCanvasOrderInterval)
+      .Function("SetUIBloomOrder", &Groups::SetUIBloomOrder);
+  lua.Class<UIOverrideOrder>("UIOverrideOrder")
+      .Function("GetTarget", &UIOverrideOrder::GetTarget)
+      .Function("ResetRootCanvas", &UIOverrideOrder::ResetRootCanvas);
+}
+
+}  // namespace tavrine
