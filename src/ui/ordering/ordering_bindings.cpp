@@ -1,5 +1,6 @@
 #include "ui/ordering/ordering_bindings.h"
 
+#include "ui/ordering/ui_effect.h"
 #include "ui/ordering/ui_override_order.h"
 
 namespace tavrine {
@@ -17,6 +18,10 @@ void BindOrdering(const LuaModule& lua) {
   lua.Class<UIOverrideOrder>("UIOverrideOrder")
       .Function("GetTarget", &UIOverrideOrder::GetTarget)
       .Function("ResetRootCanvas", &UIOverrideOrder::ResetRootCanvas);
+  lua.Class<UIEffect>("UIEffect")
+      .Function("GetTarget", &UIEffect::GetTarget)
+      .Function("SetIsSupportMask", &UIEffect::SetIsSupportMask)
+      .Variable("overrideSortingOrder", &UIEffect::overrideSortingOrder);
 }
 
 }  // namespace tavrine
