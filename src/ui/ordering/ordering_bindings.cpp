@@ -1,5 +1,6 @@
 #include "ui/ordering/ordering_bindings.h"
 
+#include "ui/ordering/ui_3d_model.h"
 #include "ui/ordering/ui_effect.h"
 #include "ui/ordering/ui_override_order.h"
 
@@ -22,6 +23,13 @@ void BindOrdering(const LuaModule& lua) {
       .Function("GetTarget", &UIEffect::GetTarget)
       .Function("SetIsSupportMask", &UIEffect::SetIsSupportMask)
       .Variable("overrideSortingOrder", &UIEffect::overrideSortingOrder);
+  lua.Class<UI3DModel>("UI3DModel")
+      .Function("GetTarget", &UI3DModel::GetTarget)
+      .Function("OnAddSceneobject", &UI3DModel::OnAddSceneobject)
+      .Function("OnRemoveSceneObject", &UI3DModel::OnRemoveSceneObject)
+      .Function("SetIsGrey", &UI3DModel::SetIsGrey)
+      .Function("SetIsSupportClip", &UI3DModel::SetIsSupportClip)
+      .Function("ResumeMaterialsKeywordsAndRenderQueue", &UI3DModel::ResumeMaterialsKeywordsAndRenderQueue);
 }
 
 }  // namespace tavrine

@@ -31,13 +31,6 @@ Ref<Mask> FindStencilMaskAbove(const Component& component) {
   return found;
 }
 
-/// The corners of a rectangle in the root canvas's space, as screen pixels.
-Vector4 ToScreen(const Rect& rect, const Transform& root, const Camera& camera) {
-  const Vector3 low = camera.WorldToScreenPoint(root.TransformPoint({rect.x, rect.y, 0}));
-  const Vector3 high = camera.WorldToScreenPoint(root.TransformPoint({rect.x + rect.width, rect.y + rect.height, 0}));
-  return {low.x, low.y, high.x, high.y};
-}
-
 }  // namespace
 
 // A renderer below the effect.
@@ -232,7 +225,7 @@ void UIEffect::SetClipRect(const Rect& clipRect, bool validRect) {
     if (!camera) return;
     if (clipRect != lastVaildClipRect_) {
       lastVaildClipRect_ = clipRect;
-      materialClipRect_ = ToScreen(clipRect, *rootCanvasTransform_, *camera);
+      materialClipRect_ = ToScreenClipRect(clipRect, *rootCanvasTransform_, *camera);
     }
     isCliped_ = true;
     for (RendererItem& item : renderDic_) item.EnableMaskClipRect(materialClipRect_);

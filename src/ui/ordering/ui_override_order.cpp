@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/gfx/components/camera.h"
 #include "engine/scene/declaration.h"
 #include "ui/toolkit/base/canvas_scaler.h"
 
 namespace tavrine {
+
+Vector4 ToScreenClipRect(const Rect& rect, const Transform& root, const Camera& camera) {
+  // The device's textures start at the bottom, as the screen does, so no row is flipped.
+  const Vector3 low = camera.WorldToScreenPoint(root.TransformPoint({rect.x, rect.y, 0}));
+  const Vector3 high = camera.WorldToScreenPoint(root.TransformPoint({rect.x + rect.width, rect.y + rect.height, 0}));
+  return {low.x, low.y, high.x, high.y};
+}
 
 void RectMaskLink::Follow(const Component& self, const Ref<IClippable>& clippable) {
   const Ref<Transform> parent = self.GetTransform()->GetParent();

@@ -19,6 +19,9 @@ class RectMaskLink {
   Ref<RectMask2D> lastMask_;
 };
 
+/// A rectangle in the root canvas's space as screen pixels through that camera: x min, y min, x max, y max.
+Vector4 ToScreenClipRect(const Rect& rect, const Transform& root, const Camera& camera);
+
 /// Gives the canvas on its object a block of the group's orders, so that a nested canvas draws in hierarchy order
 /// among the effects and models of its group.
 class UIOverrideOrder : public UIBehaviour, public IOverrideOrder, public IClippable {
