@@ -3,6 +3,7 @@
 #include "core/utility/scene_extensions.h"
 #include "engine/canvas/canvas_group.h"
 #include "ui/binding/ui_name_table.h"
+#include "ui/lists/lists_bindings.h"
 #include "ui/ordering/ordering_bindings.h"
 #include "ui/pictures/image_attach.h"
 #include "ui/toolkit/controls/input_field.h"
@@ -114,6 +115,7 @@ void BindUI(LuaModule& lua) {
   BindListener(lua);
   BindViews(lua);
   BindOrdering(lua);
+  BindLists(lua);
   BindExtensions(lua.Module("Engine"));
 }
 
