@@ -186,6 +186,7 @@ void GameRoot::OnLoadComplete(const WebGLLoader::LoadResult& result) {
 
 void GameRoot::StartGame() {
   WebGLLoginLog::LogStep("[GameRoot] StartGame Start");
+  Lifetimes::Play(Slice::Client);
   scripts_->OpenLibraries();
   LuaBinder::Bind(scripts_->GetState());
   scripts_->Start(*this);

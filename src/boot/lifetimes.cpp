@@ -75,6 +75,7 @@
 #include "render/render_textures.h"
 #include "ui/emoji/emoji_texts.h"
 #include "ui/fonts/font_attachs.h"
+#include "ui/ordering/override_order_group_mgr.h"
 #include "ui/pictures/image_attach.h"
 #include "ui/pictures/ui_lods.h"
 #include "ui/toolkit/base/ui_startup.h"
@@ -393,6 +394,11 @@ constexpr Lifetime kAll[] = {
     {.name = "QualityConfig", .exit = &QualityConfig::Reset},
 
     // ui
+    {.name = "OverrideOrderGroupMgr",
+     .play = [] { OverrideOrderGroupMgr::Instance().OnGameStartup(); },
+     .stop = [] { OverrideOrderGroupMgr::Instance().OnGameStop(); },
+     .exit = [] { OverrideOrderGroupMgr::Instance().OnGameStop(); }},
+    {.name = "EffectOrderGroup", .stop = &EffectOrderGroup::OnGameStop, .exit = &EffectOrderGroup::OnGameStop},
     {.name = "ImageAttachs",
      .frame = &ImageAttachs::Update,
      .stop = &ImageAttachs::OnGameStop,
@@ -470,6 +476,9 @@ constexpr std::string_view kStartOrder[] = {
     "WxInputFieldKeyboard", "EmojiTexts", "JsToEngine", "HostInterfaces", "WebGLJSGC", "EncryptMgr", "WebGLLoader",
     "WebGLTouch"};
 
+/// Game start.
+constexpr std::string_view kPlayOrder[] = {"OverrideOrderGroupMgr"};
+
 /// One frame. What the pools ask for in a frame reaches the download pump in the same frame.
 constexpr std::string_view kFrameOrder[] = {
     "ProfileFrameBegin", "SRPEngine", "GameScripts", "MaterialMgr", "WebGLMemory", "WebGLWXAudio", "WebGLWebAudio",
@@ -490,7 +499,9 @@ constexpr std::string_view kStopLoadingOrder[] = {
     "WebGLStealDownload", "SubPackageStealDownload", "WebGLStealLoad", "WebGLAssetPools", "WebGLTouch"};
 
 /// The restart hooks, after the scripts have stopped.
-constexpr std::string_view kStopOrder[] = {"MaterialMgr",
+constexpr std::string_view kStopOrder[] = {"OverrideOrderGroupMgr",
+                                           "MaterialMgr",
+                                           "EffectOrderGroup",
                                            "UILods",
                                            "UIViewStealLoad",
                                            "MaterialDatas",
@@ -555,6 +566,7 @@ consteval std::array<const Lifetime*, N> Resolve(const std::string_view (&order)
 }
 
 constexpr auto kStart = Resolve(kStartOrder);
+constexpr auto kPlay = Resolve(kPlayOrder);
 constexpr auto kFrame = Resolve(kFrameOrder);
 constexpr auto kStopLoading = Resolve(kStopLoadingOrder);
 constexpr auto kStop = Resolve(kStopOrder);
@@ -574,6 +586,7 @@ consteval bool EachOnce(Call Lifetime::*call, const Orders&... orders) {
 }
 
 static_assert(EachOnce(&Lifetime::start, kStart, kEngineModules), "a start is missing from its order or doubled");
+static_assert(EachOnce(&Lifetime::play, kPlay), "a game start is missing from its order or doubled");
 /// The engine layer steps its modules itself; every other frame step is in the frame order once.
 consteval bool EachFrameOnce() {
   for (const Lifetime& lifetime : kAll) {
@@ -612,6 +625,8 @@ const bool connected = [] {
 std::span<const Lifetime> Lifetimes::GetAll() { return kAll; }
 
 void Lifetimes::Start(Slice slice) { Walk(kStart, &Lifetime::start, slice); }
+
+void Lifetimes::Play(Slice slice) { Walk(kPlay, &Lifetime::play, slice); }
 
 void Lifetimes::Frame(Slice slice, const bool& running) {
   for (const Lifetime* lifetime : kFrame) {

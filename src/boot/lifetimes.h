@@ -18,6 +18,8 @@ struct Lifetime {
   Slice slice = Slice::Client;
   Call start = nullptr;
   Call frame = nullptr;
+  /// At game start, once the boot load has succeeded and before the login scripts run.
+  Call play = nullptr;
   /// For a soft restart: it drops everything that belongs to the run.
   Call stop = nullptr;
   /// When the process ends, after every object is gone: what a soft restart keeps goes too, so that the same process
@@ -39,6 +41,8 @@ class Lifetimes {
 
   /// The start step.
   static void Start(Slice slice);
+  /// Game start.
+  static void Play(Slice slice);
   /// One frame. It stops before the first manager that would run once `running` has turned false, so no manager is
   /// stepped after its stop.
   static void Frame(Slice slice, const bool& running);

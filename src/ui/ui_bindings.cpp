@@ -4,6 +4,8 @@
 #include "engine/canvas/canvas_group.h"
 #include "ui/binding/ui_name_table.h"
 #include "ui/emoji/emoji_bindings.h"
+#include "ui/lists/lists_bindings.h"
+#include "ui/ordering/ordering_bindings.h"
 #include "ui/pictures/image_attach.h"
 #include "ui/toolkit/controls/input_field.h"
 #include "ui/toolkit/controls/scroll_rect.h"
@@ -114,6 +116,8 @@ void BindUI(LuaModule& lua) {
   BindListener(lua);
   BindViews(lua);
   BindEmojiTexts(lua);
+  BindOrdering(lua);
+  BindLists(lua);
   BindExtensions(lua.Module("Engine"));
 }
 

@@ -14,6 +14,15 @@
 @property _RimBingDongIntensity float 1
 @property _RimBingDongFresnel float 2
 @property _ClipRect vector 0 0 0 0
+// Among UI: the canvas groups' alpha, and the depth test and stencil of the masks above.
+@property _AlphaMultiplier float 1
+@property _ZTest float 4
+@property _Stencil float 0
+@property _StencilComp float 8
+@property _StencilOp float 0
+@property _StencilReadMask float 255
+@property _StencilWriteMask float 255
+@property _ColorMask float 15
 
 @pass "Forward"
 @tag Forward
@@ -21,6 +30,9 @@
 @cull [_CullMode]
 @blend [_SrcBlend] [_DstBlend] One OneMinusSrcAlpha
 @zwrite Off
+@ztest [_ZTest]
+@colormask [_ColorMask]
+@stencil [_Stencil] [_StencilComp] [_StencilOp] [_StencilReadMask] [_StencilWriteMask]
 @common
 #include "surface.glsl"
 @vertex
@@ -28,7 +40,7 @@ void main() { SurfaceVertex(); }
 @fragment
 #include "material_effects.glsl"
 
-uniform float _PostEffectType, _SoftDistance;
+uniform float _PostEffectType, _SoftDistance, _AlphaMultiplier;
 uniform sampler2D _CameraDepthTexture;
 
 void main() {
@@ -38,5 +50,5 @@ void main() {
   float behind = LinearEyeDepth(texture(_CameraDepthTexture, clip.xy / clip.w * 0.5 + 0.5).r);
   color.a *= clamp((behind - LinearEyeDepth(gl_FragCoord.z)) / max(_SoftDistance, 1e-4), 0.0, 1.0);
 #endif
-  fragColor = FinishColor(color.rgb, color.a);
+  fragColor = FinishColor(color.rgb, color.a * _AlphaMultiplier);
 }

@@ -1,9 +1,10 @@
 // Grey, tint, frozen rim and masks, for the fragment stage after surface.glsl. Each is one bit of `effects`.
-const int kGray = 2, kMultiColor = 4, kRim = 16, kClipRect = 64, kClipCircleAndRect = 2048;
+const int kGray = 2, kMultiColor = 4, kRim = 16, kClipRect = 64, kClipCircleAndRect = 2048, kScreenClipRect = 4096;
 
 uniform vec4 _PostEffectParam, _RimBingDongColor;
 uniform float _RimBingDongIntensity, _RimBingDongFresnel;
-// The lower left and the upper right corner, in the world's x and y.
+// The lower left and the upper right corner, in the world's x and y; in screen pixels for kScreenClipRect, which
+// UI effects and models use.
 uniform vec4 _ClipRect;
 
 vec4 ApplyMaterialEffects(vec4 color, int effects) {
@@ -19,5 +20,8 @@ vec4 ApplyMaterialEffects(vec4 color, int effects) {
     if ((effects & kClipCircleAndRect) != 0) color.a *= 1.0 - smoothstep(0.95, 1.0, length(place));
     if (max(abs(place.x), abs(place.y)) > 1.0 || color.a <= 0.0) discard;
   }
+  if ((effects & kScreenClipRect) != 0 &&
+      (any(lessThan(gl_FragCoord.xy, _ClipRect.xy)) || any(greaterThanEqual(gl_FragCoord.xy, _ClipRect.zw))))
+    discard;
   return color;
 }
