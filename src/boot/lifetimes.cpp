@@ -77,6 +77,8 @@
 #include "ui/toolkit/base/ui_startup.h"
 #include "ui/views/ui_base_view.h"
 #include "ui/views/ui_view_steal_load.h"
+#include "world/camera/camera_shake.h"
+#include "world/camera/depth_camera.h"
 
 namespace tavrine {
 namespace {
@@ -380,6 +382,13 @@ constexpr Lifetime kAll[] = {
     EngineModule<Effects>("Effects", [] { Effects::Instance().Reset(); }),
     {.name = "QualityConfig", .exit = &QualityConfig::Reset},
 
+    // world
+    {.name = "CameraShake", .slice = C, .stop = &CameraShake::OnGameStop, .exit = &CameraShake::OnGameStop},
+    {.name = "CameraDepthMgr",
+     .slice = C,
+     .stop = [] { CameraDepthMgr::Instance().OnGameStop(); },
+     .exit = [] { CameraDepthMgr::Instance().OnGameStop(); }},
+
     // ui
     {.name = "ImageAttachs",
      .frame = &ImageAttachs::Update,
@@ -492,6 +501,8 @@ constexpr std::string_view kStopOrder[] = {"MaterialMgr",
                                            "RendererVisibles",
                                            "WebGLActors",
                                            "MainCamerCullUIs",
+                                           "CameraShake",
+                                           "CameraDepthMgr",
                                            "WebGLGameEngineEvent",
                                            "WebGLProfiles",
                                            "WebGLLogs",
