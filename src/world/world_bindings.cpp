@@ -4,6 +4,7 @@
 #include "engine/tween/tween.h"
 #include "world/camera/camera_fade.h"
 #include "world/camera/camera_follow.h"
+#include "world/camera/camera_follow2.h"
 #include "world/camera/camera_shake.h"
 #include "world/camera/camera_snapshot.h"
 #include "world/camera/minimap_camera.h"
@@ -59,6 +60,24 @@ void BindCameras(LuaState& lua) {
       .Variable("speed", &CameraShake::speed)
       .Variable("decay", &CameraShake::decay)
       .Variable("instance", &CameraShake::instance);
+  lua.Class<CameraFollow2>("CameraFollow2")
+      .Function("Bind", &CameraFollow2::Bind)
+      .Function("DOFieldOfView", &CameraFollow2::DOFieldOfView)
+      .Function("Swipe", &CameraFollow2::Swipe)
+      .Function("Pinch", &CameraFollow2::Pinch)
+      .Function("SyncImmediate", &CameraFollow2::SyncImmediate)
+      .Function("SyncRotation", &CameraFollow2::SyncRotation)
+      .Function("MoveToTarget", &CameraFollow2::MoveToTarget)
+      .Variable("TargetOffset", &CameraFollow2::TargetOffset)
+      .Variable("AllowRotation", &CameraFollow2::AllowRotation)
+      .Variable("AllowXRotation", &CameraFollow2::AllowXRotation)
+      .Variable("AllowYRotation", &CameraFollow2::AllowYRotation)
+      .Variable("OriginAngle", &CameraFollow2::OriginAngle)
+      .Variable("Distance", &CameraFollow2::Distance)
+      .Variable("MaxDistance", &CameraFollow2::MaxDistance)
+      .Variable("ZoomSmoothing", &CameraFollow2::ZoomSmoothing)
+      .Variable("Target", &CameraFollow2::GetTarget, &CameraFollow2::SetTarget)
+      .Variable("FieldOfView", &CameraFollow2::GetFieldOfView, &CameraFollow2::SetFieldOfView);
   lua.Class<CameraFadeInAndOut>("CameraFadeInAndOut")
       .Function("TriggerFade", &CameraFadeInAndOut::TriggerFade)
       .Function("SetCameraDepth", &CameraFadeInAndOut::SetCameraDepth)

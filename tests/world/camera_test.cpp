@@ -1,6 +1,7 @@
 #include "engine/gfx/components/camera.h"
 #include "support/builder/sources.h"
 #include "support/engine/lua_fixture.h"
+#include "world/camera/camera_follow2.h"
 #include "world/camera/camera_shake.h"
 #include "world/world_bindings.h"
 
@@ -13,6 +14,49 @@ class CameraTest : public LuaTest {
  protected:
   CameraTest() { BindWorld(*lua); }
 };
+
+TEST_F(CameraTest, TheSecondRigFollowsSwipesAndPinchesAndKeepsItsCameraAboveTheGround) {
+  InstantiateSource(R"({"children": [
+    {"name": "Hero", "position": [5, 0, 5]},
+    {"name": "Hill", "layer": "Walkable", "position": [5, 0, -5], "components": [{"type": "Engine.BoxCollider", "size": [8, 10, 8]}]},
+    {"name": "Rig", "components": [
+      {"type": "CameraFollow2", "target": "#Hero", "OriginAngle": [30, 0], "Distance": 10, "TargetOffset": [0, 1, 0]}],
+     "children": [{"name": "Eye", "components": [{"type": "Engine.Camera", "enabled": false}]}]}]})");
+  const auto rig = SceneObject::Find("Rig")->GetComponent<CameraFollow2>();
+  const Ref<Transform> eye = SceneObject::Find("Eye")->GetTransform(), hero = SceneObject::Find("Hero")->GetTransform();
+  const auto expectAt = [&](const Vector3& position) {
+    RunFrames(40, 0.1);
+    EXPECT_LT(glm::distance(rig->GetTransform()->GetPosition(), position), 0.01f)
+        << ToText(rig->GetTransform()->GetPosition());
+  };
+  lua->SetGlobal("rig", rig);
+  RunFrames(1, 0.1);
+  const Ref<Transform> focal = SceneObject::Find("CamerafocalPoint")->GetTransform();
+  EXPECT_NEAR(glm::distance(rig->GetTransform()->GetPosition(), focal->GetPosition()), 10, 1e-4f);
+  expectAt({5, 6, 5 - 8.66f});
+
+  // A vertical swipe stops at the lowest pitch and does not zoom. The rig then stands inside the hill, whose top is
+  // at 5, and only its camera is lifted.
+  RunLua("rig:Swipe(0, 100) assert(rig.Distance == 10)");
+  expectAt({5, 1 + 2.588f, 5 - 9.659f});
+  EXPECT_NEAR(eye->GetPosition().y, 5.5f, 1e-4f);
+  EXPECT_EQ(eye->GetPosition().z, rig->GetTransform()->GetPosition().z);
+
+  // A rate far beyond one frame's reach still settles at once instead of swinging past.
+  RunLua("rig.ZoomSmoothing = 1000 rig:Pinch(-1000) assert(rig.Distance == 13) rig:Swipe(0, -1000)");
+  RunFrames(2, 0.1);
+  EXPECT_NEAR(glm::distance(rig->GetTransform()->GetPosition(), focal->GetPosition()), 13, 1e-3f);
+
+  // It follows the target's turned offset.
+  hero->SetPosition({20, 0, 5});
+  hero->SetRotation(FromEuler({0, 0, 90}));
+  RunLua("rig:SyncRotation() rig:Swipe(900, 0)");
+  expectAt(Vector3(19, 0, 5) + Quaternion(FromEuler({55, 90, 0})) * kForward * -13.f);
+  EXPECT_TRUE(SceneObject::Find("CamerafocalPoint"));
+  Destroy(rig->GetSceneObject());
+  RunFrames();
+  EXPECT_FALSE(SceneObject::Find("CamerafocalPoint"));
+}
 
 class ShakeTest : public CameraTest {
  protected:
