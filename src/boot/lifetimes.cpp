@@ -84,6 +84,8 @@
 #include "widgets/buttons/buttons.h"
 #include "widgets/layout/safe_area.h"
 #include "widgets/tweens/ui_tweeners.h"
+#include "world/camera/camera_shake.h"
+#include "world/camera/depth_camera.h"
 
 namespace tavrine {
 namespace {
@@ -393,6 +395,13 @@ constexpr Lifetime kAll[] = {
     EngineModule<Effects>("Effects", [] { Effects::Instance().Reset(); }),
     {.name = "QualityConfig", .exit = &QualityConfig::Reset},
 
+    // world
+    {.name = "CameraShake", .slice = C, .stop = &CameraShake::OnGameStop, .exit = &CameraShake::OnGameStop},
+    {.name = "CameraDepthMgr",
+     .slice = C,
+     .stop = [] { CameraDepthMgr::Instance().OnGameStop(); },
+     .exit = [] { CameraDepthMgr::Instance().OnGameStop(); }},
+
     // ui
     {.name = "OverrideOrderGroupMgr",
      .play = [] { OverrideOrderGroupMgr::Instance().OnGameStartup(); },
@@ -537,6 +546,8 @@ constexpr std::string_view kStopOrder[] = {"OverrideOrderGroupMgr",
                                            "RendererVisibles",
                                            "WebGLActors",
                                            "MainCamerCullUIs",
+                                           "CameraShake",
+                                           "CameraDepthMgr",
                                            "WebGLGameEngineEvent",
                                            "WebGLProfiles",
                                            "WebGLLogs",

@@ -2,7 +2,11 @@
 
 #include "engine/lua/lua_state.h"
 #include "engine/tween/tween.h"
+#include "world/camera/camera_fade.h"
 #include "world/camera/camera_follow.h"
+#include "world/camera/camera_follow2.h"
+#include "world/camera/camera_shake.h"
+#include "world/camera/camera_snapshot.h"
 #include "world/camera/minimap_camera.h"
 #include "world/shadows/shadow_projector.h"
 #include "world/streaming/scene_optimize.h"
@@ -40,6 +44,50 @@ void BindCameras(LuaState& lua) {
       .Variable("Target", &CameraFollow::GetTarget, &CameraFollow::SetTarget)
       .Variable("Distance", &CameraFollow::GetDistance, &CameraFollow::SetDistance)
       .Variable("FieldOfView", &CameraFollow::GetFieldOfView, &CameraFollow::SetFieldOfView);
+  lua.Class<CameraShake>("CameraShake")
+      .Function(
+          "Shake", [] { CameraShake::Shake(); }, [](Action callback) { CameraShake::Shake(std::move(callback)); },
+          [](int count, Vector3 amount, Vector3 rotation, float distance, float speed, float decay, float gui,
+             bool byTimeScale) {
+            CameraShake::Shake(count, amount, rotation, distance, speed, decay, gui, byTimeScale);
+          },
+          [](int count, Vector3 amount, Vector3 rotation, float distance, float speed, float decay, float gui,
+             bool byTimeScale, Action callback) {
+            CameraShake::Shake(count, amount, rotation, distance, speed, decay, gui, byTimeScale, std::move(callback));
+          })
+      .Function(
+          "CancelShake", [] { CameraShake::CancelShake(); }, [](float time) { CameraShake::CancelShake(time); })
+      .Variable("numberOfShakes", &CameraShake::numberOfShakes)
+      .Variable("distance", &CameraShake::distance)
+      .Variable("speed", &CameraShake::speed)
+      .Variable("decay", &CameraShake::decay)
+      .Variable("instance", &CameraShake::instance);
+  lua.Class<CameraFollow2>("CameraFollow2")
+      .Function("Bind", &CameraFollow2::Bind)
+      .Function("DOFieldOfView", &CameraFollow2::DOFieldOfView)
+      .Function("Swipe", &CameraFollow2::Swipe)
+      .Function("Pinch", &CameraFollow2::Pinch)
+      .Function("SyncImmediate", &CameraFollow2::SyncImmediate)
+      .Function("SyncRotation", &CameraFollow2::SyncRotation)
+      .Function("MoveToTarget", &CameraFollow2::MoveToTarget)
+      .Variable("TargetOffset", &CameraFollow2::TargetOffset)
+      .Variable("AllowRotation", &CameraFollow2::AllowRotation)
+      .Variable("AllowXRotation", &CameraFollow2::AllowXRotation)
+      .Variable("AllowYRotation", &CameraFollow2::AllowYRotation)
+      .Variable("OriginAngle", &CameraFollow2::OriginAngle)
+      .Variable("Distance", &CameraFollow2::Distance)
+      .Variable("MaxDistance", &CameraFollow2::MaxDistance)
+      .Variable("ZoomSmoothing", &CameraFollow2::ZoomSmoothing)
+      .Variable("Target", &CameraFollow2::GetTarget, &CameraFollow2::SetTarget)
+      .Variable("FieldOfView", &CameraFollow2::GetFieldOfView, &CameraFollow2::SetFieldOfView);
+  lua.Class<CameraFadeInAndOut>("CameraFadeInAndOut")
+      .Function("TriggerFade", &CameraFadeInAndOut::TriggerFade)
+      .Function("SetCameraDepth", &CameraFadeInAndOut::SetCameraDepth)
+      .Variable("time", &CameraFadeInAndOut::time)
+      .Variable("Instance", &CameraFadeInAndOut::Instance);
+  lua.Class<CameraSnapshot>("CameraSnapshot")
+      .Function("SnapShot", &CameraSnapshot::SnapShot)
+      .Function("DelSnapShotImg", &CameraSnapshot::DelSnapShotImg);
   lua.Class<MinimapCamera>("MinimapCamera")
       .ReadOnly("Instance", &MinimapCamera::Instance)
       .Function("TransformWorldToUV", &MinimapCamera::TransformWorldToUV)

@@ -6,6 +6,7 @@
 #include "render/builtin/height_fog.h"
 #include "render/builtin/masks.h"
 #include "render/builtin/projection.h"
+#include "render/builtin/qv_blur.h"
 #include "render/builtin/radial_light.h"
 #include "render/builtin/render_objects.h"
 #include "render/builtin/srp_lens_flare.h"
@@ -509,6 +510,29 @@ TEST_F(EffectsTest, GrabFillsItsOwnersTexture) {
   EffectCase::Registers(grab, PassEvent::AfterRenderingTransparents)(true);
   const Bitmap picture = Render();
   EXPECT_EQ(GetDifference(picture, snapshot->ReadPixels(), kWholeScreen), 0);
+}
+
+TEST_F(EffectsTest, ThePyramidBlurSoftensTheImageIntoItsOwnersTexture) {
+  const auto blurInto = [&](int levels, bool hasDestination = true) {
+    const Ref<RenderTexture> out = RenderTexture::Create({128, 128});
+    const auto blur = std::make_shared<QVBlur>("Test");
+    blur->SetValueAll(2, levels);
+    blur->SetOverrideDestRt(hasDestination ? TargetId(out) : TargetId(), RtDimensionSize::Full);
+    const Switch set = EffectCase::Registers(blur, PassEvent::AfterRenderingTransparents);
+    set(true);
+    Render();
+    set(false);
+    return out->ReadPixels();
+  };
+  const Bitmap picture = Render();
+  EXPECT_EQ(GetDifference(picture, blurInto(0), kWholeScreen), 0) << "no levels is a plain copy";
+  const Bitmap blurred = blurInto(3);
+  EXPECT_GT(GetDifference(picture, blurred, Scene::kStripes), 60);
+  EXPECT_LE(GetDifference(picture, blurred, Scene::kFloor), 12) << "an even colour stays, but for its bits";
+  // A count from content beyond the pyramid is its whole height.
+  EXPECT_EQ(GetDifference(blurInto(99), blurInto(10), kWholeScreen), 0);
+  EXPECT_EQ(GetDifference(blurInto(3, false), blurInto(-1, false), kWholeScreen), 0) << "nothing is drawn";
+  EXPECT_EQ(GetDifference(blurInto(3, false), RenderTexture::Create({128, 128})->ReadPixels(), kWholeScreen), 0);
 }
 
 }  // namespace

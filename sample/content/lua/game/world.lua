@@ -117,6 +117,9 @@ function World.Enter(name, progress)
   hero.mover:SetPosition(START.x, 0, START.z)
   camera, rig = Engine.Camera.main, Engine.SceneObject.Find("Rig"):GetComponent(CameraFollow)
   rig.Target = hero.object.transform
+  -- The meadow opens behind a fade, the first time in each run.
+  if CameraFadeInAndOut.Instance and not World.entered then CameraFadeInAndOut.Instance:TriggerFade() end
+  World.entered = true
   ClickManager.Instance:ListenClickGround(OnClickGround)
   setmetatable(LateUpdateBeat, {__call = Update})
   GoOnline(name, hud.link)
