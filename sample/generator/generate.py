@@ -43,6 +43,56 @@ def dusk(u, v):
     return color
 
 
+# The emoji atlas: four cells a row, the long banner across the bottom row (see misc/bundle/emoji.txt).
+EMOJI_FACES = {(0, 0): "#F6C945", (1, 0): "#7FC8F0", (2, 0): "#F08A8A", (3, 0): "#B0E07A"}
+
+
+def emoji(u, v):
+    column, row = int(u * 4), int(v * 4)
+    x, y = u * 4 - column - 0.5, v * 4 - row - 0.5
+    if row == 3:
+        # Three cells of a banner that reads as one picture.
+        if column == 3:
+            return (0, 0, 0, 0)
+        inside = 0.36 - abs(y)
+        stripe = mix(rgb("#D0413C"), rgb("#F3D36B"), 0.5 + 0.5 * math.sin(u * 40))
+        return (*stripe, clamp(inside * 64))
+    if (column, row) == (0, 1):
+        # A heart.
+        heart = (x * 1.2) ** 2 + (-y * 1.3 - math.sqrt(abs(x * 1.2)) * 0.45) ** 2
+        return (*rgb("#E2405A"), clamp((0.16 - heart) * 60))
+    if (column, row) == (1, 1):
+        # A star.
+        angle, radius = math.atan2(y, x), math.hypot(x, y)
+        edge = 0.26 + 0.14 * math.cos(angle * 5 + math.pi / 2)
+        return (*rgb("#F8D54A"), clamp((edge - radius) * 60))
+    face = rgb(EMOJI_FACES.get((column, row), "#F6C945"))
+    rim = math.hypot(x, y)
+    color = face
+    for eye in (-0.14, 0.14):
+        color = mix(color, rgb("#2A2226"), (0.05 - math.hypot(x - eye, y + 0.1)) * 60)
+    mouth = abs(math.hypot(x, y + 0.02) - 0.24) - 0.025
+    if y > 0.05:
+        color = mix(color, rgb("#2A2226"), -mouth * 60)
+    return (*color, clamp((0.44 - rim) * 60))
+
+
+# Damage digits, 0 to 9 and "-" in a row of cells; the glyph table is uis/fonts_bundle/damage.font.
+SEGMENTS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg", "g"]
+
+
+def digits(u, v, blur=1.0):
+    cell = min(int(u * 11), 10)
+    x, y = u * 11 - cell, v
+    lit = SEGMENTS[cell]
+    bars = {"a": (0.5, 0.12, 0.3, 0.06), "d": (0.5, 0.88, 0.3, 0.06), "g": (0.5, 0.5, 0.3, 0.06),
+            "f": (0.18, 0.31, 0.07, 0.17), "b": (0.82, 0.31, 0.07, 0.17),
+            "e": (0.18, 0.69, 0.07, 0.17), "c": (0.82, 0.69, 0.07, 0.17)}
+    inside = max(min(w - abs(x - cx), h - abs(y - cy)) for cx, cy, w, h in (bars[name] for name in lit))
+    color = mix(rgb("#FFF2A8"), rgb("#F04A2A"), y)
+    return (*color, clamp((inside + 0.04) * 40 / blur))
+
+
 def pluck(semitones, seconds):
     """A note that dies away, so many semitones above middle C."""
     step, count = math.tau * 261.63 * 2 ** (semitones / 12) / SAMPLE_RATE, int(seconds * SAMPLE_RATE)
@@ -76,6 +126,9 @@ def main(root):
     write_png(root / "uis/images/frames/panel.png", 48, 48, panel)
     write_png(root / "uis/icons/portraits/hero.png", 128, 128, portrait)
     write_png(root / "uis/rawimages/dusk.png", 480, 270, dusk)
+    write_png(root / "uis/emoji_atlas/emoji_tex.png", 256, 256, emoji)
+    write_png(root / "uis/fonts_texture/fontatlas.png", 352, 32, digits)
+    write_png(root / "uis/fonts_texture_lod1/fontatlas_lod1.png", 88, 8, lambda u, v: digits(u, v, 4))
     write_wav(root / "audio/meadow.wav", tune())
     write_wav(root / "audio/click.wav", [sample * 0.4 for sample in pluck(19, 0.09)])
 

@@ -1,5 +1,7 @@
 #include "ui/emoji/emoji_bindings.h"
 
+#include "ui/effects/circle_images.h"
+#include "ui/effects/ui_gradient.h"
 #include "ui/emoji/emoji_text.h"
 #include "ui/flow/rich_text_group.h"
 
@@ -20,6 +22,10 @@ void BindEmojiTexts(LuaModule& lua) {
       .Function("Clear", &RichTextGroup2::Clear)
       .Function("AddText", &RichTextGroup2::AddText)
       .Function("AddObject", &RichTextGroup2::AddObject);
+  lua.Class<UIGradient>("UIGradient")
+      .Variable("Color1", &UIGradient::GetColor1, &UIGradient::SetColor1)
+      .Variable("Color2", &UIGradient::GetColor2, &UIGradient::SetColor2);
+  lua.Class<CircleImage>("CircleImage");
 }
 
 }  // namespace tavrine

@@ -1,4 +1,4 @@
--- What lies over the scene: the player's card, the quality switch and the restart button.
+-- What lies over the scene: the player's card, the chat line, the quality switch and the restart button.
 local Kit = require("kit")
 local UI = Engine.UI
 
@@ -22,6 +22,13 @@ function Hud.Open(name)
     Kit.Say("The quality is " .. QUALITY_NAMES[QualityConfig.QualityLevel])
   end)
   Kit.OnClick(view, "Restart", function() GameRoot.Instance:Restart() end)
+
+  -- The chat line: a clickable name and a link, each a button span with its own index.
+  local chat = Kit.Find(view, "Chat", EmojiTextSpace.EmojiText)
+  chat.text = "[smile] <color=#F3D36B>Server</color>: welcome, <button><1><line>" .. name ..
+    "</line></button>! [heart] <button><2><line>help</line></button> [star]"
+  chat:AddClickListener(function() Kit.Say("Hello, " .. name .. "!") end, 1)
+  chat:AddClickListener(function() Kit.Say("Click to walk, right-drag to look around, scroll to zoom.") end, 2)
 
   local link = Kit.Find(view, "Player/Link", UI.Text)
   link.text = "Offline"
