@@ -99,6 +99,7 @@ TEST_F(PlanarReflectionsTest, ARebuildDrawsTheSkyAgainAndForgetsWhatItGaveBack) 
   EXPECT_EQ(reflections->GetRenderList()[0].reflectionTextureName, "_ReflectionTexture0") << "names start again";
   reflections->SetEnabled(false);
   EXPECT_EQ(reflections->planars[0]->GetComponent<MeshRenderer>()->GetSharedMaterial(), shared);
+  for (const auto& item : reflections->GetRenderList()) EXPECT_FALSE(item.reflectionTexture) << "forgotten";
   Features::Instance().SetOverrideSkybox(nullptr);
 }
 

@@ -95,7 +95,8 @@ void ReflectionUtility::GetMatrixs(const Camera& camera, const Vector3& normal, 
 }
 
 void SRPScenePlanarReflections::PlanarRenderItem::Dispose() {
-  if (material != orignalMaterial) {
+  // The list is kept until the next rebuild, so a second disposal must find nothing left to give back.
+  if (material && material != orignalMaterial) {
     if (renderer) MaterialMgr::Instance().ResumeSharedMaterials(renderer);
     material = nullptr;
     if (renderer) renderer->SetSharedMaterial(orignalMaterial);
