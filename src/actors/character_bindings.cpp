@@ -1,8 +1,10 @@
 #include "actors/character_bindings.h"
 
 #include "actors/animation/actor_anim_controller.h"
+#include "actors/render/actor_fadeout.h"
 #include "actors/render/actor_render.h"
 #include "actors/render/bones.h"
+#include "actors/render/character_ghost.h"
 #include "actors/render/scene_object_attach.h"
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/lua/lua_list.h"
@@ -25,10 +27,27 @@ void BindCharacters(LuaState& lua) {
       .Function("PreActiveAnimationClip", &ActorRender::PreActiveAnimationClip)
       .Function("SetIsCastShadow", &ActorRender::SetIsCastShadow)
       .Function("SetIsShowWaterReflection", &ActorRender::SetIsShowWaterReflection)
+      .Function("PlayDissolveEffect", &ActorRender::PlayDissolveEffect)
+      .Function("PlayFadeEffect", &ActorRender::PlayFadeEffect)
+      .Function("PlayBlinkEffect", &ActorRender::PlayBlinkEffect)
+      .Function("StopAllRenderEffects", &ActorRender::StopAllRenderEffects)
+      .Function("SetIsGray", &ActorRender::SetIsGray)
+      .Function("SetIsMultiColor", &ActorRender::SetIsMultiColor)
+      .Function("SetIsCircleMask", &ActorRender::SetIsCircleMask)
+      .Function("SetIsDisableAllAttachEffects", &ActorRender::SetIsDisableAllAttachEffects)
+      .Function("SetMainTexture", &ActorRender::SetMainTexture)
+      .Function("ResetMainTexture", &ActorRender::ResetMainTexture)
       .Variable("renderList", &ActorRender::GetRenderList, &ActorRender::SetRenderList);
   using RenderItem = ActorRender::RenderItem;
   lua.Module("ActorRender").Class<RenderItem>("RenderItem").ReadOnly("renderer", &RenderItem::renderer);
   BindList<RenderItem>(lua.Module("ActorRender"), "RenderList");
+
+  lua.Class<ActorFadeout>("ActorFadeout").Function("GetListSize", &ActorFadeout::GetListSize);
+  lua.Class<CharacterGhost>("CharacterGhost")
+      .Function("Bind", &CharacterGhost::Bind)
+      .Function("ShowGhost", &CharacterGhost::ShowGhost)
+      .Function("SetSpeedFactor", &CharacterGhost::SetSpeedFactor)
+      .Variable("Root", &CharacterGhost::GetRoot, &CharacterGhost::SetRoot);
 
   lua.Class<ActorAnimController>("ActorAnimController")
       .Function("SetAnimatorIsAlwaysAnimate", &ActorAnimController::SetAnimatorIsAlwaysAnimate)
