@@ -1,6 +1,7 @@
 #include "actors/character_bindings.h"
 
 #include "actors/animation/actor_anim_controller.h"
+#include "actors/animation/animator_utility.h"
 #include "actors/render/actor_fadeout.h"
 #include "actors/render/actor_render.h"
 #include "actors/render/bones.h"
@@ -53,6 +54,23 @@ void BindCharacters(LuaState& lua) {
       .Function("SetAnimatorIsAlwaysAnimate", &ActorAnimController::SetAnimatorIsAlwaysAnimate)
       .Function("PreActiveClip", &ActorAnimController::PreActiveClip)
       .Function("GetAnimationClipLength", &ActorAnimController::GetAnimationClipLength);
+
+  using Utility = AnimatorUtility;
+  using Animated = const Ref<Animator>&;
+  lua.Module("SrpEngine.AnimatorUtility")
+      .Function("HasState", &Utility::HasState)
+      .Function("CrossFadeInFixedTime", &Utility::CrossFadeInFixedTime)
+      .Function("Play", &Utility::Play)
+      .Function("GetFloat", &Utility::GetFloat)
+      .Function("SetFloat", &Utility::SetFloat)
+      .Function("GetBool", &Utility::GetBool)
+      .Function("SetBool", &Utility::SetBool)
+      .Function("GetInteger", &Utility::GetInteger)
+      .Function("SetInteger", &Utility::SetInteger)
+      .Function("SetTrigger", &Utility::SetTrigger)
+      .Function("ResetTrigger", &Utility::ResetTrigger)
+      .Function("SetLayerWeight", static_cast<void (*)(Animated, int, float)>(&Utility::SetLayerWeight),
+                static_cast<void (*)(Animated, const std::string&, float)>(&Utility::SetLayerWeight));
 
   lua.Class<BindBones>("BindBones");
   lua.Class<Bones>("Bones")

@@ -35,7 +35,11 @@ Sources MakeSources() {
         {"type": "ActorFadeout", "renderList": [{"renderer": "#Body", "materal": "looks/fade.mat"}]}],
         "children": [{"name": "Bone"}, {"name": "Body", "components": [{"type": "Engine.SkinnedRenderer",
           "mesh": "meshes/square.asset", "materials": ["looks/red.mat"], "bones": ["#Bone"], "rootBone": "#Bone"}]}]})"},
-          {"hero/hero.controller", R"({"layers": [{"states": [{"name": "idle", "clip": "idle/idle.anim"}]}]})"},
+          {"hero/hero.controller", R"({"parameters": [{"name": "status", "type": "Int"}, {"name": "speed"}],
+        "layers": [{"states": [{"name": "idle", "clip": "idle/idle.anim"}]},
+                   {"name": "Ride", "weight": 0, "states": [{"name": "Empty"}, {"name": "ride", "clip": "idle/idle.anim"}]}]})"},
+          {"wolf/wolf.template", R"({"components": [{"type": "Engine.Animator", "controller": "wolf.controller"}]})"},
+          {"wolf/wolf.controller", R"({"type": "Engine.OverrideController", "base": "hero/hero.controller"})"},
           {"idle/idle.anim", R"({"length": 1, "loop": true, "channels": [{"path": "Bone", "property": "Position",
         "times": [0], "values": [[0, 0, 0, 0]]}]})"},
           {"meshes/square.asset", kSquare},
@@ -256,6 +260,36 @@ TEST_F(RenderEffects, AGhostTrailLeavesFourFadingAfterimagesAndEndsOnTime) {
   EXPECT_EQ(ghosts->GetChildCount(), 0) << "the instances went back to the pool";
   EXPECT_THROW(Lua("CharacterGhost.Bind(nil)"), Error);
   EXPECT_THAT(TakeErrors(), IsEmpty());
+}
+
+TEST_F(RenderEffects, TheAnimatorUtilityDropsCallsForStatesAndParametersThatTheAnimatorLacks) {
+  Lua("Spawn('wolf')");
+  ASSERT_TRUE(RunUntilLua("wolf"));
+  Lua(R"(
+    U, ride = SrpEngine.AnimatorUtility, Engine.Animator.NameHash("ride")
+    plain, override = hero:GetComponent(Engine.Animator), wolf:GetComponent(Engine.Animator))");
+  EXPECT_EQ(Lua(R"(
+    local results = {}
+    for _, animator in ipairs({plain, override}) do
+      U.SetInteger(animator, "status", 2) U.SetInteger(animator, "statsu", 5) U.SetFloat(animator, "sped", 1)
+      table.insert(results, U.GetInteger(animator, "status") .. U.GetInteger(animator, "statsu") .. U.GetFloat(animator, "sped"))
+    end
+    return unpack(results))"),
+            "200 200");
+  EXPECT_EQ(Lua("return U.HasState(override, -1, ride), U.HasState(override, 1, ride), U.HasState(override, 0, ride), "
+                "U.HasState(override, -2, ride), U.HasState(override, 2, ride), U.HasState(nil, 1, ride)"),
+            "true true false false false false");
+
+  Lua(R"(
+    U.Play(override, "ride", 0, 0) U.CrossFadeInFixedTime(override, "gallop", 0.1) U.SetLayerWeight(override, "gallop", 1)
+    U.SetLayerWeight(override, "ride", 0.25))");
+  RunFrames();
+  EXPECT_EQ(Lua("return override:GetLayerWeight(0), override:GetLayerWeight(1), "
+                "override:GetCurrentState(1).shortNameHash == ride"),
+            "1 0.25 false");
+  Lua("U.SetLayerWeight(override, ride, 0.75) U.Play(override, 'ride', 1, 0) U.SetFloat(nil, 'speed', 1)");
+  RunFrames();
+  EXPECT_EQ(Lua("return override:GetLayerWeight(1), override:GetCurrentState(1).shortNameHash == ride"), "0.75 true");
 }
 
 }  // namespace
