@@ -3,6 +3,7 @@
 #include "actors/animation/actor_anim_controller.h"
 #include "actors/animation/animator_utility.h"
 #include "actors/attach/attach_bindings.h"
+#include "actors/effects/effects_bindings.h"
 #include "actors/render/actor_fadeout.h"
 #include "actors/render/actor_render.h"
 #include "actors/render/bones.h"
@@ -16,6 +17,7 @@ namespace tavrine {
 
 void BindCharacters(LuaState& lua) {
   BindAttachments(lua);
+  BindActorEffects(lua);
   lua.Class<ActorRender>("ActorRender")
       .Function("Clear", &ActorRender::Clear)
       .Function("GetRenderList", &ActorRender::GetRenderList)

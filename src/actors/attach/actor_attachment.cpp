@@ -186,10 +186,13 @@ void AttachObject::OnLateFrame() {
                                          turn * localRotation);
 }
 
+void FollowWithOffset(Transform& follower, const Transform& target, const Vector3& offset, const Vector3& rotation) {
+  const Quaternion turn = target.GetRotation();
+  follower.SetPositionAndRotation(target.GetPosition() + turn * offset, turn * FromEuler(rotation));
+}
+
 void AttachTransform::OnLateFrame() {
-  if (!target) return;
-  const Quaternion turn = target->GetRotation();
-  GetTransform()->SetPositionAndRotation(target->GetPosition() + turn * offset, turn * FromEuler(rotation));
+  if (target) FollowWithOffset(*GetTransform(), *target, offset, rotation);
 }
 
 // The parent's quaternion y, a number within ±1, is taken from the angle as it stands: the yaw stays within a degree

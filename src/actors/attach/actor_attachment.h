@@ -94,6 +94,9 @@ class AttachObject : public Behaviour {
   Quaternion localRotation{1, 0, 0, 0};
 };
 
+/// Puts `follower` at `target` moved by `offset` in the target's frame, turned by `rotation` (Euler degrees) beyond it.
+void FollowWithOffset(Transform& follower, const Transform& target, const Vector3& offset, const Vector3& rotation);
+
 /// Follows a target with an offset in the target's frame and a rotation offset, without scaling.
 class AttachTransform : public Behaviour {
   TAVRINE_OBJECT(AttachTransform, Behaviour)
