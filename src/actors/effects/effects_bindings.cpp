@@ -1,6 +1,7 @@
 #include "actors/effects/effects_bindings.h"
 
 #include "actors/effects/effect_control.h"
+#include "actors/effects/effect_motions.h"
 #include "actors/effects/event_dispatcher.h"
 #include "actors/effects/projectile.h"
 #include "actors/render/scene_object_attach.h"
@@ -22,6 +23,13 @@ void BindActorEffects(LuaState& lua) {
       .Variable("PlaybackSpeed", &Control::GetPlaybackSpeed, &Control::SetPlaybackSpeed);
 
   lua.Class<Projectile>("Projectile").Function("Play", &Projectile::Play);
+
+  lua.Class<Fazhen>("Fazhen")
+      .Function("SetSize", &Fazhen::SetSize)
+      .Function("SetRotateY", &Fazhen::SetRotateY)
+      .Function("Play", &Fazhen::Play);
+  lua.Class<FollowTarget>("FollowTarget").Function("Follow", &FollowTarget::Follow);
+  lua.Class<TrailRendererController>("TrailRendererController");
 
   // Scripts register their functions here; the lists they get are the dispatcher's own.
   using Dispatcher = EventDispatcher;
