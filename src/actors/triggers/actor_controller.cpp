@@ -1,6 +1,5 @@
 #include "actors/triggers/actor_controller.h"
 
-#include <map>
 #include <numeric>
 
 #include "actors/animation/animator_events.h"
@@ -116,16 +115,20 @@ void ActorTimelineEvent::OnWake() { animator = GetComponent<Animator>(); }
 
 void ActorTimelineEvent::RefreshEventTimeline() {
   if (!animator || !animator->GetController()) return;
-  std::map<std::string, float, std::less<>> times;
+  Lookup times;
   for (const EventTime& time : eventTimes) {
     if (!times.emplace(time.EventName, time.NormalizedTime).second) {
       return Log::Error(Format("ActorTimelineEvent {0}: the event {1} is given twice", GetName(), time.EventName));
     }
   }
   for (const Ref<AnimatorTimelineBehaviour>& behaviour : animator->GetBehaviours<AnimatorTimelineBehaviour>()) {
-    for (AnimatorTimelineBehaviour::TimelineEvent& event : behaviour->timelineEvents) {
-      if (const float* time = FindValue(times, event.action.eventName)) event.normalizedTime = *time;
-    }
+    ReplaceTimeline(*behaviour, times);
+  }
+}
+
+void ActorTimelineEvent::ReplaceTimeline(AnimatorTimelineBehaviour& behaviour, const Lookup& lookup) {
+  for (AnimatorTimelineBehaviour::TimelineEvent& event : behaviour.timelineEvents) {
+    if (const float* time = FindValue(lookup, event.action.eventName)) event.normalizedTime = *time;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace tavrine {
 
 class ActorTriggers;
 class Animator;
+class AnimatorTimelineBehaviour;
 class Collider;
 
 enum class HurtPositionEnum { Root = 0, HurtPoint = 1 };
@@ -97,8 +99,12 @@ class ActorTimelineEvent : public Behaviour {
     static void Declare(Declaration<EventTime>& type);
   };
 
+  using Lookup = std::map<std::string, float, std::less<>>;
+
   /// A name given twice is logged, and no time changes.
   void RefreshEventTimeline();
+  /// Gives each event of the behaviour that the lookup names its time there.
+  static void ReplaceTimeline(AnimatorTimelineBehaviour& behaviour, const Lookup& lookup);
 
   void OnWake() override;
   void OnEnable() override { RefreshEventTimeline(); }

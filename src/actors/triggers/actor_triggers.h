@@ -150,6 +150,10 @@ class ActorTriggers : public Behaviour, public IActorTarget {
  public:
   const std::vector<ActorTriggerEffect>& GetEffects() const { return effects; }
   const std::vector<ActorTriggerHalt>& GetHalts() const { return halts; }
+  const std::vector<ActorTriggerSound>& GetSounds() const { return sounds; }
+  const std::vector<ActorTriggerCameraShake>& GetCameraShakes() const { return cameraShakes; }
+  const std::vector<ActorTriggerCameraFOV>& GetCameraFOVs() const { return cameraFOVs; }
+  const std::vector<ActorTriggerFootstep>& GetFootSteps() const { return footsteps; }
   Ref<Transform> GetTarget() const override { return target_; }
   void SetTarget(const Ref<Transform>& value) { target_ = value; }
 
