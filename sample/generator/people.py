@@ -32,6 +32,29 @@ def figure(coat, hat, skin):
     return model
 
 
+def pony():
+    """A mount with its saddle 0.75 m up, facing +z."""
+    model = Model()
+    model.box("#9A6B45", (0, 0.45, 0), (0.5, 0.42, 1.1))
+    for x in (-0.16, 0.16):
+        for z in (-0.4, 0.4):
+            model.box("#7A5134", (x, 0, z), (0.13, 0.47, 0.13))
+    model.box("#9A6B45", (0, 0.75, 0.6), (0.26, 0.5, 0.3))
+    model.box("#3E2A20", (0, 1.05, 0.72), (0.22, 0.22, 0.42))
+    model.box("#3E2A20", (0, 0.7, 0.43), (0.08, 0.5, 0.12))
+    model.box("#C9433A", (0, 0.87, -0.05), (0.54, 0.06, 0.46))
+    return model
+
+
+def spark(color):
+    """A small glowing star, for what flies and for where it lands."""
+    model = Model("glowing")
+    model.ball(color, (0, 0, 0), 0.16, 6)
+    for axis in ((0.28, 0, 0), (0, 0.28, 0), (0, 0, 0.28)):
+        model.lathe(color, [(0, -0.05), (0.05, 0), (0, 0.05)], 4, axis)
+    return model
+
+
 def clip(seconds, bob, arms, legs):
     """Two steps: the body rises by `bob` metres in each, and the limbs swing by so many degrees."""
     phases = [key / 16 * math.tau for key in range(17)]
@@ -49,5 +72,8 @@ def clip(seconds, bob, arms, legs):
 def generate(root):
     for name, colors in LOOKS.items():
         figure(*colors).save(root / f"actors/models/{name}.glb", BONES)
+    pony().save(root / "actors/models/pony.glb")
+    spark("#FFC857").save(root / "actors/models/bolt.glb")
+    spark("#FF7A3D").save(root / "actors/models/burst.glb")
     write(root / "actors/clips/idle.anim", clip(3.5, 0.02, 5, 0))
     write(root / "actors/clips/walk.anim", clip(0.65, 0.07, 40, 38))

@@ -14,6 +14,7 @@
 @property _VectorParams1 vector 0 0 0 0
 @property _PostEffectType float 0
 @property _PostEffectParam vector 1 1 1 1
+@property _PostEffectTex texture white
 @property _RimBingDongColor vector 1 1 1 1
 @property _RimBingDongIntensity float 1
 @property _RimBingDongFresnel float 2

@@ -1,6 +1,7 @@
 #include "actors/render/actor_render.h"
 
 #include "actors/animation/actor_anim_controller.h"
+#include "actors/render/actor_render_effects.h"
 #include "actors/render/scene_object_attach.h"
 #include "assets/attach/material_attach.h"
 #include "assets/attach/mesh_attach.h"
@@ -11,6 +12,7 @@
 #include "engine/gfx/components/mesh_renderer.h"
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/scene/declaration.h"
+#include "features/effects/qv_post_effect_helper.h"
 #include "render/render_enums.h"
 
 namespace tavrine {
@@ -84,6 +86,7 @@ void ActorRender::OnEnable() {
 }
 
 void ActorRender::OnFrame() {
+  UpdateAllRenderEffects();
   if (materialQuality_ == kNoQuality) SetMaterialQuality(kDefaultQuality);
   UpdateAttachVisibility();
 }
@@ -153,6 +156,7 @@ void ActorRender::ApplyMaterial(const RenderItem& item) {
   }
   isNeedCalcMatRenderering_ = true;
   MaterialMgr::Instance().SetSharedMaterial(item.renderer, material);
+  RefreshPostEffect();
 }
 
 void ActorRender::UpdateAttachVisibility() {
@@ -277,7 +281,179 @@ void ActorRender::Clear() {
   SetMaterialQuality(kDefaultQuality);
   SetRenderOverrideMaterial(nullptr);
   SetIsCastShadow(false);
+  SetIsDisableAllAttachEffects(false, -1);
+  SetIsGray(false);
+  SetIsMultiColor(false, Color(1, 1, 1, 1));
+  SetIsCircleMask(false, Vector4(0));
+  StopAllRenderEffects();
+  ResetMainTexture();
   if (const auto controller = GetActorAnimController()) controller->Clear();
+}
+
+std::shared_ptr<IActorRenderEffect> ActorRender::GetRenderEffect(ActoRenderEffectType type) {
+  auto& effects = rendEffects_ ? *rendEffects_ : rendEffects_.emplace();
+  for (const auto& effect : effects) {
+    if (effect->GetEffectType() == type) return effect;
+  }
+  std::shared_ptr<IActorRenderEffect> made;
+  switch (type) {
+    case ActoRenderEffectType::DissolveEffect:
+      made = std::make_shared<ActorRenderDissolveEffect>(renderList_);
+      break;
+    case ActoRenderEffectType::FadeEffect:
+      made = std::make_shared<ActorRenderFadeEffect>(renderList_);
+      break;
+    case ActoRenderEffectType::BlinkEffect:
+      made = std::make_shared<ActorRenderBlinkEffect>(renderList_);
+      break;
+    default:
+      return nullptr;
+  }
+  return effects.emplace_back(std::move(made));
+}
+
+template <class Effect>
+static Effect& GetEffect(ActorRender& render, ActoRenderEffectType type) {
+  return static_cast<Effect&>(*render.GetRenderEffect(type));
+}
+
+void ActorRender::PlayDissolveEffect(const Ref<Texture>& texture) {
+  auto& effect = GetEffect<ActorRenderDissolveEffect>(*this, ActoRenderEffectType::DissolveEffect);
+  effect.StopEffect();
+  effect.dissolveTexture = texture;
+  effect.PlayEffect();
+}
+
+void ActorRender::PlayFadeEffect(bool isFadeIn, float time, Action callback) {
+  GetEffect<ActorRenderFadeEffect>(*this, ActoRenderEffectType::FadeEffect)
+      .PlayEffect(isFadeIn, time, std::move(callback));
+}
+
+void ActorRender::PlayBlinkEffect() {
+  GetEffect<ActorRenderBlinkEffect>(*this, ActoRenderEffectType::BlinkEffect).PlayEffect();
+}
+
+// By index, and each effect held while it runs: a callback may make another effect or stop them all.
+void ActorRender::StopAllRenderEffects() {
+  for (size_t i = 0; rendEffects_ && i < rendEffects_->size(); ++i) std::shared_ptr((*rendEffects_)[i])->StopEffect();
+}
+
+void ActorRender::UpdateAllRenderEffects() {
+  for (size_t i = 0; rendEffects_ && i < rendEffects_->size(); ++i) std::shared_ptr((*rendEffects_)[i])->UpdateEffect();
+}
+
+const Ref<QVPostEffectHelper>& ActorRender::GetPostEffectHelper() {
+  if (!postEffectHelper_) {
+    postEffectHelper_ = QVPostEffectHelper::Get(*GetSceneObject(), true);
+    postEffectHelper_->SetRenderList(GetRenderers());
+  }
+  return postEffectHelper_;
+}
+
+template <class Switch>
+static void ForEachAttachEffect(const std::vector<Ref<SceneObjectAttach>>& effects, Switch apply) {
+  // A copy, since a switch may load or release an instance.
+  for (const Ref<SceneObjectAttach>& effect : std::vector(effects)) {
+    if (effect) apply(*effect);
+  }
+}
+
+void ActorRender::SetIsGray(bool isGray) {
+  if (!isGray && !postEffectHelper_) return;
+  GetPostEffectHelper()->SetIsGray(isGray);
+  ForEachAttachEffect(allAttachEffects, [&](SceneObjectAttach& effect) { effect.SetIsGrey(isGray); });
+}
+
+void ActorRender::SetIsMultiColor(bool isMultiColor, const Color& color) {
+  if (!isMultiColor && !postEffectHelper_) return;
+  GetPostEffectHelper()->SetIsMultiColor(isMultiColor, color);
+  ForEachAttachEffect(allAttachEffects,
+                      [&](SceneObjectAttach& effect) { effect.SetIsMultiColor(isMultiColor, color); });
+}
+
+void ActorRender::SetIsBingDong(bool isBinDongColor, const Color& color, float rimIntensity, float rimFresnel) {
+  if (!isBinDongColor && !postEffectHelper_) return;
+  GetPostEffectHelper()->SetIsBingDong(isBinDongColor, color, rimIntensity, rimFresnel);
+  ForEachAttachEffect(allAttachEffects, [&](SceneObjectAttach& effect) {
+    effect.SetIsBingDong(isBinDongColor, color, rimIntensity, rimFresnel);
+  });
+}
+
+void ActorRender::SetIsCircleMask(bool isEnable, const Vector4& postEffectParam) {
+  if (isEnable || postEffectHelper_) GetPostEffectHelper()->SetIsCircleMask(isEnable, postEffectParam);
+}
+
+void ActorRender::ClearAllPostEffect() {
+  if (!postEffectHelper_) return;
+  postEffectHelper_->ClearAllPostEffect();
+  ForEachAttachEffect(allAttachEffects, [](SceneObjectAttach& effect) { effect.ClearAllPostEffect(); });
+}
+
+void ActorRender::RefreshPostEffect() {
+  if (postEffectHelper_) postEffectHelper_->RefreshPostEffect();
+}
+
+void ActorRender::SetIsDisableAllAttachEffects(bool isDisable, int effectQualityLevel) {
+  if (isDisable == isDisableAllAttachEffect_ && effectQualityLevel == effectQualityLevel_) return;
+  isDisableAllAttachEffect_ = isDisable;
+  effectQualityLevel_ = effectQualityLevel;
+  ForEachAttachEffect(allAttachEffects,
+                      [&](SceneObjectAttach& effect) { effect.SetIsSceneOptimize(isDisable, effectQualityLevel); });
+}
+
+void ActorRender::StartLoadAttachEffect() {
+  ForEachAttachEffect(allAttachEffects, [](SceneObjectAttach& effect) { effect.StartLoad(); });
+}
+
+// Only the light-remap keywords stay on the swapped look, and indirect diffuse stays off where it was.
+void ActorRender::SetMainTexture(const Ref<Texture>& texture) {
+  for (const RenderItem& item : *renderList_) {
+    if (!item.renderer) continue;
+    const Ref<Material> clone = MaterialMgr::Instance().GetClonedMaterial(item.renderer);
+    if (!clone) continue;
+    if (!mainDir_.contains(item.renderer)) mainDir_[item.renderer] = clone->GetMainTexture();
+    const std::vector<std::string> previous = clone->GetKeywords();
+    if (!kwDir_.contains(item.renderer)) kwDir_[item.renderer] = previous;
+    isChangeMainTex_ = true;
+    clone->SetMainTexture(texture);
+    std::vector<std::string> keywords = {"ENABLE_LIGHT_REMAP"};
+    if (isGPUSkin) keywords.emplace_back("ENABLE_SKIN_GPU_ONE");
+    for (const std::string& keyword : previous) {
+      if (keyword == "ENABLE_OFF_INDIRECT_DIFFUSE") keywords.push_back(keyword);
+    }
+    clone->SetKeywords(keywords);
+  }
+}
+
+// The swap wrote only into clones. A renderer that has lost them since (to a stop of the effects or a material
+// application) shows its shared material, untouched, and is left alone: a copy of that would take the place of the
+// database's material, which no later effect could then clone.
+void ActorRender::ResetMainTexture() {
+  const auto findClone = [](const Ref<Renderer>& renderer) {
+    const MaterialMgr::Materials* clones = MaterialMgr::Instance().TryGetClonedMaterials(renderer);
+    return renderer && clones && !clones->empty() ? clones->front() : Ref<Material>();
+  };
+  if (isChangeMainTex_) {
+    for (const auto& [renderer, texture] : mainDir_) {
+      const Ref<Material> clone = findClone(renderer);
+      if (clone && clone->GetMainTexture() != texture) clone->SetMainTexture(texture);
+    }
+    for (const auto& [renderer, keywords] : kwDir_) {
+      if (const Ref<Material> clone = findClone(renderer)) clone->SetKeywords(keywords);
+    }
+  }
+  isChangeMainTex_ = false;
+  mainDir_.clear();
+  kwDir_.clear();
+}
+
+void ActorRender::SetMaterialKeyword(std::string_view keyword, bool isEnable) {
+  for (const RenderItem& item : *renderList_) {
+    if (!item.renderer) continue;
+    if (const Ref<Material> clone = MaterialMgr::Instance().GetClonedMaterial(item.renderer)) {
+      clone->SetKeyword(keyword, isEnable);
+    }
+  }
 }
 
 }  // namespace tavrine

@@ -5,15 +5,21 @@
 
 #include "assets/renderer_visibles.h"
 #include "assets/webgl_actors.h"
+#include "engine/base/containers.h"
+#include "engine/math/color.h"
 #include "engine/scene/component.h"
 
 namespace tavrine {
 
 class ActorAnimController;
+class IActorRenderEffect;
 class Material;
 class MeshRenderer;
+class QVPostEffectHelper;
 class SceneObjectAttach;
 class SkinnedRenderer;
+class Texture;
+enum class ActoRenderEffectType : int32_t;
 
 /// Owns the renderers of a character, or of one of its parts: chooses their materials, shadows and level of detail, and
 /// keeps them hidden until their textures and meshes have arrived.
@@ -76,8 +82,41 @@ class ActorRender : public Behaviour, public IActorRender {
   /// See ActorAnimController::PreActiveClip. Without a controller the action runs at once.
   void PreActiveAnimationClip(std::string_view clipNameStr, bool isForceRenderingOff, Action action);
 
-  /// Back to the default appearance, for the next user of a pooled character.
+  /// Back to the default appearance, for the next user of a pooled character. Running effects end without calling
+  /// back.
   void Clear();
+
+  /// At most one of each type, made on first use; none for a number that is no type.
+  std::shared_ptr<IActorRenderEffect> GetRenderEffect(ActoRenderEffectType type);
+  /// None stops a running dissolve and starts nothing; another texture starts it again from the beginning.
+  void PlayDissolveEffect(const Ref<Texture>& texture);
+  /// The callback runs once, when the fade ends or when a fade the other way replaces it.
+  void PlayFadeEffect(bool isFadeIn, float time, Action callback);
+  void PlayBlinkEffect();
+  /// In the order they were made.
+  void StopAllRenderEffects();
+  void UpdateAllRenderEffects();
+
+  // Grey, tint, frozen rim and mask are laid over the character's own renderers; all but the mask reach its attached
+  // effects too. Switching off what was never on makes nothing.
+  const Ref<QVPostEffectHelper>& GetPostEffectHelper();
+  void SetIsGray(bool isGray);
+  void SetIsMultiColor(bool isMultiColor, const Color& color);
+  void SetIsBingDong(bool isBinDongColor, const Color& color, float rimIntensity, float rimFresnel);
+  void SetIsCircleMask(bool isEnable, const Vector4& postEffectParam);
+  void ClearAllPostEffect();
+  /// For after the renderers' materials have changed.
+  void RefreshPostEffect();
+
+  /// Nothing when both equal the last call's. -1 leaves the effects' quality level alone.
+  void SetIsDisableAllAttachEffects(bool isDisable, int effectQualityLevel);
+  void StartLoadAttachEffect();
+
+  /// Shows `texture` on clones of the renderers, with the light-remap keywords in place of their own.
+  void SetMainTexture(const Ref<Texture>& texture);
+  /// Brings back the textures and keywords from before the first swap.
+  void ResetMainTexture();
+  void SetMaterialKeyword(std::string_view keyword, bool isEnable);
 
   void OnWake() override;
   void OnEnable() override;
@@ -88,6 +127,8 @@ class ActorRender : public Behaviour, public IActorRender {
   Ref<MeshAttach> meshAttach;
   /// They load when the character is enabled.
   std::vector<Ref<SceneObjectAttach>> allAttachEffects;
+  /// Its renderers are skinned on the GPU, which the swapped keywords must say.
+  bool isGPUSkin = false;
 
  protected:
   void OnDestroy() override;
@@ -112,6 +153,16 @@ class ActorRender : public Behaviour, public IActorRender {
   Vector3 overrideBounds_{0};
   int materialQuality_ = kNoQuality, meshLodLevel_ = -1, materialLodLevel_ = 0;
   bool isNeedCalcMatRenderering_ = false, isNeedCalcMeshRenderering_ = false;
+
+  std::optional<std::vector<std::shared_ptr<IActorRenderEffect>>> rendEffects_;
+  Ref<QVPostEffectHelper> postEffectHelper_;
+  /// The last attach-effect switch.
+  bool isDisableAllAttachEffect_ = false;
+  int effectQualityLevel_ = -1;
+  /// What the renderers had before the first swap of the main texture.
+  bool isChangeMainTex_ = false;
+  OrderedMap<Ref<Renderer>, Ref<Texture>> mainDir_;
+  OrderedMap<Ref<Renderer>, std::vector<std::string>> kwDir_;
 };
 
 }  // namespace tavrine

@@ -55,7 +55,7 @@ bool Time::TakeFixedStep() {
 
 void Time::Reset() {
   timeScale = 1;
-  time_ = unscaledTime_ = fixedTime_ = deltaTime_ = unscaledDeltaTime_ = 0;
+  time_ = unscaledTime_ = fixedTime_ = deltaTime_ = unscaledDeltaTime_ = levelLoadTime_ = 0;
   lastClock_ = Clock::GetSeconds();
 }
 

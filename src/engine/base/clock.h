@@ -34,6 +34,9 @@ class Time {
   /// The sums of the two deltas.
   static float GetTime() { return static_cast<float>(time_); }
   static float GetUnscaledTime() { return static_cast<float>(unscaledTime_); }
+  /// Scaled time since a scene last replaced all others.
+  static float GetTimeSinceLevelLoad() { return static_cast<float>(time_ - levelLoadTime_); }
+  static void MarkLevelLoaded() { levelLoadTime_ = time_; }
   /// Live: it moves within a frame.
   static float GetRealtimeSinceStartup() { return static_cast<float>(Clock::GetSeconds()); }
 
@@ -45,7 +48,7 @@ class Time {
  private:
   static inline int frameCount_ = 0;
   static inline float deltaTime_ = 0, unscaledDeltaTime_ = 0;
-  static inline double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, lastClock_ = 0;
+  static inline double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, lastClock_ = 0, levelLoadTime_ = 0;
 };
 
 }  // namespace tavrine

@@ -1,5 +1,6 @@
 #include "engine/scene/scenes.h"
 
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/scene/frame_loop.h"
 
@@ -42,6 +43,7 @@ Scene Scenes::Open(std::string_view name, const Ref<SceneObject>& stored, LoadSc
   if (mode == LoadSceneMode::Single) {
     while (!loaded.empty()) Close(Scene(loaded.back()));
     Close({});
+    Time::MarkLevelLoaded();
   }
   const Scene scene = loaded.emplace_back(++lastId, std::string(name));
   if (active.id == 0) SetActive(scene);

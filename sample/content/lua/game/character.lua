@@ -15,7 +15,7 @@ function Character.Create(stage, look, name, speed)
   plate.text = name
   object:GetComponent(ActorRender):SetIsCastShadow(true)
   local self = setmetatable({
-    grid = stage.grid, object = object, plate = plate, speed = speed, path = {},
+    grid = stage.grid, object = object, plate = plate, name = name, speed = speed, path = {},
     mover = object:GetComponent(MoveableObject), animator = object:GetComponent(Engine.Animator),
   }, Character)
   self.mover:SetMoveCallback(function(outcome) self.hasReachedCorner = outcome == ARRIVED end)
@@ -39,8 +39,9 @@ function Character:FindFreeCell(x, z)
   return self.grid:FindNearestValidPoint(column, row, 8)
 end
 
--- False if there is no way.
+-- False if there is no way. A walk that is cut short forgets what was to happen at its end.
 function Character:WalkTo(x, z)
+  self.onArrivedOnce = nil
   local grid, origin, here = self.grid, self:GetGridOrigin(), self.object.transform.position
   local fromColumn, fromRow = self:FindFreeCell(here.x, here.z)
   local toColumn, toRow = self:FindFreeCell(x, z)
@@ -61,8 +62,11 @@ function Character:HeadForNextCorner()
   if corner then
     self.mover:MoveTo(corner.x, 0, corner.z, self.speed)
     self.mover:RotateTo(corner.x, 0, corner.z, TURN_SPEED)
-  elseif self.onArrived then
-    self.onArrived(self.object.transform.position)
+  else
+    local once = self.onArrivedOnce
+    self.onArrivedOnce = nil
+    if once then once() end
+    if self.onArrived then self.onArrived(self.object.transform.position) end
   end
   self.hasReachedCorner = false
 end

@@ -1,17 +1,21 @@
 -- The meadow: streams the scene in, walks the hero to where the player clicks, and shows whom the server tells of.
+local Bolts = require("bolts")
 local Character = require("character")
 local Connection = require("connection")
 local Hud = require("hud")
 local Kit = require("kit")
+local Pony = require("pony")
 local Input, Message = Engine.Input, Connection.Message
 
 local SCENE = "scenes/meadow_main"
 local START = {x = -2, z = -6}
 local PLAYER_SPEED, VILLAGER_SPEED = 4.5, 2.2
 local ZOOM_PER_NOTCH = 40
+-- A click this close to the player's feet is a click on them.
+local TOUCH = 0.8
 
 local World = {}
-local stage, hero, rig, camera, lastPointer
+local stage, hero, pony, rig, camera, lastPointer
 -- By the server's id: its latest message, and the `character` once that has loaded.
 local others = {}
 
@@ -68,9 +72,15 @@ local function GoOnline(name, link)
 end
 
 local function OnClickGround(hit)
-  if not hero:WalkTo(hit.point.x, hit.point.z) then return end
+  local point = hit.point
+  if pony:OnClick(point) then return Kit.PlayClick() end
+  if Engine.Vector3.Distance(point, hero.object.transform.position) < TOUCH then
+    hero.object:GetComponent(ActorRender):PlayBlinkEffect()
+    return Kit.PlayClick()
+  end
+  if not hero:WalkTo(point.x, point.z) then return end
   Kit.PlayClick()
-  Connection.Send(Message.Walk, {x = hit.point.x, z = hit.point.z})
+  Connection.Send(Message.Walk, {x = point.x, z = point.z})
 end
 
 local function Update()
@@ -91,6 +101,7 @@ local function Update()
   -- The hero's name is on the card above, and its plate would only stand over those ahead.
   hero:Update(camera)
   hero.plate.enabled = false
+  Place(pony.pony)
   for _, other in pairs(others) do
     if other.character then Place(other.character) end
   end
@@ -115,6 +126,9 @@ function World.Enter(name, progress)
   if not Kit.Await(function(done) SceneOptimizeMgr.StartLoadEngineMeshs(SCENE, done) end) then return false end
   progress(1)
   hero.mover:SetPosition(START.x, 0, START.z)
+  pony = Pony.Create(stage, hero)
+  hero.object:GetComponent(ActorRender):PlayFadeEffect(true, 0.8, nil)
+  Bolts.Start(hero, others)
   camera, rig = Engine.Camera.main, Engine.SceneObject.Find("Rig"):GetComponent(CameraFollow)
   rig.Target = hero.object.transform
   -- The meadow opens behind a fade, the first time in each run.

@@ -144,6 +144,16 @@ void Animator::OnDisable() {
   Read().isOver = true;
 }
 
+void Animator::ForEachBehaviour(const Callback<void(StateBehaviour&)>& visit) {
+  for (const AnimatorRun::Layer& layer : Read().layers) {
+    for (const auto& state : layer.behaviours) {
+      for (const Owned<StateBehaviour>& behaviour : state) {
+        if (behaviour) visit(*behaviour);
+      }
+    }
+  }
+}
+
 AnimatorRun& Animator::Read() {
   const Ref<StateMachine> machine = controller_ ? controller_->GetStateMachine() : Ref<StateMachine>();
   if (!run_ || run_->machine != machine) {

@@ -74,6 +74,15 @@ class Animator : public Behaviour {
   void SetLayerWeight(int layer, float weight);
 
   std::span<const AnimatorParameter> GetParameters();
+  /// Its own copies of the state behaviours, of every layer and state, that are of that kind.
+  template <class T>
+  std::vector<Ref<T>> GetBehaviours() {
+    std::vector<Ref<T>> found;
+    ForEachBehaviour([&](StateBehaviour& behaviour) {
+      if (auto* wanted = dynamic_cast<T*>(&behaviour)) found.emplace_back(wanted);
+    });
+    return found;
+  }
   float GetFloat(Id parameter) { return static_cast<float>(GetValue(parameter)); }
   int GetInteger(Id parameter) { return Saturate(GetValue(parameter)); }
   bool GetBool(Id parameter) { return GetValue(parameter) != 0; }
@@ -93,6 +102,7 @@ class Animator : public Behaviour {
 
  private:
   AnimatorRun& Read();
+  void ForEachBehaviour(const Callback<void(StateBehaviour&)>& visit);
   AnimatorRun& Write();
   double GetValue(Id parameter);
   void SetValue(Id parameter, double value);
