@@ -11,9 +11,9 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
 #include "support/allocations.h"
+#include "support/client/pooled_content.h"
 #include "support/cpu_time.h"
-#include "support/engine_test.h"
-#include "support/pooled_content.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

@@ -1,6 +1,6 @@
 #include "actors/effects/effect_control.h"
 #include "engine/particles/particle_system.h"
-#include "support/client_test.h"
+#include "support/client/client_test.h"
 
 namespace tavrine {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/base/clock.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/scene/transform.h"
-#include "support/lua_fixture.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/lua_fixture.h"
 
 namespace tavrine {
 namespace {

@@ -1,7 +1,7 @@
 #include "actors/attach/actor_attachment.h"
 #include "engine/animation/animator/animator.h"
 #include "engine/scene/transform.h"
-#include "support/client_test.h"
+#include "support/client/client_test.h"
 
 namespace tavrine {
 namespace {

@@ -2,7 +2,7 @@
 #include "actors/effects/event_dispatcher.h"
 #include "actors/render/scene_object_attach.h"
 #include "engine/scene/transform.h"
-#include "support/client_test.h"
+#include "support/client/client_test.h"
 
 namespace tavrine {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/gfx/components/mesh_renderer.h"
 #include "engine/gfx/components/skinned_renderer.h"
 #include "features/effects/qv_post_effect_helper.h"
-#include "support/client_test.h"
-#include "support/pooled_content.h"
+#include "support/client/client_test.h"
+#include "support/client/pooled_content.h"
 
 namespace tavrine {
 namespace {

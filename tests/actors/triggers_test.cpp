@@ -6,8 +6,8 @@
 #include "engine/gfx/components/mesh_renderer.h"
 #include "engine/gfx/resources/mesh.h"
 #include "engine/scene/transform.h"
-#include "support/engine_test.h"
-#include "support/sources.h"
+#include "support/builder/sources.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {

@@ -5,6 +5,7 @@
 #include "actors/effects/event_dispatcher.h"
 #include "actors/effects/projectile.h"
 #include "actors/render/scene_object_attach.h"
+#include "engine/canvas/canvas.h"
 #include "engine/lua/lua_list.h"
 #include "engine/lua/lua_state.h"
 
@@ -35,11 +36,11 @@ void BindActorEffects(LuaState& lua) {
   using Dispatcher = EventDispatcher;
   lua.Class<Dispatcher>("EventDispatcher")
       .ReadOnly("Instance", &Dispatcher::Instance)
-      .Variable("EnableSceneObjAttachFunc", &Dispatcher::EnableSceneObjAttachFunc)
-      .Variable("DisableSceneObjAttachFunc", &Dispatcher::DisableSceneObjAttachFunc)
-      .Variable("DestroySceneObjAttachFunc", &Dispatcher::DestroySceneObjAttachFunc)
-      .Variable("ProjectileSingleEffectFunc", &Dispatcher::ProjectileSingleEffectFunc)
-      .Variable("UIMouseClickEffectFunc", &Dispatcher::UIMouseClickEffectFunc);
+      .FunctionVariable("EnableSceneObjAttachFunc", &Dispatcher::EnableSceneObjAttachFunc)
+      .FunctionVariable("DisableSceneObjAttachFunc", &Dispatcher::DisableSceneObjAttachFunc)
+      .FunctionVariable("DestroySceneObjAttachFunc", &Dispatcher::DestroySceneObjAttachFunc)
+      .FunctionVariable("ProjectileSingleEffectFunc", &Dispatcher::ProjectileSingleEffectFunc)
+      .FunctionVariable("UIMouseClickEffectFunc", &Dispatcher::UIMouseClickEffectFunc);
   BindList<Ref<SceneObjectAttach>>(lua.Module("EventDispatcher"), "Attaches");
   BindList<int>(lua.Module("EventDispatcher"), "Ids");
 }

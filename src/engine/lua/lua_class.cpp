@@ -144,6 +144,10 @@ void LuaScope::NoteField(std::string_view name) const {
   Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.MarkField(scope, name); });
 }
 
+void LuaScope::AllowFunctions(const std::type_info& signature) const {
+  runtime_->constructedSignatures.insert(signature);
+}
+
 void LuaScope::AddCallbackType(std::string_view name, const std::type_info& signature) const {
   LuaOverload constructor{.isRaw = true};
   constructor.call = [](LuaStack& stack, const void* target) {

@@ -27,6 +27,8 @@ class LuaScope {
   void AddPreload(std::string_view name, const TypeInfo* type, void (*bind)(LuaModule&)) const;
   /// Pops the value that `Constant` pushed.
   void AddConstant(std::string_view name) const;
+  /// A plain function becomes a callback of that signature even where the state takes only constructed types.
+  void AllowFunctions(const std::type_info& signature) const;
   /// Tells the reference that the variable just added is a field.
   void NoteField(std::string_view name) const;
   LuaStack GetStack() const;
@@ -130,6 +132,14 @@ class LuaClass : public LuaScope {
     GetStack().Push(value);
     AddConstant(name);
     return *this;
+  }
+
+  /// A callback field that holds a script's function: a plain function is taken for it though the callback factory
+  /// has no constructor of its type.
+  template <class Holder, class R, class... Args>
+  LuaClass& FunctionVariable(std::string_view name, Callback<R(Args...)> Holder::*field) {
+    AllowFunctions(LuaSignatureOf<R(Args...)>());
+    return Variable(name, field);
   }
 
   /// A callback field that never reads as nil, so that `x.event = x.event + f` always works.
