@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "features/weather/bubbles.h"
 #include "features/weather/full_screen_passes.h"
+#include "features/weather/scene_rain_setting.h"
 #include "support/client/effect_test.h"
 
 namespace tavrine {
@@ -124,6 +125,43 @@ TEST_F(WeatherPassTest, WithoutAMainCameraTheUnderWaterTintIsNotRegistered) {
   startup->SetEnabled(false);
   EXPECT_LE(GetDifference(without, Render(), kBox), 2);
   EXPECT_FALSE(TakeErrors().empty());
+}
+
+/// Shows the rain's density in red and a tenth of its ripples in green.
+Ref<Material> MakeRainReader() {
+  const Ref<Shader> shader = Shader::FromText(R"(@shader "Rain Reader"
+@pass "Show"
+@common
+@vertex
+void main() { gl_Position = ObjectToClip(in_Position); }
+@fragment
+uniform float _RainWaterDensity, _RippleIntensity;
+void main() { fragColor = vec4(_RainWaterDensity, _RippleIntensity * 0.1, 0.0, 1.0); })");
+  return Material::Create(shader);
+}
+
+TEST_F(WeatherPassTest, RainReachesEveryCameraInTheDrawAfterAUICameraWroteIt) {
+  AllowFeature("SrpEngine.Feature.SceneRainSetting");
+  AddQuad(MakeRainReader(), {0, 0, -3}, {4, 4});
+  const auto rain = SceneObject::Create("Rain")->AddComponent<SceneRainSetting>();
+  rain->rippleIntensity = 4;
+  // The main camera alone never writes them.
+  RunFrames(3);
+  EXPECT_THAT(Pixel(64, 64), IsColor(kBlack));
+  const Ref<Camera> ui = AddUICamera();
+  Render();
+  EXPECT_THAT(Pixel(64, 64), IsColor(kBlack));  // the UI camera draws after the main one
+  Render();
+  EXPECT_THAT(Pixel(64, 64), IsColor({0.88f, 0.4f, 0}));
+  rain->waterDensity = 0.3f;
+  Render();
+  Render();
+  EXPECT_THAT(Pixel(64, 64), IsColor({0.3f, 0.4f, 0}));
+  // They stay when it is switched off.
+  rain->SetEnabled(false);
+  ui->SetEnabled(false);
+  Render();
+  EXPECT_THAT(Pixel(64, 64), IsColor({0.3f, 0.4f, 0}));
 }
 
 class BubbleTest : public EngineTest {
