@@ -10,6 +10,7 @@
 #include "core/webgl_logs.h"
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
+#include "features/camera_effects/camera_effects_bindings.h"
 #include "features/effects/effects_bindings.h"
 #include "features/quality/quality_bindings.h"
 #include "features/sky/sky_bindings.h"
@@ -37,6 +38,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindCharacters(lua);
   BindQuality(lua);
   BindSky(lua);
+  BindCameraEffects(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);
