@@ -1,6 +1,7 @@
 #include "engine/assets/resources.h"
 #include "features/camera_effects/camera_effects_bindings.h"
 #include "features/camera_effects/post_effect_helper.h"
+#include "features/camera_effects/qv_pp_grey.h"
 #include "render/builtin/bloom_feature.h"
 #include "render/post/post_components.h"
 #include "support/client/effect_test.h"
@@ -135,6 +136,87 @@ TEST_F(CameraHelperTest, TheGrassLearnsWhereItsObstacleStands) {
   ASSERT_EQ(positions.size(), 40u);
   EXPECT_EQ(Vector4(positions[0], positions[1], positions[2], positions[3]), Vector4(1, 2, 3, 0));
   EXPECT_EQ(ShaderGlobals::GetValues().GetFloat("_PositionArray"), 1);
+}
+
+}  // namespace
+}  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+class GreyTest : public EffectScene {
+ protected:
+  GreyTest() {
+    AddQuad(MakeUnlit({1, 0.2f, 0.1f}), {0, 0.3f, -1}, {0.6f, 0.6f}, "Role");
+    grey = AddDisabled<QVPPGrey>(camera->GetSceneObject());
+    grey->shader = Resources::Load<Shader>("grey.shader");
+  }
+  /// How far red, green and blue lie apart at a pixel.
+  static int Colourfulness(int x, int y) {
+    const Color32 pixel = Pixel(x, y);
+    return std::max({pixel.r, pixel.g, pixel.b}) - std::min({pixel.r, pixel.g, pixel.b});
+  }
+  std::vector<Ref<Camera>> Overlays() const {
+    std::vector<Ref<Camera>> found;
+    for (const auto& [camera, overlay] : grey->hashCameras) found.push_back(overlay);
+    return found;
+  }
+
+  Ref<QVPPGrey> grey;
+};
+
+TEST_F(GreyTest, EverythingButTheChosenLayersTurnsGrey) {
+  Render();
+  ASSERT_GT(Colourfulness(64, 74), 100);
+  ASSERT_GT(Colourfulness(110, 6), 20);  // the green floor
+  grey->tempCameraLayers = Layers::GetMask({"Role"});
+  grey->SetEnabled(true);
+  RunFrames(2);
+  Render();
+  EXPECT_GT(Colourfulness(64, 74), 100);
+  EXPECT_LE(Colourfulness(110, 6), 2);
+  EXPECT_LE(Colourfulness(kBox.x + 4, kBox.y + 4), 2);
+  ASSERT_EQ(Overlays().size(), 1u);
+  const Ref<Camera> overlay = Overlays()[0];
+  EXPECT_EQ(overlay->GetName(), Format("Camera id{0} for {1}", grey->GetInstanceId(), camera->GetInstanceId()));
+  EXPECT_EQ(overlay->depth, camera->depth + 1);
+  EXPECT_EQ(overlay->clearMode, Camera::ClearMode::Depth);
+  EXPECT_EQ(overlay->cullingMask, Layers::GetMask({"Role"}));
+  EXPECT_FALSE(camera->cullingMask.Contains(Layers::NameToLayer("Role")));
+  // It keeps the place it was made at.
+  camera->GetTransform()->SetPosition({0, 0, -6});
+  Render();
+  EXPECT_EQ(overlay->GetTransform()->GetPosition(), Vector3(0, 0, -5));
+
+  const std::string name = overlay->GetName();
+  grey->SetEnabled(false);
+  EXPECT_FALSE(overlay);
+  EXPECT_TRUE(camera->cullingMask.Contains(Layers::NameToLayer("Role")));
+  Render();
+  EXPECT_GT(Colourfulness(110, 6), 20);
+  grey->SetEnabled(true);
+  Render();
+  ASSERT_EQ(Overlays().size(), 1u);
+  EXPECT_TRUE(Overlays()[0]);
+  EXPECT_EQ(Overlays()[0]->GetName(), name);
+}
+
+TEST_F(GreyTest, WithNoLayersChosenTheWholePictureIsGrey) {
+  grey->SetEnabled(true);
+  RunFrames(2);
+  Render();
+  EXPECT_LE(Colourfulness(64, 74), 2);
+  EXPECT_LE(Colourfulness(110, 6), 2);
+}
+
+TEST_F(GreyTest, WithoutAShaderThePicturePassesUntouched) {
+  const Bitmap before = Render();
+  grey->shader = nullptr;
+  grey->tempCameraLayers = Layers::GetMask({"Role"});
+  grey->SetEnabled(true);
+  RunFrames(2);
+  EXPECT_LE(GetDifference(before, Render(), {0, 0, 128, 128}), 2);
+  EXPECT_TRUE(grey->hashCameras.empty());
 }
 
 }  // namespace
