@@ -13,6 +13,7 @@
 #include "features/camera_effects/camera_effects_bindings.h"
 #include "features/effects/effects_bindings.h"
 #include "features/quality/quality_bindings.h"
+#include "features/scene_switches/scene_switches_bindings.h"
 #include "features/sky/sky_bindings.h"
 #include "host/host_bindings.h"
 #include "net/net_bindings.h"
@@ -39,6 +40,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindQuality(lua);
   BindSky(lua);
   BindCameraEffects(lua);
+  BindSceneSwitches(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);
