@@ -1,5 +1,7 @@
 #include "engine/assets/resources.h"
+#include "engine/scene/scenes.h"
 #include "features/sky/celestial_object.h"
+#include "features/sky/day_night_cycle.h"
 #include "features/sky/volum_light_sys.h"
 #include "features/volume_light/qv_volum_light_object.h"
 #include "features/volume_light/volume_light_startup.h"
@@ -138,6 +140,83 @@ TEST_F(VolumeLightTest, WithoutMaterialsOrMeshNothingIsDrawn) {
   EXPECT_LE(GetDifference(plain, Render(), {0, 0, 128, 128}), 2);
   EXPECT_THAT(TakeErrors(), testing::IsEmpty());
 }
+
+}  // namespace
+}  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+/// Red, green and blue added up: no sky or fog of this scene comes near the disc.
+constexpr int kDiscBrightness = 3 * 185;
+
+/// The brightest pixel of the picture, and its place.
+std::pair<int, Vector2Int> Brightest(const Bitmap& picture) {
+  std::pair<int, Vector2Int> best{-1, {}};
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const Color32 color = picture.At(x, y);
+      const int sum = color.r + color.g + color.b;
+      if (sum > best.first) best = {sum, {x, y}};
+    }
+  }
+  return best;
+}
+
+struct TimeOfDay {
+  std::string name;
+  float hour;
+  bool isSunUp;
+};
+
+class DayNightSkyTest : public VolumeLightTest, public testing::WithParamInterface<TimeOfDay> {};
+
+/// The cycle turns the sun for the hour, and the disc and the shafts follow it on the screen: the camera turns toward
+/// the sun's side of the sky, and sees it low at dawn and dusk and nowhere at night.
+TEST_P(DayNightSkyTest, TheSunShowsWhereTheCyclePutsIt) {
+  const auto startup = AddVolumeLight(*this, true, QVVolumLightObject::VLLevel::hight);
+  const Ref<QVSunObject> sun = startup->sunObject;
+  const auto profile = New<QVDayNightCycleProfile>();
+  profile->Latitude = 48;
+  profile->Longitude = 0;
+  profile->TimeZoneOffsetSeconds = 0;
+  profile->Year = 2026, profile->Month = 6, profile->Day = 21;
+  sun->dayNightProfile = profile;
+  sun->hour = GetParam().hour;
+  startup->volumLightObject->fogProfile->FogDensity = 0.3f;
+  // The lamp would outshine the sun.
+  for (const Ref<MeshRenderer>& renderer : Scenes::FindComponents<MeshRenderer>()) {
+    if (renderer->GetTransform()->GetPosition().y > 1.7f) renderer->GetSceneObject()->SetActive(false);
+  }
+  startup->SetEnabled(true);
+  RunFrames(2);
+  const Vector3 toSun = -sun->GetTransform()->GetForward();
+  // Level with the horizon, turned toward the sun, and looking up to it when it is high.
+  const float yaw = std::atan2(toSun.x, toSun.z) * kRadToDeg;
+  const float pitch = std::clamp(std::asin(toSun.y) * kRadToDeg, 0.0f, 60.0f);
+  camera->GetTransform()->SetPositionAndRotation({0, 0.5f, -5}, FromEuler({-pitch + 12, yaw, 0}));
+  RunFrames(4);
+  const Bitmap picture = Render();
+  if (const char* folder = std::getenv("TAVRINE_SCREENSHOTS")) {
+    WriteFile(Path(folder) / ("Sky" + GetParam().name + ".png"), picture.EncodePng());
+  }
+  const Vector3 onScreen = camera->WorldToScreenPoint(camera->GetTransform()->GetPosition() + toSun * 10.0f);
+  const auto [brightness, place] = Brightest(picture);
+  if (!GetParam().isSunUp) {
+    EXPECT_LT(toSun.y, 0);
+    EXPECT_LT(brightness, kDiscBrightness);
+    return;
+  }
+  EXPECT_GT(toSun.y, 0);
+  EXPECT_GE(brightness, kDiscBrightness);
+  EXPECT_NEAR(place.x, onScreen.x, 6);
+  EXPECT_NEAR(place.y, onScreen.y, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meadow, DayNightSkyTest,
+                         testing::Values(TimeOfDay{"Dawn", 4.5f, true}, TimeOfDay{"Noon", 12, true},
+                                         TimeOfDay{"Dusk", 19.7f, true}, TimeOfDay{"Night", 23.5f, false}),
+                         [](const testing::TestParamInfo<TimeOfDay>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tavrine
