@@ -3,6 +3,7 @@ local Character = require("character")
 local Connection = require("connection")
 local Hud = require("hud")
 local Kit = require("kit")
+local Weather = require("weather")
 local Input, Message = Engine.Input, Connection.Message
 
 local SCENE = "scenes/meadow_main"
@@ -120,6 +121,7 @@ function World.Enter(name, progress)
   ClickManager.Instance:ListenClickGround(OnClickGround)
   setmetatable(LateUpdateBeat, {__call = Update})
   GoOnline(name, hud.link)
+  Weather.Start()
   return true
 end
 
