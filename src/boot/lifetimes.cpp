@@ -60,6 +60,7 @@
 #include "engine/scene/frame_loop.h"
 #include "features/effects/effects.h"
 #include "features/quality/quality_config.h"
+#include "features/sky/volum_light_sys.h"
 #include "host/page/js_to_engine.h"
 #include "host/page/mini_game_hosts.h"
 #include "host/page/webgl_js_utility.h"
@@ -394,6 +395,8 @@ constexpr Lifetime kAll[] = {
     // features
     EngineModule<Effects>("Effects", [] { Effects::Instance().Reset(); }),
     {.name = "QualityConfig", .exit = &QualityConfig::Reset},
+    // The scene's sun is published for the whole process; a new scene publishes its own.
+    {.name = "VolumLightSys", .exit = &VolumLightSys::Reset},
 
     // world
     {.name = "CameraShake", .slice = C, .stop = &CameraShake::OnGameStop, .exit = &CameraShake::OnGameStop},

@@ -19,7 +19,7 @@
 
 @pass "Forward"
 @tag Forward
-@keywords ENABLE_HEIGHT_FOG _SCREEN_SPACE_OCCLUSION
+@keywords ENABLE_HEIGHT_FOG _SCREEN_SPACE_OCCLUSION ENABLE_VERTICAL_FOG
 @keywords _OFF_ALPHA_TEST _ADDITIONAL_LIGHTS _MIXED_LIGHTING_SUBTRACTIVE LIGHTMAP_ON
 @keywords _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_SCREEN _MAIN_LIGHT_SHADOWS_CASCADE _SHADOWS_SOFT
 @blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
@@ -32,7 +32,7 @@ void main() { SurfaceVertex(); }
 // For distant objects: no highlights, additional lights or soft shadows.
 @pass "Forward_Mid"
 @tag Forward_Mid
-@keywords ENABLE_HEIGHT_FOG _SCREEN_SPACE_OCCLUSION
+@keywords ENABLE_HEIGHT_FOG _SCREEN_SPACE_OCCLUSION ENABLE_VERTICAL_FOG
 @keywords _OFF_ALPHA_TEST _MIXED_LIGHTING_SUBTRACTIVE LIGHTMAP_ON _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_CASCADE
 @blend [_SrcBlend] [_DstBlend] [_SrcAlphaBlend] [_DstBlend]
 @zwrite [_ZWrite]

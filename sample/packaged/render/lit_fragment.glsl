@@ -23,9 +23,18 @@ vec3 Occlude(vec3 color) {
   return color;
 }
 
+// Set by the scene's rain: how wet what faces the sky is, and how strongly the drops ripple it.
+uniform float _RainWaterDensity, _RippleIntensity;
+
 void main() {
   vec4 base = BaseColor();
-  Surface surface = Surface(worldPosition, normalize(worldNormal), base.rgb, _Metallic, _Smoothness, uv.zw);
+  vec3 normal = normalize(worldNormal);
+  float wet = clamp(_RainWaterDensity, 0.0, 1.0) * smoothstep(0.2, 0.8, normal.y);
+  // Slow, wide rings: finer ones would shimmer between pixels.
+  float ripple = sin(length(fract(worldPosition.xz * 0.25) - 0.5) * 24.0 - engine_Time.y * 3.0);
+  base.rgb *= 1.0 - wet * 0.35;
+  float smoothness = mix(_Smoothness, 0.7 + 0.006 * _RippleIntensity * ripple, wet);
+  Surface surface = Surface(worldPosition, normal, base.rgb, _Metallic, smoothness, uv.zw);
   vec4 color = vec4(Occlude(Shade(surface)) + _EmissionColor.rgb, base.a);
 #ifdef ROLE_EFFECTS
   color = ApplyMaterialEffects(color, int(_VectorParams1.y));

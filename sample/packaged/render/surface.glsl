@@ -63,9 +63,23 @@ vec3 ApplyHeightFog(vec3 color) {
 }
 #endif
 
+#ifdef ENABLE_VERTICAL_FOG
+// The density, the height where the fog starts and the height where it is thickest.
+uniform vec4 _VerticalFogColor, _VerticalFogParam;
+
+vec3 ApplyVerticalFog(vec3 color) {
+  float low = clamp((_VerticalFogParam.y - worldPosition.y) / max(_VerticalFogParam.y - _VerticalFogParam.z, 1e-3), 0.0, 1.0);
+  float far = 1.0 - exp(-distance(worldPosition, engine_CameraPosition) / 25.0);
+  return mix(color, _VerticalFogColor.rgb, clamp(_VerticalFogParam.x * mix(far, 1.0, low) * (0.35 + 0.65 * low), 0.0, 1.0));
+}
+#endif
+
 vec4 FinishColor(vec3 color, float alpha) {
 #ifdef ENABLE_HEIGHT_FOG
   color = ApplyHeightFog(color);
+#endif
+#ifdef ENABLE_VERTICAL_FOG
+  color = ApplyVerticalFog(color);
 #endif
   return vec4(ApplyFog(color, distance(worldPosition, engine_CameraPosition)), alpha);
 }

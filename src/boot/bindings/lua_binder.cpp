@@ -10,10 +10,12 @@
 #include "core/webgl_logs.h"
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
+#include "features/camera_effects/camera_effects_bindings.h"
 #include "features/effects/effects_bindings.h"
 #include "features/particles/particles_bindings.h"
 #include "features/quality/quality_bindings.h"
 #include "features/scene/scene_bindings.h"
+#include "features/scene_switches/scene_switches_bindings.h"
 #include "features/sky/sky_bindings.h"
 #include "host/host_bindings.h"
 #include "net/net_bindings.h"
@@ -42,6 +44,8 @@ void LuaBinder::Bind(LuaState& lua) {
   BindSky(lua);
   BindSceneData(lua);
   BindParticles(lua);
+  BindCameraEffects(lua);
+  BindSceneSwitches(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);

@@ -5,6 +5,7 @@ local Connection = require("connection")
 local Hud = require("hud")
 local Kit = require("kit")
 local Pony = require("pony")
+local Weather = require("weather")
 local Input, Message = Engine.Input, Connection.Message
 
 local SCENE = "scenes/meadow_main"
@@ -137,6 +138,7 @@ function World.Enter(name, progress)
   ClickManager.Instance:ListenClickGround(OnClickGround)
   setmetatable(LateUpdateBeat, {__call = Update})
   GoOnline(name, hud.link)
+  Weather.Start()
   return true
 end
 

@@ -16,8 +16,12 @@ void Lightmap::Declare(Declaration<Lightmap>& type) {
 void RenderSettings::Declare(Declaration<RenderSettings>& type) {
   type.Field("sun", &RenderSettings::sun)
       .Field("skybox", &RenderSettings::skybox)
+      .Field("ambientMode", &RenderSettings::ambientMode)
+      .Field("ambientIntensity", &RenderSettings::ambientIntensity)
       .Field("ambientSky", &RenderSettings::ambientSky)
       .Field("ambientGround", &RenderSettings::ambientGround)
+      .Field("ambientEquator", &RenderSettings::ambientEquator)
+      .Field("ambientLight", &RenderSettings::ambientLight)
       .Field("reflection", &RenderSettings::reflection)
       .Field("reflectionIntensity", &RenderSettings::reflectionIntensity)
       .Field("subtractiveShadowColor", &RenderSettings::subtractiveShadowColor)
@@ -37,7 +41,9 @@ RenderSettings& RenderSettings::Current() {
 }
 
 SphericalHarmonics RenderSettings::GetAmbientProbe() const {
-  const Vector3 sky = ambientSky.ToVector(), ground = ambientGround.ToVector();
+  const bool isFlat = ambientMode == AmbientMode::Flat;
+  const Vector3 sky = Vector3((isFlat ? ambientLight : ambientSky).ToVector()) * ambientIntensity;
+  const Vector3 ground = Vector3((isFlat ? ambientLight : ambientGround).ToVector()) * ambientIntensity;
   return {{(sky + ground) / 2.f, (sky - ground) / 2.f}};
 }
 

@@ -14,6 +14,8 @@ struct Lightmap {
 /// The environment that cameras draw in.
 struct RenderSettings {
   enum class FogMode { Linear = 1, Exponential, ExponentialSquared };
+  /// Where the ambient light comes from: a flat colour, or the sky and ground colours for the other modes.
+  enum class AmbientMode { Skybox = 0, Trilight = 1, Flat = 3, Custom = 4 };
 
   /// The one in force. Writes show in the next camera drawn.
   static RenderSettings& Current();
@@ -25,8 +27,12 @@ struct RenderSettings {
   Ref<Light> sun;
   /// Drawn on a cube around the camera.
   Ref<Material> skybox;
-  /// The light from above and from below.
-  Color ambientSky{0.2f, 0.2f, 0.2f}, ambientGround{0.2f, 0.2f, 0.2f};
+  AmbientMode ambientMode = AmbientMode::Trilight;
+  float ambientIntensity = 1;
+  /// The light from above and from below, and from the sides, which is kept for content.
+  Color ambientSky{0.2f, 0.2f, 0.2f}, ambientGround{0.2f, 0.2f, 0.2f}, ambientEquator{0.2f, 0.2f, 0.2f};
+  /// The light from everywhere in the flat mode.
+  Color ambientLight{0.2f, 0.2f, 0.2f};
   /// Reflected where there is no probe.
   Ref<Texture> reflection;
   float reflectionIntensity = 1;

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tavrine {
+
+class LuaState;
+
+void BindCameraEffects(LuaState& lua);
+
+}  // namespace tavrine

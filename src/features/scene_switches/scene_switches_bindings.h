@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tavrine {
+
+class LuaState;
+
+void BindSceneSwitches(LuaState& lua);
+
+}  // namespace tavrine
