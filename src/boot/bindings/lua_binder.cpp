@@ -2,6 +2,7 @@
 
 #include "actors/character_bindings.h"
 #include "actors/moveable_object_bindings.h"
+#include "actors/spring/spring_bone_bindings.h"
 #include "assets/materials/materials_bindings.h"
 #include "assets/pools_bindings.h"
 #include "audio/audio_bindings.h"
@@ -48,6 +49,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindSceneSwitches(lua);
   BindWorld(lua);
   BindMoveableObject(lua);
+  BindSpringBones(lua);
   BindUI(lua);
   BindWidgets(lua);
   BindBoot(lua);
