@@ -17,6 +17,7 @@
 #include "net/net_bindings.h"
 #include "render/render_bindings.h"
 #include "scripting/delegate_factory.h"
+#include "ui/cutscene/cutscene_bindings.h"
 #include "ui/ui_bindings.h"
 #include "world/world_bindings.h"
 
@@ -40,6 +41,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindWorld(lua);
   BindMoveableObject(lua);
   BindUI(lua);
+  BindCutscene(lua);
   BindBoot(lua);
   DelegateFactory::Init(lua);
   // Again, since the rename map arrives only after the state is made; last, since these replace the engine's.
