@@ -1,5 +1,6 @@
 #include "engine/animation/timeline/timeline_director.h"
 #include "engine/gfx/components/camera.h"
+#include "engine/gfx/drawing/settings.h"
 #include "support/builder/sources.h"
 #include "support/engine/lua_fixture.h"
 #include "ui/cutscene/cg_controller.h"
@@ -177,6 +178,30 @@ TEST_F(CutsceneTest, ScalesFadesOutBeforeTheEndAndAppliesAgainAfterARewind) {
   player->GetPlayableDirector()->SetTime(0.1);
   RunFrames(6, 0.05);
   EXPECT_THAT(told, testing::ElementsAre(1, 1));
+}
+
+TEST_F(CutsceneTest, ChainsTimelinesAndKeepsItsOwnFogWhileEnabled) {
+  const Ref<SceneObject> second = Instantiate(LoadSource<SceneObject>("a/cut.template", kCutscene));
+  const Ref<TimelineDirector> first = controller->GetPlayableDirector(),
+                              next = second->GetComponent<TimelineDirector>();
+  first->endMode = TimelineDirector::EndMode::Hold;
+  controller->frameOperaList.clear();  // So that nothing stops it half way.
+  const Ref<CGNext> chain = cut->AddComponent<CGNext>();
+  chain->current = first;
+  chain->next = next;
+  first->Play();
+  RunFrames(39, 0.05);
+  EXPECT_FALSE(next->IsPlaying());
+  RunFrames(2, 0.05);
+  EXPECT_FALSE(first->IsPlaying());
+  EXPECT_TRUE(next->IsPlaying());
+
+  RenderSettings& settings = RenderSettings::Current();
+  settings.fogStart = 20;
+  const Ref<CGCameraFog> fog = cut->AddComponent<CGCameraFog>();
+  EXPECT_EQ(settings.fogStart, 0);
+  fog->SetEnabled(false);
+  EXPECT_EQ(settings.fogStart, 20);
 }
 
 }  // namespace
