@@ -204,5 +204,17 @@ TEST_F(CutsceneTest, ChainsTimelinesAndKeepsItsOwnFogWhileEnabled) {
   EXPECT_EQ(settings.fogStart, 20);
 }
 
+TEST(CutsceneSources, NameTheFileAndFieldOfAMistake) {
+  Sources sources = kCutscene;
+  sources["a/cut.template"] =
+      R"({"components": [{"type": "CGController", "frameOperaList": [{"operaType": "Jump"}]}]})";
+  try {
+    LoadSource<SceneObject>("a/cut.template", sources);
+    ADD_FAILURE() << "built";
+  } catch (const std::exception& error) {
+    EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("cut.template"), testing::HasSubstr("operaType")));
+  }
+}
+
 }  // namespace
 }  // namespace tavrine
