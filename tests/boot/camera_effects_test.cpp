@@ -1,4 +1,5 @@
 #include "engine/gfx/shading/shader.h"
+#include "support/builder/sources.h"
 #include "support/client/client_test.h"
 #include "world/camera/camera_fade.h"
 #include "world/camera/camera_shake.h"
@@ -8,6 +9,17 @@ namespace {
 
 using CameraEffects = ClientTest;
 
+/// A second of a lamp that the cutscene shows, and a skip button.
+const Sources kCutscene = {
+    {"a/cut.timeline",
+     R"({"tracks": [{"name": "Lamp", "kind": "Activation", "clips": [{"start": 0.2, "duration": 0.8}]}]})"},
+    {"a/cut.template", R"({"components": [
+      {"type": "Engine.TimelineDirector", "timeline": "cut.timeline", "playOnAwake": false,
+       "bindings": [{"track": "cut@lamp.track", "object": "#Lamp"}]},
+      {"type": "CGController", "needFadeOut": true}],
+     "children": [{"name": "Lamp", "active": false}]})"}};
+
+// A shake, a fade and a cutscene.
 TEST_F(CameraEffects, EndWithTheirRunAndPlayAgainInTheNext) {
   Boot();
   for (const bool restarts : {true, false}) {
@@ -16,8 +28,12 @@ TEST_F(CameraEffects, EndWithTheirRunAndPlayAgainInTheNext) {
     const Ref<SceneObject> veil = SceneObject::Create("Veil");
     veil->AddComponent<Camera>();
     veil->AddComponent<CameraFadeInAndOut>()->shader = Shader::Find("Engine/Copy");
+    Instantiate(LoadSource<SceneObject>("a/cut.template", kCutscene))->SetName("Cut");
     Lua(R"(
       ended = 0
+      local cut = Engine.SceneObject.Find("Cut"):GetComponent(CGController)
+      cut:SetPlayEndCallback(function() ended = ended + 1 end)
+      cut:Play()
       CameraShake.Shake(5, Engine.Vector3.one, Engine.Vector3.one, 0.1, 10, 0, 1, true, function() ended = ended + 1 end)
       CameraFadeInAndOut.Instance.time = 0.2
       CameraFadeInAndOut.Instance:TriggerFade())");
@@ -30,7 +46,7 @@ TEST_F(CameraEffects, EndWithTheirRunAndPlayAgainInTheNext) {
     EXPECT_FALSE(eye || veil);
     EXPECT_EQ(Lua("return CameraShake.instance, CameraFadeInAndOut.Instance"), "nil nil");
   }
-  ASSERT_TRUE(RunUntilLua("ended == 1 and not CameraFadeInAndOut.Instance.enabled"));
+  ASSERT_TRUE(RunUntilLua("ended == 2 and not CameraFadeInAndOut.Instance.enabled"));
   EXPECT_FALSE(SceneObject::Find("Eye")->GetComponent<Camera>()->viewOverride);
 }
 

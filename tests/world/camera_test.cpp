@@ -165,6 +165,19 @@ TEST_F(ShakeTest, EachEnablingShakesOnceAfterItsDelay) {
   EXPECT_FALSE(RunStill(2));
 }
 
+TEST_F(ShakeTest, ACameraDestroyedMidShakeEndsItsShake) {
+  const Ref<Camera> other = SceneObject::Create("Other")->AddComponent<Camera>();
+  CameraShake::instance->cameras.push_back(other);
+  RunLua("CameraShake.Shake(Count)");
+  RunFrames(3, kStep);
+  Destroy(other->GetSceneObject());
+  RunFrames(2, kStep);
+  EXPECT_EQ(Ended(), 1);
+  EXPECT_TRUE(RunStill(30));
+  EXPECT_EQ(Ended(), 2);
+  EXPECT_FALSE(CameraShake::isShaking());
+}
+
 TEST_F(ShakeTest, WithoutAnInstanceNothingShakes) {
   Destroy(CameraShake::instance->GetSceneObject());
   RunFrames();

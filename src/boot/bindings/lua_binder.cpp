@@ -22,6 +22,7 @@
 #include "net/net_bindings.h"
 #include "render/render_bindings.h"
 #include "scripting/delegate_factory.h"
+#include "ui/cutscene/cutscene_bindings.h"
 #include "ui/ui_bindings.h"
 #include "widgets/widgets_bindings.h"
 #include "world/world_bindings.h"
@@ -52,6 +53,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindSpringBones(lua);
   BindUI(lua);
   BindWidgets(lua);
+  BindCutscene(lua);
   BindBoot(lua);
   DelegateFactory::Init(lua);
   // Again, since the rename map arrives only after the state is made; last, since these replace the engine's.

@@ -123,7 +123,8 @@ Routine CameraShake::ShakeRoutine(Ref<Camera> camera, Parameters p, Vector3 seed
 
   while (cycles > 0 && (IsZero(p.rotationAmount) || strength > kMinRotationValue) &&
          (IsZero(p.shakeAmount) || p.distance == 0 || distance > kMinShakeValue)) {
-    if (!camera) co_return;
+    // A camera destroyed meanwhile ends its shake as if it had run out.
+    if (!camera) break;
     const float theta = (Time::GetTime() - startTime) * speed, sine = std::sin(theta), cosine = std::cos(theta);
     state->shakePosition =
         Vector3(sine * m1 * p.shakeAmount.x, cosine * m2 * p.shakeAmount.y, sine * m3 * p.shakeAmount.z) * distance *

@@ -110,6 +110,19 @@ local function Update()
   Character.ShowPlates(seen, stage.canvas.scaleFactor)
 end
 
+-- The opening shot, with the hero in it. It fades out at its end, and the follow camera goes on from its last view.
+local function PlayIntro()
+  -- In the scene, so that it goes with it: an instance without a parent outlives a restart.
+  local cut = Kit.Create("cutscenes/intro", "intro", stage.characters)
+  cut.transform.position = hero.object.transform.position
+  local ui = Engine.SceneObject.Find("GameRoot/UICamera"):GetComponent(Engine.Camera)
+  cut.transform:Find("Overlay"):GetComponent(Engine.Canvas).worldCamera = ui
+  local player = cut:GetComponent(CGController)
+  player:AddActor(hero.object, "Hero")
+  player:SetPlayEndCallback(function() SceneObjects.ReleaseInObj(cut) end)
+  player:Play()
+end
+
 -- Waits until the scene can be played, and tells whether it could be loaded.
 function World.Enter(name, progress)
   local mode = Engine.Scenes.LoadSceneMode.Single
@@ -130,11 +143,15 @@ function World.Enter(name, progress)
   pony = Pony.Create(stage, hero)
   hero.object:GetComponent(ActorRender):PlayFadeEffect(true, 0.8, nil)
   Bolts.Start(hero, others)
-  camera, rig = Engine.Camera.main, Engine.SceneObject.Find("Rig"):GetComponent(CameraFollow)
+  camera, rig = Engine.Camera.main, Engine.SceneObject.Find("CameraFollow(Clone)"):GetComponent(CameraFollow)
   rig.Target = hero.object.transform
-  -- The meadow opens behind a fade, the first time in each run.
-  if CameraFadeInAndOut.Instance and not World.entered then CameraFadeInAndOut.Instance:TriggerFade() end
-  World.entered = true
+  -- Only the first time that anyone comes here on this device.
+  local seen = "meadow.intro"
+  if WebGLLocalPrefs.GetInt(seen, 0) == 0 then
+    WebGLLocalPrefs.SetInt(seen, 1)
+    WebGLLocalPrefs.Save()
+    PlayIntro()
+  end
   ClickManager.Instance:ListenClickGround(OnClickGround)
   setmetatable(LateUpdateBeat, {__call = Update})
   GoOnline(name, hud.link)
