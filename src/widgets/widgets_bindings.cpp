@@ -4,6 +4,7 @@
 #include "widgets/input/ui_drag.h"
 #include "widgets/input/ui_joystick.h"
 #include "widgets/layout/safe_area.h"
+#include "widgets/misc/small_behaviours.h"
 #include "widgets/toggles/accordion.h"
 #include "widgets/toggles/toggle_followers.h"
 #include "widgets/tweens/ui_tweeners.h"
@@ -63,6 +64,10 @@ void BindImages(const LuaModule& lua) {
   lua.Class<MeshSprite>("MeshSprite").Variable("sprite", &MeshSprite::GetSprite, &MeshSprite::SetSprite);
 }
 
+void BindMisc(const LuaModule& lua) {
+  lua.Class<UIGrey>("UIGrey").Function("SetIsGrey", &UIGrey::SetIsGrey).Function("GetIsGrey", &UIGrey::GetIsGrey);
+}
+
 }  // namespace
 
 void BindWidgets(LuaModule& lua) {
@@ -72,6 +77,7 @@ void BindWidgets(LuaModule& lua) {
   BindTweens(lua);
   BindLayout(lua);
   BindImages(lua);
+  BindMisc(lua);
 }
 
 }  // namespace tavrine
