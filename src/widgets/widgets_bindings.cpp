@@ -1,5 +1,6 @@
 #include "widgets/widgets_bindings.h"
 
+#include "widgets/follow/ui_follow.h"
 #include "widgets/images/image_sources.h"
 #include "widgets/input/ui_drag.h"
 #include "widgets/input/ui_joystick.h"
@@ -68,6 +69,20 @@ void BindMisc(const LuaModule& lua) {
   lua.Class<UIGrey>("UIGrey").Function("SetIsGrey", &UIGrey::SetIsGrey).Function("GetIsGrey", &UIGrey::GetIsGrey);
 }
 
+void BindFollow(const LuaModule& lua) {
+  lua.Class<UIFollowDistance>("UIFollowDistance")
+      .Variable("MaxDistance", &UIFollowDistance::GetMaxDistance, &UIFollowDistance::SetMaxDistance)
+      .Variable("TargetTransform", &UIFollowDistance::GetTargetTransform, &UIFollowDistance::SetTargetTransform);
+  lua.Class<UIFollowTarget>("UIFollowTarget")
+      .Function("CalculateScreenPosition", &UIFollowTarget::CalculateScreenPosition)
+      .Variable("Target", &UIFollowTarget::target)
+      .Variable("Canvas", &UIFollowTarget::canvas)
+      .Variable("Camera", &UIFollowTarget::gameCamera);
+  lua.Class<UIAttachName>("UIAttachName")
+      .Variable("target", &UIAttachName::target)
+      .Variable("parent", &UIAttachName::parent);
+}
+
 }  // namespace
 
 void BindWidgets(LuaModule& lua) {
@@ -78,6 +93,7 @@ void BindWidgets(LuaModule& lua) {
   BindLayout(lua);
   BindImages(lua);
   BindMisc(lua);
+  BindFollow(lua);
 }
 
 }  // namespace tavrine
