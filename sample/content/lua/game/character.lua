@@ -13,6 +13,7 @@ function Character.Create(stage, look, name, speed)
   local plate = Kit.Create("uis/view/hud", "plate", stage.plates):GetComponent(Engine.UI.Text)
   local object = Kit.Create("actors/people", look, stage.characters)
   plate.text = name
+  plate:GetComponent(UIFollowDistance).TargetTransform = object.transform
   object:GetComponent(ActorRender):SetIsCastShadow(true)
   local self = setmetatable({
     grid = stage.grid, object = object, plate = plate, speed = speed, path = {},
@@ -81,7 +82,9 @@ end
 function Character.ShowPlates(nearestFirst, scale)
   for index, character in ipairs(nearestFirst) do
     local plate = character.plate
-    local halfWidth, halfHeight = plate.preferredWidth * scale / 2, plate.preferredHeight * scale / 2
+    -- The plate shrinks with distance, and a plate shrunk to nothing covers nothing.
+    local size = scale * plate.transform.localScale.x / 2
+    local halfWidth, halfHeight = plate.preferredWidth * size, plate.preferredHeight * size
     local isFree = true
     for nearer = 1, index - 1 do
       local other = nearestFirst[nearer]

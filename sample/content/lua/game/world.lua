@@ -73,6 +73,20 @@ local function OnClickGround(hit)
   Connection.Send(Message.Walk, {x = hit.point.x, z = hit.point.z})
 end
 
+-- The stick walks the hero a few metres ahead, the way it points as the camera sees it.
+local STICK_RADIUS, STICK_REACH = 70, 3
+local function OnStick(x, y)
+  if x == 0 and y == 0 then return end
+  local view = camera.transform
+  local forward, right = view.forward, view.right
+  local ahead = Engine.Vector3.New(forward.x, 0, forward.z).normalized
+  local side = Engine.Vector3.New(right.x, 0, right.z).normalized
+  local here = hero.object.transform.position
+  local reach = STICK_REACH / STICK_RADIUS
+  local to = here + (side * x + ahead * y) * reach
+  if hero:WalkTo(to.x, to.z) then Connection.Send(Message.Walk, {x = to.x, z = to.z}) end
+end
+
 local function Update()
   local pointer = Input.mousePosition
   if lastPointer then rig:Swipe(pointer.x - lastPointer.x, pointer.y - lastPointer.y) end
@@ -118,6 +132,7 @@ function World.Enter(name, progress)
   camera, rig = Engine.Camera.main, Engine.SceneObject.Find("Rig"):GetComponent(CameraFollow)
   rig.Target = hero.object.transform
   ClickManager.Instance:ListenClickGround(OnClickGround)
+  hud.joystick:AddDragUpdateListener(OnStick)
   setmetatable(LateUpdateBeat, {__call = Update})
   GoOnline(name, hud.link)
   return true
