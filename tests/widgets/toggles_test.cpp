@@ -86,8 +86,9 @@ TEST_F(TogglesTest, AColourFadesToItsTargetAndAClearOneIsHidden) {
 }
 
 TEST_F(TogglesTest, SpritesFollowTheToggleOnTheTemplatesImageOrTheToggleOwn) {
-  const auto toggle = AddToggle(R"({"type": "Tavrine.ToggleSprite", "image": "#./Icon"}, {"type": "Tavrine.UIToggleSprite"})",
-                                R"({"name": "Icon", "components": [{"type": "Engine.RectTransform"}, {"type": "Engine.UI.Image"}]})");
+  const auto toggle =
+      AddToggle(R"({"type": "Tavrine.ToggleSprite", "image": "#./Icon"}, {"type": "Tavrine.UIToggleSprite"})",
+                R"({"name": "Icon", "components": [{"type": "Engine.RectTransform"}, {"type": "Engine.UI.Image"}]})");
   const auto own = toggle->GetSceneObject()->GetComponent<Image>();
   const auto icon = toggle->GetTransform()->Find("Icon")->GetSceneObject()->GetComponent<Image>();
   const auto texture = Texture2D::Create(8, 8);
