@@ -15,15 +15,14 @@ namespace {
 
 void BindJoystick(const LuaModule& lua) {
   using Mode = UIJoystick::JoystickMode;
-  lua.Class<UIJoystick>("UIJoystick")
-      .Function("AddDragBeginListener", &UIJoystick::AddDragBeginListener)
-      .Function("AddDragUpdateListener", &UIJoystick::AddDragUpdateListener)
-      .Function("AddDragEndListener", &UIJoystick::AddDragEndListener)
-      .Function("AddIsTouchedListener", &UIJoystick::AddIsTouchedListener)
-      .Function("SetDynamicRange", &UIJoystick::SetDynamicRange)
-      // The local mode is the template's alone.
-      .Constant("Fixed", Mode::Fixed)
-      .Constant("Dynamic", Mode::Dynamic);
+  const auto joystick = lua.Class<UIJoystick>("UIJoystick")
+                            .Function("AddDragBeginListener", &UIJoystick::AddDragBeginListener)
+                            .Function("AddDragUpdateListener", &UIJoystick::AddDragUpdateListener)
+                            .Function("AddDragEndListener", &UIJoystick::AddDragEndListener)
+                            .Function("AddIsTouchedListener", &UIJoystick::AddIsTouchedListener)
+                            .Function("SetDynamicRange", &UIJoystick::SetDynamicRange);
+  // The local mode is the template's alone.
+  joystick.Module("JoystickMode").Constant("Fixed", Mode::Fixed).Constant("Dynamic", Mode::Dynamic);
 }
 
 void BindDrag(const LuaModule& lua) {
