@@ -78,8 +78,14 @@ function Character:Update(camera)
   return point.z
 end
 
--- Shows the names of `nearestFirst` characters, leaving out each that would cover a nearer one.
-function Character.ShowPlates(nearestFirst, scale)
+local function Overlaps(character, halfWidth, halfHeight, box)
+  return math.abs(box.x - character.plateX) < halfWidth + box.halfWidth
+    and math.abs(box.y - character.plateY) < halfHeight + box.halfHeight
+end
+
+-- Shows the names of `nearestFirst` characters, leaving out each that would cover a nearer one or one of the HUD's
+-- `boxes` (screen centres and half sizes).
+function Character.ShowPlates(nearestFirst, scale, boxes)
   for index, character in ipairs(nearestFirst) do
     local plate = character.plate
     -- The plate shrinks with distance, and a plate shrunk to nothing covers nothing.
@@ -92,6 +98,7 @@ function Character.ShowPlates(nearestFirst, scale)
         and math.abs(other.plateX - character.plateX) < halfWidth + other.plateHalfWidth
         and math.abs(other.plateY - character.plateY) < halfHeight + other.plateHalfHeight)
     end
+    for _, box in ipairs(boxes) do isFree = isFree and not Overlaps(character, halfWidth, halfHeight, box) end
     plate.enabled, character.plateHalfWidth, character.plateHalfHeight = isFree, halfWidth, halfHeight
   end
 end

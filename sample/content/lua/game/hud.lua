@@ -27,7 +27,13 @@ function Hud.Open(name)
 
   local link = Kit.Find(view, "Safe/Player/Link", UI.Text)
   link.text = "Offline"
-  return {plates = view.transform:Find("Plates"), link = link, joystick = Kit.Find(view, "Safe/Joystick", UIJoystick)}
+  -- The panels that name plates keep clear of.
+  local covers = {}
+  for _, path in ipairs({"Player", "Quality", "Restart", "Bag", "Joystick/Stick", "Help"}) do
+    covers[#covers + 1] = Kit.Find(view, "Safe/" .. path, Engine.RectTransform)
+  end
+  return {plates = view.transform:Find("Plates"), link = link, joystick = Kit.Find(view, "Safe/Joystick", UIJoystick),
+          covers = covers, camera = view:GetComponent(Engine.Canvas).worldCamera}
 end
 
 return Hud

@@ -109,7 +109,14 @@ local function Update()
     if other.character then Place(other.character) end
   end
   table.sort(seen, function(a, b) return distances[a] < distances[b] end)
-  Character.ShowPlates(seen, stage.canvas.scaleFactor)
+  local boxes = {}
+  for _, cover in ipairs(stage.covers) do
+    local corners = cover:GetWorldCorners()
+    local low, high = stage.uiCamera:WorldToScreenPoint(corners[1]), stage.uiCamera:WorldToScreenPoint(corners[3])
+    boxes[#boxes + 1] = {x = (low.x + high.x) / 2, y = (low.y + high.y) / 2,
+                         halfWidth = math.abs(high.x - low.x) / 2, halfHeight = math.abs(high.y - low.y) / 2}
+  end
+  Character.ShowPlates(seen, stage.canvas.scaleFactor, boxes)
 end
 
 -- Waits until the scene can be played, and tells whether it could be loaded.
@@ -119,7 +126,7 @@ function World.Enter(name, progress)
   progress(0.3)
   local hud = Hud.Open(name)
   stage = {grid = LoadGrid(), characters = Engine.SceneObject.Find("Characters").transform, plates = hud.plates,
-           canvas = hud.plates:GetComponentInParent(Engine.Canvas)}
+           canvas = hud.plates:GetComponentInParent(Engine.Canvas), covers = hud.covers, uiCamera = hud.camera}
   hero = Character.Create(stage, "hero", name, PLAYER_SPEED)
   hero.object:GetComponent(ActorRender):SetIsMainRole(true)
   hero.onArrived = function(at) Kit.Say(("%s has walked to %.0f, %.0f"):format(name, at.x, at.z)) end
