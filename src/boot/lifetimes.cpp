@@ -83,6 +83,7 @@
 #include "ui/views/ui_base_view.h"
 #include "ui/views/ui_view_steal_load.h"
 #include "widgets/buttons/buttons.h"
+#include "widgets/follow/ui_follow.h"
 #include "widgets/layout/safe_area.h"
 #include "widgets/tweens/ui_tweeners.h"
 #include "world/camera/camera_shake.h"
@@ -449,6 +450,7 @@ constexpr Lifetime kAll[] = {
     // What was found about the device's safe area outlives the restart; the scripts' notice does not.
     {.name = "SafeAreaAdpater", .stop = &SafeAreaAdpater::OnGameStop, .exit = &SafeAreaAdpater::Reset},
     // The shared loops live for the process; the restart's kill of every tween ends them, and their objects go.
+    {.name = "UIFollowDistance", .exit = &UIFollowDistance::Reset},
     {.name = "FloatTweens",
      .exit =
          [] {

@@ -1,9 +1,11 @@
 #include "widgets/widgets_bindings.h"
 
+#include "widgets/follow/ui_follow.h"
 #include "widgets/images/image_sources.h"
 #include "widgets/input/ui_drag.h"
 #include "widgets/input/ui_joystick.h"
 #include "widgets/layout/safe_area.h"
+#include "widgets/misc/small_behaviours.h"
 #include "widgets/toggles/accordion.h"
 #include "widgets/toggles/toggle_followers.h"
 #include "widgets/tweens/ui_tweeners.h"
@@ -13,15 +15,14 @@ namespace {
 
 void BindJoystick(const LuaModule& lua) {
   using Mode = UIJoystick::JoystickMode;
-  lua.Class<UIJoystick>("UIJoystick")
-      .Function("AddDragBeginListener", &UIJoystick::AddDragBeginListener)
-      .Function("AddDragUpdateListener", &UIJoystick::AddDragUpdateListener)
-      .Function("AddDragEndListener", &UIJoystick::AddDragEndListener)
-      .Function("AddIsTouchedListener", &UIJoystick::AddIsTouchedListener)
-      .Function("SetDynamicRange", &UIJoystick::SetDynamicRange)
-      // The local mode is the template's alone.
-      .Constant("Fixed", Mode::Fixed)
-      .Constant("Dynamic", Mode::Dynamic);
+  const auto joystick = lua.Class<UIJoystick>("UIJoystick")
+                            .Function("AddDragBeginListener", &UIJoystick::AddDragBeginListener)
+                            .Function("AddDragUpdateListener", &UIJoystick::AddDragUpdateListener)
+                            .Function("AddDragEndListener", &UIJoystick::AddDragEndListener)
+                            .Function("AddIsTouchedListener", &UIJoystick::AddIsTouchedListener)
+                            .Function("SetDynamicRange", &UIJoystick::SetDynamicRange);
+  // The local mode is the template's alone.
+  joystick.Module("JoystickMode").Constant("Fixed", Mode::Fixed).Constant("Dynamic", Mode::Dynamic);
 }
 
 void BindDrag(const LuaModule& lua) {
@@ -63,6 +64,24 @@ void BindImages(const LuaModule& lua) {
   lua.Class<MeshSprite>("MeshSprite").Variable("sprite", &MeshSprite::GetSprite, &MeshSprite::SetSprite);
 }
 
+void BindMisc(const LuaModule& lua) {
+  lua.Class<UIGrey>("UIGrey").Function("SetIsGrey", &UIGrey::SetIsGrey).Function("GetIsGrey", &UIGrey::GetIsGrey);
+}
+
+void BindFollow(const LuaModule& lua) {
+  lua.Class<UIFollowDistance>("UIFollowDistance")
+      .Variable("MaxDistance", &UIFollowDistance::GetMaxDistance, &UIFollowDistance::SetMaxDistance)
+      .Variable("TargetTransform", &UIFollowDistance::GetTargetTransform, &UIFollowDistance::SetTargetTransform);
+  lua.Class<UIFollowTarget>("UIFollowTarget")
+      .Function("CalculateScreenPosition", &UIFollowTarget::CalculateScreenPosition)
+      .Variable("Target", &UIFollowTarget::target)
+      .Variable("Canvas", &UIFollowTarget::canvas)
+      .Variable("Camera", &UIFollowTarget::gameCamera);
+  lua.Class<UIAttachName>("UIAttachName")
+      .Variable("target", &UIAttachName::target)
+      .Variable("parent", &UIAttachName::parent);
+}
+
 }  // namespace
 
 void BindWidgets(LuaModule& lua) {
@@ -72,6 +91,8 @@ void BindWidgets(LuaModule& lua) {
   BindTweens(lua);
   BindLayout(lua);
   BindImages(lua);
+  BindMisc(lua);
+  BindFollow(lua);
 }
 
 }  // namespace tavrine

@@ -163,6 +163,16 @@ TEST_F(GuideMaskTest, TheHoleShrinksOntoAWideTargetAfterTheWait) {
   EXPECT_FLOAT_EQ(Get("_Radius"), minimum) << "never below the target";
 }
 
+TEST_F(GuideMaskTest, OneThatStartsPlayingWithItsOwnMaterialShrinksByItself) {
+  const auto mask = AddMask({100, 100});
+  mask->ma = material;
+  mask->isPlay = true;
+  material->SetFloat(PropertyId("_Radius"), 0);
+  RunFrames();
+  EXPECT_EQ(Get("_Radius"), 2);
+  EXPECT_FALSE(mask->isPlay);
+}
+
 TEST_F(GuideMaskTest, WithoutItsRectanglesOnlyTheStartingRadiusIsSet) {
   const auto mask = AddMask({100, 100});
   mask->cam = nullptr;

@@ -63,6 +63,12 @@ TEST_F(ImageSourcesTest, APictureFromTheWebShowsAtItsSizeAndTheLastAddressWins) 
   SetUrl(server.GetUrl("/blue.png"));
   RunFrames(3);
   EXPECT_EQ(server.CountRequests(), asked);
+
+  // An address that the server refuses clears the picture.
+  SetUrl(server.GetUrl("/gone.png"));
+  ASSERT_TRUE(RunUntil([&] { return !Shown(); }));
+  EXPECT_FALSE(image->IsEnabled());
+  EXPECT_THAT(TakeErrors(), testing::ElementsAre(HasSubstr("is no picture")));
 }
 
 TEST_F(ImageSourcesTest, OnlyWebAndFileAddressesAreFetchedAndNoRedirectReachesAFile) {

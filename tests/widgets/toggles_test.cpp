@@ -1,4 +1,5 @@
 #include "engine/canvas/rect_transform.h"
+#include "engine/gfx/resources/sprite.h"
 #include "ui/toolkit/controls/toggle.h"
 #include "ui/toolkit/drawables/image.h"
 #include "ui/toolkit/layout/layout_component.h"
@@ -13,7 +14,8 @@ class TogglesTest : public WidgetTest {
  protected:
   Ref<Toggle> AddToggle(std::string_view follower, std::string_view children) {
     const auto object = Add(Format(R"({{"name": "Switch", "components": [
-      {{"type": "Engine.RectTransform", "sizeDelta": [100, 100]}}, {{"type": "Engine.UI.Toggle"}}, {0}],
+      {{"type": "Engine.RectTransform", "sizeDelta": [100, 100]}}, {{"type": "Engine.UI.Image"}},
+      {{"type": "Engine.UI.Toggle"}}, {0}],
       "children": [{1}]}})",
                                    follower, children));
     return object->GetComponent<Toggle>();
@@ -81,6 +83,28 @@ TEST_F(TogglesTest, AColourFadesToItsTargetAndAClearOneIsHidden) {
     EXPECT_FALSE(mark->IsEnabled());
     EXPECT_EQ(mark->GetColor(), Color(1, 1, 1, 0));
   }
+}
+
+TEST_F(TogglesTest, SpritesFollowTheToggleOnTheTemplatesImageOrTheToggleOwn) {
+  const auto toggle =
+      AddToggle(R"({"type": "Tavrine.ToggleSprite", "image": "#./Icon"}, {"type": "Tavrine.UIToggleSprite"})",
+                R"({"name": "Icon", "components": [{"type": "Engine.RectTransform"}, {"type": "Engine.UI.Image"}]})");
+  const auto own = toggle->GetSceneObject()->GetComponent<Image>();
+  const auto icon = toggle->GetTransform()->Find("Icon")->GetSceneObject()->GetComponent<Image>();
+  const auto texture = Texture2D::Create(8, 8);
+  const auto original = Sprite::Create(texture, {0, 0, 4, 4}), lit = Sprite::Create(texture, {4, 4, 4, 4});
+  own->SetSprite(original);
+  // The followers took the images' sprites when they woke; give them theirs as a template would have.
+  DestroyImmediate(toggle->GetSceneObject()->GetComponent<UIToggleSprite>());
+  const auto fromTarget = toggle->GetSceneObject()->AddComponent<UIToggleSprite>();
+  fromTarget->toggledSprite = lit;
+  toggle->GetSceneObject()->GetComponent<ToggleSprite>()->toggledSprite = lit;
+  toggle->SetIsOn(true);
+  EXPECT_EQ(icon->GetSprite(), lit);
+  EXPECT_EQ(own->GetSprite(), lit);
+  toggle->SetIsOn(false);
+  EXPECT_FALSE(icon->GetSprite());
+  EXPECT_EQ(own->GetSprite(), original);
 }
 
 TEST_F(TogglesTest, AFollowerWithoutAToggleSaysSo) {

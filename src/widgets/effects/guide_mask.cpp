@@ -30,10 +30,11 @@ const PropertyId kRadius("_Radius"), kCenterX("_Center_X"), kCenterY("_Center_Y"
 }  // namespace
 
 void GuideMask::OnStart() {
-  if (ma) return;
-  const auto graphic = GetSceneObject()->GetComponent<Graphic>();
-  if (graphic) ma = graphic->GetOwnMaterial();
-  if (!ma) return Log::Error("Can not find GuideMaskShader!");
+  if (!ma) {
+    const auto graphic = GetSceneObject()->GetComponent<Graphic>();
+    if (graphic) ma = graphic->GetOwnMaterial();
+    if (!ma) return Log::Error("Can not find GuideMaskShader!");
+  }
   if (std::exchange(isPlay, false)) StartRoutine(ChangeEffect());
 }
 

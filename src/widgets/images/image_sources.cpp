@@ -84,12 +84,13 @@ Routine LoadRawImageURL::ChangeURLNetwork(std::string address) {
                                                   ? WebRequest::GetFile(Path(address.substr(kFileScheme.size())))
                                                   : WebRequest::Get(address, kTimeoutSeconds);
   co_await Until([&] { return request->IsDone(); });
-  if (!request->IsSuccess()) {
+  if (request->GetResult() == WebRequest::Result::NetworkError) {
     Log::Error("Load image from url failed: " + request->GetError());
     co_return;
   }
   if (!self || self->url != address) co_return;  // A newer address wins.
-  const Ref<Texture2D> texture = Decode(request->GetBytes());
+  // An answer of the server that refuses the address holds no picture.
+  const Ref<Texture2D> texture = request->IsSuccess() ? Decode(request->GetBytes()) : nullptr;
   if (!texture) {
     Log::Error(Format("Load image from url failed: {0} is no picture", address));
     co_return self->ShowNothing();

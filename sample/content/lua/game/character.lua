@@ -13,6 +13,7 @@ function Character.Create(stage, look, name, speed)
   local plate = Kit.Create("uis/view/hud", "plate", stage.plates):GetComponent(Engine.UI.Text)
   local object = Kit.Create("actors/people", look, stage.characters)
   plate.text = name
+  plate:GetComponent(UIFollowDistance).TargetTransform = object.transform
   object:GetComponent(ActorRender):SetIsCastShadow(true)
   local self = setmetatable({
     grid = stage.grid, object = object, plate = plate, name = name, speed = speed, path = {},
@@ -81,11 +82,19 @@ function Character:Update(camera)
   return point.z
 end
 
--- Shows the names of `nearestFirst` characters, leaving out each that would cover a nearer one.
-function Character.ShowPlates(nearestFirst, scale)
+local function Overlaps(character, halfWidth, halfHeight, box)
+  return math.abs(box.x - character.plateX) < halfWidth + box.halfWidth
+    and math.abs(box.y - character.plateY) < halfHeight + box.halfHeight
+end
+
+-- Shows the names of `nearestFirst` characters, leaving out each that would cover a nearer one or one of the HUD's
+-- `boxes` (screen centres and half sizes).
+function Character.ShowPlates(nearestFirst, scale, boxes)
   for index, character in ipairs(nearestFirst) do
     local plate = character.plate
-    local halfWidth, halfHeight = plate.preferredWidth * scale / 2, plate.preferredHeight * scale / 2
+    -- The plate shrinks with distance, and a plate shrunk to nothing covers nothing.
+    local size = scale * plate.transform.localScale.x / 2
+    local halfWidth, halfHeight = plate.preferredWidth * size, plate.preferredHeight * size
     local isFree = true
     for nearer = 1, index - 1 do
       local other = nearestFirst[nearer]
@@ -93,6 +102,7 @@ function Character.ShowPlates(nearestFirst, scale)
         and math.abs(other.plateX - character.plateX) < halfWidth + other.plateHalfWidth
         and math.abs(other.plateY - character.plateY) < halfHeight + other.plateHalfHeight)
     end
+    for _, box in ipairs(boxes) do isFree = isFree and not Overlaps(character, halfWidth, halfHeight, box) end
     plate.enabled, character.plateHalfWidth, character.plateHalfHeight = isFree, halfWidth, halfHeight
   end
 end

@@ -1,38 +1,47 @@
--- What lies over the scene: the player's card, the chat line, the quality switch and the restart button.
+-- What lies over the scene: the player's card, the chat line, the quality switch, the bag, the stick and the
+-- restart button.
 local Kit = require("kit")
 local UI = Engine.UI
 
--- In the order of misc/bundle/qualityconfig.asset.
+-- In the order of misc/bundle/qualityconfig.asset, and of the switch's toggles.
 local QUALITY_NAMES = {[0] = "High", "Low"}
 
 local Hud = {}
 
 function Hud.Open(name)
   local view = Kit.OpenView("hud")
-  Kit.Find(view, "Player/Name", UI.Text).text = name
-  Kit.Find(view, "Player/Portrait", ImageAttach):LoadSprite("uis/icons/portraits", "hero", nil)
+  SafeAreaAdpater.Bind(view.transform:Find("Safe").sceneObject)
+  Kit.Find(view, "Safe/Player/Name", UI.Text).text = name
+  Kit.Find(view, "Safe/Player/Portrait", ImageAttach):LoadSprite("uis/icons/portraits", "hero", nil)
 
-  local function SetQuality(level)
-    QualityConfig.QualityLevel = level
-    Kit.Find(view, "Quality/Label", UI.Text).text = "Quality: " .. QUALITY_NAMES[level]
+  for level, levelName in pairs(QUALITY_NAMES) do
+    local toggle = Kit.Find(view, "Safe/Quality/" .. levelName, UI.Toggle)
+    toggle.isOn = QualityConfig.QualityLevel == level
+    toggle:AddValueChangedListener(function(isOn)
+      if not isOn or QualityConfig.QualityLevel == level then return end
+      QualityConfig.QualityLevel = level
+      Kit.Say("The quality is " .. levelName)
+    end)
   end
-  SetQuality(QualityConfig.QualityLevel)
-  Kit.OnClick(view, "Quality", function()
-    SetQuality(1 - QualityConfig.QualityLevel)
-    Kit.Say("The quality is " .. QUALITY_NAMES[QualityConfig.QualityLevel])
-  end)
-  Kit.OnClick(view, "Restart", function() GameRoot.Instance:Restart() end)
+  Kit.OnClick(view, "Safe/Restart", function() GameRoot.Instance:Restart() end)
+  Kit.OnClick(view, "Safe/Bag", function() Kit.Say("The bag is empty") end)
 
   -- The chat line: a clickable name and a link, each a button span with its own index.
-  local chat = Kit.Find(view, "Chat", EmojiTextSpace.EmojiText)
+  local chat = Kit.Find(view, "Safe/Chat", EmojiTextSpace.EmojiText)
   chat.text = "[smile] <color=#F3D36B>Server</color>: welcome, <button><1><line>" .. name ..
     "</line></button>! [heart] <button><2><line>help</line></button> [star]"
   chat:AddClickListener(function() Kit.Say("Hello, " .. name .. "!") end, 1)
   chat:AddClickListener(function() Kit.Say("Click to walk, right-drag to look around, scroll to zoom.") end, 2)
 
-  local link = Kit.Find(view, "Player/Link", UI.Text)
+  local link = Kit.Find(view, "Safe/Player/Link", UI.Text)
   link.text = "Offline"
-  return {plates = view.transform:Find("Plates"), link = link}
+  -- The panels that name plates keep clear of.
+  local covers = {}
+  for _, path in ipairs({"Player", "Quality", "Restart", "Bag", "Joystick/Stick", "Help"}) do
+    covers[#covers + 1] = Kit.Find(view, "Safe/" .. path, Engine.RectTransform)
+  end
+  return {plates = view.transform:Find("Plates"), link = link, joystick = Kit.Find(view, "Safe/Joystick", UIJoystick),
+          covers = covers, camera = view:GetComponent(Engine.Canvas).worldCamera}
 end
 
 return Hud

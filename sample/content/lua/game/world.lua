@@ -84,6 +84,20 @@ local function OnClickGround(hit)
   Connection.Send(Message.Walk, {x = point.x, z = point.z})
 end
 
+-- The stick walks the hero a few metres ahead, the way it points as the camera sees it.
+local STICK_RADIUS, STICK_REACH = 70, 3
+local function OnStick(x, y)
+  if x == 0 and y == 0 then return end
+  local view = camera.transform
+  local forward, right = view.forward, view.right
+  local ahead = Engine.Vector3.New(forward.x, 0, forward.z).normalized
+  local side = Engine.Vector3.New(right.x, 0, right.z).normalized
+  local here = hero.object.transform.position
+  local reach = STICK_REACH / STICK_RADIUS
+  local to = here + (side * x + ahead * y) * reach
+  if hero:WalkTo(to.x, to.z) then Connection.Send(Message.Walk, {x = to.x, z = to.z}) end
+end
+
 local function Update()
   local pointer = Input.mousePosition
   if lastPointer then rig:Swipe(pointer.x - lastPointer.x, pointer.y - lastPointer.y) end
@@ -107,7 +121,14 @@ local function Update()
     if other.character then Place(other.character) end
   end
   table.sort(seen, function(a, b) return distances[a] < distances[b] end)
-  Character.ShowPlates(seen, stage.canvas.scaleFactor)
+  local boxes = {}
+  for _, cover in ipairs(stage.covers) do
+    local corners = cover:GetWorldCorners()
+    local low, high = stage.uiCamera:WorldToScreenPoint(corners[1]), stage.uiCamera:WorldToScreenPoint(corners[3])
+    boxes[#boxes + 1] = {x = (low.x + high.x) / 2, y = (low.y + high.y) / 2,
+                         halfWidth = math.abs(high.x - low.x) / 2, halfHeight = math.abs(high.y - low.y) / 2}
+  end
+  Character.ShowPlates(seen, stage.canvas.scaleFactor, boxes)
 end
 
 -- The opening shot, with the hero in it. It fades out at its end, and the follow camera goes on from its last view.
@@ -130,7 +151,7 @@ function World.Enter(name, progress)
   progress(0.3)
   local hud = Hud.Open(name)
   stage = {grid = LoadGrid(), characters = Engine.SceneObject.Find("Characters").transform, plates = hud.plates,
-           canvas = hud.plates:GetComponentInParent(Engine.Canvas)}
+           canvas = hud.plates:GetComponentInParent(Engine.Canvas), covers = hud.covers, uiCamera = hud.camera}
   hero = Character.Create(stage, "hero", name, PLAYER_SPEED)
   hero.object:GetComponent(ActorRender):SetIsMainRole(true)
   hero.onArrived = function(at) Kit.Say(("%s has walked to %.0f, %.0f"):format(name, at.x, at.z)) end
@@ -153,6 +174,7 @@ function World.Enter(name, progress)
     PlayIntro()
   end
   ClickManager.Instance:ListenClickGround(OnClickGround)
+  hud.joystick:AddDragUpdateListener(OnStick)
   setmetatable(LateUpdateBeat, {__call = Update})
   GoOnline(name, hud.link)
   Weather.Start()

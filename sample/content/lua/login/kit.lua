@@ -38,11 +38,9 @@ function Kit.PlayClick()
   WebGLWebAudio.PlayAudioClipInId(StringPool.LuaStringToId("audio/click"), false, nil)
 end
 
+-- A button's own click sound plays through PlayAudio.
 function Kit.OnClick(view, path, action)
-  Kit.Find(view, path, Engine.UI.Button):AddClickListener(function()
-    Kit.PlayClick()
-    action()
-  end)
+  Kit.Find(view, path, Engine.UI.Button):AddClickListener(action)
 end
 
 return Kit

@@ -20,6 +20,11 @@ local function Play()
   Kit.Say(name .. " is in the meadow")
 end
 
+-- The client's buttons ask for their click sounds here.
+function PlayAudio(bundleName, assetName)
+  WebGLWebAudio.PlayAudioClipInId(StringPool.LuaStringToId(bundleName .. "/" .. assetName), false, nil)
+end
+
 local hasStarted = false
 
 function GameUpdate()
