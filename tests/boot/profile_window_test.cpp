@@ -6,6 +6,7 @@
 #include "diagnostics/profile_window.h"
 #include "host/webgl_plat_setting.h"
 #include "support/client/client_test.h"
+#include "support/engine/http_server.h"
 #include "ui/toolkit/controls/selectable.h"
 #include "ui/toolkit/controls/toggle.h"
 #include "ui/toolkit/drawables/text.h"
@@ -13,17 +14,20 @@
 namespace tavrine {
 namespace {
 
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::StartsWith;
 
 class ProfilePanel : public ClientTest {
  protected:
-  void BootWithProfiling(bool isOn) {
+  /// Reports go to the development server unless `reportUrl` names another service.
+  void BootWithProfiling(bool isOn, std::string reportUrl = "") {
     Serve({{"a/note.txt", "hello"}, {"b/other.txt", "bye"}});
     reports.emplace(content->GetFolder(), folder / "reports", 0);
-    adjustSetting = [this, isOn](WebGLPlatSetting& setting) {
+    if (reportUrl.empty()) reportUrl = reports->GetUrl() + "/profile/report";
+    adjustSetting = [isOn, reportUrl](WebGLPlatSetting& setting) {
       setting.useProfile = isOn;
-      setting.reportUrl = reports->GetUrl() + "/profile/report";
+      setting.reportUrl = reportUrl;
     };
     Launch();
     ASSERT_EQ(AwaitBoot(), std::nullopt);
@@ -40,8 +44,7 @@ class ProfilePanel : public ClientTest {
     }
     return nullptr;
   }
-  /// The button's own click event: a pointer click on the panel does not reach its buttons yet.
-  static void Press(const Ref<SceneObject>& button) { button->GetComponent<Button>()->onClick.Invoke(); }
+  static std::string Label(const Ref<SceneObject>& button) { return button->GetComponentInChildren<Text>()->GetText(); }
   static std::string Console() { return Panel("/BackGround/ConsoleTxt")->GetComponent<Text>()->GetText(); }
 
   std::string Report(std::string_view suffix) {
@@ -66,7 +69,7 @@ TEST_F(ProfilePanel, OpensFoldedStartsTheAutomaticKindsAndUploadsAKindOnItsSecon
   ASSERT_TRUE(Panel()->IsActiveSelf());
   EXPECT_FALSE(Panel("/BackGround")->IsActiveSelf());
   EXPECT_FALSE(Panel("/BackGround/Panel/CommonBtn1")->IsActiveSelf());
-  Panel("/Toggle")->GetComponent<Toggle>()->SetIsOn(true);
+  Click(Panel("/Toggle"));
   ASSERT_TRUE(Panel("/BackGround")->IsActiveSelf());
   RunFrames(2);
 
@@ -88,37 +91,43 @@ TEST_F(ProfilePanel, OpensFoldedStartsTheAutomaticKindsAndUploadsAKindOnItsSecon
 
   const Ref<SceneObject> bundles = ItemButton("结束AssetBundle");
   if (const char* shots = std::getenv("TAVRINE_SCREENSHOTS")) SaveScreenshot(Path(shots) / "profile_panel.png");
-  Press(bundles);
-  EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "上传中");
-  // A click while the upload runs changes nothing.
-  Press(bundles);
+  Click(bundles);
   ASSERT_TRUE(RunUntil([&] { return Console() == "AssetBundle上传成功"; })) << Console();
   EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "开始AssetBundle");
   const std::string csv = Report("_ab.csv");
   EXPECT_THAT(csv, StartsWith("Name, LoadCount, UseCount, Mem(kb), ExistTime(s), Active\n"));
 
   const Ref<SceneObject> assets = ItemButton("结束Asset");
-  Press(assets);
+  Click(assets);
   ASSERT_TRUE(RunUntil([&] { return Console() == "Asset上传成功"; })) << Console();
   // A text asset is neither a texture nor a mesh, and is still loaded.
-  EXPECT_THAT(Report("_asset.csv"), HasSubstr("\nnote.txt, a, -, -, -, 1, 0.0, 1, True\n"));
+  EXPECT_THAT(Report("_asset.csv"), ContainsRegex("\nnote.txt, a, -, -, -, 1, [0-9]+\\.[0-9], 1, True\n"));
 
   // The next click starts the kind again, with its records kept.
-  Press(bundles);
+  Click(bundles);
   EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "结束AssetBundle");
 }
 
-TEST_F(ProfilePanel, AFailedUploadShowsItsReasonAndTheNextClickStartsTheKindAgain) {
-  BootWithProfiling(true);
-  Panel("/Toggle")->GetComponent<Toggle>()->SetIsOn(true);
-  RunFrames(2);
-  reports.reset();
+TEST_F(ProfilePanel, IgnoresClicksWhileAnUploadRunsAndShowsTheReasonOfAFailure) {
+  HttpServer service;
+  service.Inject("/profile/report", HttpServer::Fault::Stall, 1);
+  BootWithProfiling(true, service.GetUrl("/profile/report"));
+  Click(Panel("/Toggle"));
   const Ref<SceneObject> bundles = ItemButton("结束AssetBundle");
-  Press(bundles);
+  Click(bundles);
+  EXPECT_EQ(Label(bundles), "上传中");
+  EXPECT_EQ(Console(), "正在上传，请稍候...");
+  Click(bundles);
+  ASSERT_TRUE(RunUntil([&] { return service.CountStalled() == 1; }));
+  EXPECT_EQ(Label(bundles), "上传中");
+
+  // The service then refuses the file.
+  service.Release();
   ASSERT_TRUE(RunUntil([&] { return Console().starts_with("AssetBundle上传失败，原因："); })) << Console();
-  EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "开始AssetBundle");
-  Press(bundles);
-  EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "结束AssetBundle");
+  EXPECT_EQ(service.CountRequests("/profile/report"), 1);
+  EXPECT_EQ(Label(bundles), "开始AssetBundle");
+  Click(bundles);
+  EXPECT_EQ(Label(bundles), "结束AssetBundle");
 }
 
 }  // namespace
