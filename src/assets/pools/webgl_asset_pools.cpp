@@ -176,11 +176,20 @@ bool WebGLAssetPools::TryLoadAsset(std::string_view bundleName, std::string_view
   return Request(Find(bundleName, assetName), bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
 }
 
-AssetLease<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
+template <bool kObserved>
+AssetLease<Object> WebGLAssetPools::HandOut(std::string_view bundleName, std::string_view assetName) {
   AssetItem* item = Find(bundleName, assetName);
   if (!item || !item->asset) return nullptr;
-  WebGLProfiles::OnUseAsset(bundleName, assetName);
+  if constexpr (kObserved) WebGLProfiles::OnUseAsset(bundleName, assetName);
   return {item->Take(), self_, bundleName, assetName};
+}
+
+AssetLease<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
+  return HandOut<true>(bundleName, assetName);
+}
+
+AssetLease<Object> WebGLAssetPools::TryGetAssetUnobserved(std::string_view bundleName, std::string_view assetName) {
+  return HandOut<false>(bundleName, assetName);
 }
 
 AssetLease<Object> WebGLAssetPools::TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName,

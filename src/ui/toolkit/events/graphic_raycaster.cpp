@@ -45,8 +45,8 @@ void GraphicRaycaster::Raycast(const Vector2& position, std::vector<RaycastResul
     if (graphic->GetDepth() < 0 || graphic->GetCanvasRenderer()->IsCulled()) continue;
     if (!ScreenPoints::IsInside(*graphic->GetRectTransform(), position, camera) || !graphic->Raycast(position, camera))
       continue;
-    results.push_back(
-        {graphic->GetSceneObject(), camera, sorting->sortingOrder, distance, sorting->GetEnableOrder(), graphic->GetDepth()});
+    results.push_back({graphic->GetSceneObject(), camera, sorting->sortingOrder, distance, sorting->GetEnableOrder(),
+                       graphic->GetDepth()});
   }
 }
 
