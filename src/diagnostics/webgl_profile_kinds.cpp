@@ -1,5 +1,6 @@
 #include "diagnostics/webgl_profile_kinds.h"
 
+#include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
 #include "diagnostics/webgl_profiles.h"
 #include "ui/toolkit/events/execute_events.h"
@@ -12,6 +13,10 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLABProfile>();
     case WebGLProfileType::WebGLAssetProfile:
       return std::make_shared<WebGLAssetProfile>();
+    case WebGLProfileType::WebGLCpuProfile:
+      return std::make_shared<WebGLCpuProfile>();
+    case WebGLProfileType::WebGLFpsProfile:
+      return std::make_shared<WebGLFpsProfile>();
     default:
       return nullptr;
   }

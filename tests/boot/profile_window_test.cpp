@@ -2,14 +2,9 @@
 
 #include <gmock/gmock.h>
 
-#include "content/served/content_server.h"
-#include "diagnostics/profile_window.h"
-#include "host/webgl_plat_setting.h"
-#include "support/client/client_test.h"
+#include "boot/profile_panel.h"
+#include "diagnostics/webgl_profiles.h"
 #include "support/engine/http_server.h"
-#include "ui/toolkit/controls/selectable.h"
-#include "ui/toolkit/controls/toggle.h"
-#include "ui/toolkit/drawables/text.h"
 
 namespace tavrine {
 namespace {
@@ -17,46 +12,6 @@ namespace {
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-class ProfilePanel : public ClientTest {
- protected:
-  /// Reports go to the development server unless `reportUrl` names another service.
-  void BootWithProfiling(bool isOn, std::string reportUrl = "") {
-    Serve({{"a/note.txt", "hello"}, {"b/other.txt", "bye"}});
-    reports.emplace(content->GetFolder(), folder / "reports", 0);
-    if (reportUrl.empty()) reportUrl = reports->GetUrl() + "/profile/report";
-    adjustSetting = [isOn, reportUrl](WebGLPlatSetting& setting) {
-      setting.useProfile = isOn;
-      setting.reportUrl = reportUrl;
-    };
-    Launch();
-    ASSERT_EQ(AwaitBoot(), std::nullopt);
-  }
-
-  static Ref<SceneObject> Panel(std::string_view path = "") {
-    const Ref<Transform> found = GameRoot::Instance->GetTransform()->Find(Format("UILayer/ProfileWindow{0}", path));
-    return found ? found->GetSceneObject() : nullptr;
-  }
-  /// The button of a profile kind, by its label's text.
-  static Ref<SceneObject> ItemButton(std::string_view label) {
-    for (const Ref<Text>& text : Panel("/BackGround/Panel")->GetComponentsInChildren<Text>(true)) {
-      if (text->GetText() == label) return text->GetTransform()->GetParent()->GetSceneObject();
-    }
-    return nullptr;
-  }
-  static std::string Label(const Ref<SceneObject>& button) { return button->GetComponentInChildren<Text>()->GetText(); }
-  static std::string Console() { return Panel("/BackGround/ConsoleTxt")->GetComponent<Text>()->GetText(); }
-
-  std::string Report(std::string_view suffix) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "reports")) {
-      if (entry.path().native().ends_with(suffix)) return ReadTextFile(entry.path()).value_or("");
-    }
-    return "";
-  }
-
-  TempFolder folder;
-  std::optional<ContentServer> reports;
-};
 
 TEST_F(ProfilePanel, StaysHiddenWithProfilingOff) {
   BootWithProfiling(false);
