@@ -1,6 +1,7 @@
 #include "diagnostics/webgl_profile_kinds.h"
 
 #include "diagnostics/kinds/webgl_frame_profiles.h"
+#include "diagnostics/kinds/webgl_health_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
 #include "diagnostics/webgl_profiles.h"
 #include "ui/toolkit/events/execute_events.h"
@@ -17,6 +18,12 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLCpuProfile>();
     case WebGLProfileType::WebGLFpsProfile:
       return std::make_shared<WebGLFpsProfile>();
+    case WebGLProfileType::WebGLMemoryProfile:
+      return std::make_shared<WebGLMemoryProfile>();
+    case WebGLProfileType::WebGLErrorLogProfile:
+      return std::make_shared<WebGLErrorLogProfile>();
+    case WebGLProfileType::WebGLLoginProfile:
+      return std::make_shared<WebGLLoginProfile>();
     default:
       return nullptr;
   }

@@ -108,6 +108,9 @@ class WebGLProfiles {
     if (IsRecording(WebGLProfileType::WebGLAssetProfile)) UseAsset(bundleName, assetName);
   }
 
+  // The web page's messages to its kinds.
+  static void ConsoleErrorLog(std::string_view errorLog);
+
   /// Says which class serves a kind, in place of the client's own. A kind without either gets the base class, which
   /// records nothing.
   static void RegisterKind(WebGLProfileType type, Maker make);
@@ -137,8 +140,10 @@ class WebGLProfiles {
   /// Hands a kind's file to the report service; without one the callback hears of the failure.
   static void UploadFile(const std::string& fileName, const std::string& content, const std::string& mimeType,
                          Completion callback);
-  /// Fetches a file that the report service stores. The text is the response's body, also after a failure.
-  static void DownloadFile(std::string_view fileName, Completion callback);
+  /// A fetched file's body, also after a failure; `isMissing` when the service answered that it has no such file.
+  using DownloadAnswer = Callback<void(bool success, bool isMissing, const std::string& text)>;
+  /// Fetches a file that the report service stores.
+  static void DownloadFile(std::string_view fileName, DownloadAnswer callback);
 
  private:
   static void CacheAssetBundle(std::string_view bundleName, int size);

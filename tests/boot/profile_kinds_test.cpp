@@ -4,8 +4,11 @@
 #include "boot/profile_panel.h"
 #include "core/srp_time.h"
 #include "diagnostics/kinds/webgl_frame_profiles.h"
+#include "diagnostics/kinds/webgl_health_profiles.h"
 #include "diagnostics/webgl_profiles.h"
+#include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "support/engine/http_server.h"
 
 namespace tavrine {
 namespace {
@@ -87,6 +90,103 @@ TEST_F(ProfileKinds, CpuTraceListsTheSamplesLongerThanAMillisecondAndEmptiesThem
                        "\"pid\": 1}]}"));
   EXPECT_THAT(trace, Not(HasSubstr("Short")));
   EXPECT_TRUE(cpu.recordCostTimeList.empty());
+}
+
+TEST_F(ProfileKinds, MemoryTakesOneSampleASecondFromTheMonitor) {
+  const auto& memory = *ProfileOf<WebGLMemoryProfile>(WebGLProfileType::WebGLMemoryProfile);
+  const size_t before = memory.memList.size();
+  RunToNextSecond();
+  RunFrames(180);
+  // Three seconds, and the one just begun.
+  EXPECT_EQ(memory.memList.size(), before + 4);
+  StopAndUpload("MemProfile");
+
+  const std::vector<std::string> lines = Lines(Report("_mem_graph.csv"));
+  ASSERT_EQ(lines.size(), memory.memList.size() + 2);
+  EXPECT_EQ(lines[0], "Managed,Reserve,Graphic,Lua,Event");
+  const std::vector<std::string_view> fields = Split(lines.back() == "" ? lines[lines.size() - 2] : lines.back(), ',');
+  ASSERT_EQ(fields.size(), 5u);
+  // Reserved memory is the allocator's, so it is never nothing.
+  EXPECT_GT(ParseNumber<float>(fields[1]).value_or(0), 0);
+  EXPECT_GT(memory.generateData.reserve, 0);
+}
+
+TEST_F(ProfileKinds, ErrorLogRecordsErrorsAndWarningsAndMergesEachDistinctOneOnce) {
+  Log::Error("[Lua报错] bag, slot 3 is empty");
+  Log::Warning("the bag is nearly full");
+  Log::Info("a plain line");
+  Log::Error("[Lua报错] bag, slot 3 is empty");
+  StopAndUpload("ErrorLog");
+
+  const std::string text = Report("_errorlog.txt");
+  EXPECT_THAT(text, HasSubstr(" [Lua报错] bag， slot 3 is empty\n"));
+  EXPECT_THAT(text, HasSubstr(" the bag is nearly full\n"));
+  EXPECT_THAT(text, Not(HasSubstr("a plain line")));
+  const auto& errors = *ProfileOf<WebGLErrorLogProfile>(WebGLProfileType::WebGLErrorLogProfile);
+  EXPECT_EQ(errors.generateData.summaryCount, 2);
+  // The service had no shared file, so this device started it; the repeated error is one line.
+  std::string summary = Report("alldevice_errorlog_summary.csv");
+  EXPECT_THAT(summary, StartsWith("time,message,stacktrace\n"));
+  EXPECT_EQ(StringUtiltiy::GetMatchStrCount(summary, "slot 3 is empty"), 1);
+  EXPECT_TRUE(errors.reportList.empty());
+
+  // A later report adds only what the shared file lacks.
+  Click(ItemButton("开始ErrorLog"));
+  Log::Error("[Lua报错] bag, slot 3 is empty");
+  Log::Error("the shop is closed");
+  StopAndUpload("ErrorLog");
+  summary = Report("alldevice_errorlog_summary.csv");
+  EXPECT_EQ(StringUtiltiy::GetMatchStrCount(summary, "slot 3 is empty"), 1);
+  EXPECT_EQ(StringUtiltiy::GetMatchStrCount(summary, "the shop is closed"), 1);
+  EXPECT_EQ(StringUtiltiy::GetMatchStrCount(summary, "time,message,stacktrace"), 1);
+}
+
+TEST_F(ProfileKinds, LoginUploadsTheStartUpTimeline) {
+  StopAndUpload("Login");
+  // Opened again when the game started, so it holds the steps and downloads since.
+  const std::string log = Report("_login_alllog.txt");
+  EXPECT_THAT(log, StartsWith("下载总数:"));
+  EXPECT_THAT(log, HasSubstr("【DownloadEnd "));
+}
+
+/// The error log against a report service that fails on demand.
+class ErrorLogMerge : public ProfilePanel {
+ protected:
+  void SetUp() override {
+    service.Serve("/profile/report", "ok");
+    BootWithProfiling(true, service.GetUrl("/profile/report"));
+    Click(Panel("/Toggle"));
+  }
+  HttpServer service;
+};
+
+TEST_F(ErrorLogMerge, AFailedDownloadOfTheSharedFileUploadsNothingAndKeepsTheEntries) {
+  service.Inject("/json/alldevice_errorlog_summary.csv", HttpServer::Fault::ServerError, 1);
+  Log::Error("the shop is closed");
+  Click(ItemButton("结束ErrorLog"));
+  ASSERT_TRUE(RunUntil([&] { return Console().starts_with("ErrorLog上传失败，原因：合并汇总记录失败，"); }))
+      << Console();
+  for (const HttpServer::Request& request : service.GetRequests("/profile/report"))
+    EXPECT_THAT(request.body, Not(HasSubstr("alldevice_errorlog_summary.csv")));
+  const auto& errors = *ProfileOf<WebGLErrorLogProfile>(WebGLProfileType::WebGLErrorLogProfile);
+  ASSERT_FALSE(errors.reportList.empty());
+  EXPECT_EQ(errors.reportList.back().logMsg, "the shop is closed");
+}
+
+TEST_F(ErrorLogMerge, AnErrorLoggedWhileTheMergeRunsStaysForTheNextReport) {
+  service.Serve("/json/alldevice_errorlog_summary.csv", "time,message,stacktrace\n", 200);
+  service.Inject("/json/alldevice_errorlog_summary.csv", HttpServer::Fault::Stall, 1);
+  Log::Error("the shop is closed");
+  Click(ItemButton("结束ErrorLog"));
+  ASSERT_TRUE(RunUntil([&] { return service.CountStalled() == 1; }));
+  auto& errors = *ProfileOf<WebGLErrorLogProfile>(WebGLProfileType::WebGLErrorLogProfile);
+  // The kind no longer listens, but the page's console still reaches it.
+  errors.ConsoleErrorLog("page: texture lost");
+  service.Release();
+  ASSERT_TRUE(RunUntil([&] { return Console() == "ErrorLog上传成功"; })) << Console();
+  ASSERT_EQ(errors.reportList.size(), 1u);
+  EXPECT_EQ(errors.reportList[0].logMsg, "page: texture lost");
+  EXPECT_EQ(errors.reportList[0].stackTrace, "[Console.JS]");
 }
 
 }  // namespace

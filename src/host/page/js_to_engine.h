@@ -21,6 +21,8 @@ class JsToEngine : public SceneSingleton<JsToEngine> {
   void OnTouchCancel(const std::string& info);
   void OnFocusCanvas(int focus) { isFocusEngine = focus != 0; }
   void OnRecordGLBufferData(int size);
+  /// An error line of the page's console, for the error-log profile.
+  void ConsoleErrorLog(const std::string& errorLog);
 
   /// Whether the page's canvas has the input focus.
   static inline bool isFocusEngine = true;
