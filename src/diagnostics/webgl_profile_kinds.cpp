@@ -2,6 +2,7 @@
 
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
+#include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
 #include "diagnostics/webgl_profiles.h"
 #include "ui/toolkit/events/execute_events.h"
@@ -24,6 +25,10 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLErrorLogProfile>();
     case WebGLProfileType::WebGLLoginProfile:
       return std::make_shared<WebGLLoginProfile>();
+    case WebGLProfileType::WebGLDownloadProfile:
+      return std::make_shared<WebGLDownloadProfile>();
+    case WebGLProfileType::WebGLLoadProfile:
+      return std::make_shared<WebGLLoadProfile>();
     default:
       return nullptr;
   }

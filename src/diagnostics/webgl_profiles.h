@@ -111,6 +111,29 @@ class WebGLProfiles {
   // The web page's messages to its kinds.
   static void ConsoleErrorLog(std::string_view errorLog);
 
+  // The download queue's, pack reader's, audio back end's and pools' hooks. A priority is a
+  // WebGLLoadUtility::LoadPriority, which this header cannot name.
+  static void OnDownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority) {
+    if (IsRecording(WebGLProfileType::WebGLDownloadProfile)) DownloadStart(name, waitFrameInQueue, loadPriority);
+  }
+  static void OnDownloadComplete(std::string_view name, int64_t byteSize) {
+    if (IsRecording(WebGLProfileType::WebGLDownloadProfile)) DownloadComplete(name, byteSize);
+  }
+  static void OnUnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize) {
+    if (IsRecording(WebGLProfileType::WebGLDownloadProfile)) UnCompressLzma(lzmaName, name, byteSize);
+  }
+  static void OnLoadStart(std::string_view bundleName, std::string_view assetName, int loadPriority, bool isAsync) {
+    if (IsRecording(WebGLProfileType::WebGLLoadProfile)) LoadStart(bundleName, assetName, loadPriority, isAsync);
+  }
+  static void ChangeLoadPriority(std::string_view bundleName, std::string_view assetName, int loadPriority) {
+    if (IsRecording(WebGLProfileType::WebGLLoadProfile)) ChangeLoad(bundleName, assetName, loadPriority);
+  }
+  static void OnLoadComplete(std::string_view bundleName, std::string_view assetName, int waitDownloadFrame,
+                             int waitLoadFrame) {
+    if (IsRecording(WebGLProfileType::WebGLLoadProfile))
+      LoadComplete(bundleName, assetName, waitDownloadFrame, waitLoadFrame);
+  }
+
   /// Says which class serves a kind, in place of the client's own. A kind without either gets the base class, which
   /// records nothing.
   static void RegisterKind(WebGLProfileType type, Maker make);
@@ -152,6 +175,13 @@ class WebGLProfiles {
   static void LoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset, int64_t mem);
   static void UnloadAsset(std::string_view bundleName, std::string_view assetName);
   static void UseAsset(std::string_view bundleName, std::string_view assetName);
+  static void DownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority);
+  static void DownloadComplete(std::string_view name, int64_t byteSize);
+  static void UnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize);
+  static void LoadStart(std::string_view bundleName, std::string_view assetName, int loadPriority, bool isAsync);
+  static void ChangeLoad(std::string_view bundleName, std::string_view assetName, int loadPriority);
+  static void LoadComplete(std::string_view bundleName, std::string_view assetName, int waitDownloadFrame,
+                           int waitLoadFrame);
 
   static inline std::array<bool, static_cast<size_t>(WebGLProfileType::MaxCount)> recording{};
 };

@@ -2,9 +2,11 @@
 // a real report server.
 
 #include "boot/profile_panel.h"
+#include "content/download/webgl_update_url.h"
 #include "core/srp_time.h"
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
+#include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -147,6 +149,47 @@ TEST_F(ProfileKinds, LoginUploadsTheStartUpTimeline) {
   const std::string log = Report("_login_alllog.txt");
   EXPECT_THAT(log, StartsWith("下载总数:"));
   EXPECT_THAT(log, HasSubstr("【DownloadEnd "));
+}
+
+TEST_F(ProfileKinds, DownloadsAndLoadsAreLoggedOnceEachWithTheEventsBetweenThem) {
+  Lua(R"(
+    local function load(bundle, name)
+      return AssetLoadPools.LoadAsset(bundle, name, Engine.TextAsset,
+        System.Action_int_Engine_Object(function() end), LoadPriority.Sync, false)
+    end
+    first = load("b", "other.txt")
+  )");
+  RunFrames(3);
+  WebGLProfiles::OnOtherEvent("OpenView Bag");
+  WebGLProfiles::OnOtherEvent("OpenView Bag");
+  Lua(R"(second = AssetLoadPools.LoadAsset("b", "other.txt", Engine.TextAsset,
+        System.Action_int_Engine_Object(function() end), LoadPriority.Sync, false))");
+  StopAndUpload("Download");
+  StopAndUpload("Load");
+
+  // The scripts' pack, fetched after the game started, is logged by its path on the content base.
+  const std::vector<std::string> downloads = Lines(Report("_download.csv"));
+  ASSERT_EQ(downloads.size(), 5u) << Report("_download.csv");
+  EXPECT_EQ(downloads[0], "Index, Name, Time(s), CostTime(s), WaitFrameInQueue, Size(kb), Priority, RoleLevel, Count");
+  EXPECT_THAT(downloads[1], StartsWith("0, lzmas/"));
+  EXPECT_THAT(downloads[2], ContainsRegex("^1, b, [0-9]+\\.[0-9]{3}, [0-9]+\\.[0-9]{3}, [0-9]+, [0-9]+\\.[0-9], Sync, "
+                                          "Lv.-1, 1$"));
+  EXPECT_THAT(downloads[3], ContainsRegex("^2, 【Event】OpenView Bag, [0-9.]+, -, -, -, -, Lv.0, -$"));
+
+  const std::vector<std::string> loads = Lines(Report("_load.csv"));
+  ASSERT_EQ(loads.size(), 4u) << Report("_load.csv");
+  EXPECT_THAT(loads[1], ContainsRegex("^0, other.txt, b, [0-9.]+, [0-9]+, [0-9]+, False, Sync, Lv.-1, 1$"));
+  EXPECT_THAT(loads[2], ContainsRegex("^1, 【Event】OpenView Bag, -, [0-9.]+, -, -, -, -, Lv.0, -$"));
+}
+
+TEST_F(ProfileKinds, DownloadNamesOnAContentBaseAreLoggedByTheirPath) {
+  const std::string base = WebGLUpdateUrl::UpdateUrl1();
+  ASSERT_THAT(base, StartsWith("http"));
+  EXPECT_EQ(WebGLDownloadProfile::GetShortName(base + "/lzmas/lua_5f"), "lzmas/lua_5f");
+  // Nothing after the base: the name stays whole.
+  EXPECT_EQ(WebGLDownloadProfile::GetShortName(base), base);
+  EXPECT_EQ(WebGLDownloadProfile::GetShortName("http://elsewhere.test/x"), "http://elsewhere.test/x");
+  EXPECT_EQ(WebGLDownloadProfile::GetShortName("music/town.ogg"), "music/town.ogg");
 }
 
 /// The error log against a report service that fails on demand.
