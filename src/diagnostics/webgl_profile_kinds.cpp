@@ -2,6 +2,7 @@
 
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
+#include "diagnostics/kinds/webgl_scene_object_profiles.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
 #include "diagnostics/webgl_profiles.h"
@@ -29,6 +30,10 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLDownloadProfile>();
     case WebGLProfileType::WebGLLoadProfile:
       return std::make_shared<WebGLLoadProfile>();
+    case WebGLProfileType::WebGLGoProfile:
+      return std::make_shared<WebGLGoProfile>();
+    case WebGLProfileType::WebGLEffectProfile:
+      return std::make_shared<WebGLEffectProfile>();
     default:
       return nullptr;
   }

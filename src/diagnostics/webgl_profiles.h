@@ -134,6 +134,12 @@ class WebGLProfiles {
       LoadComplete(bundleName, assetName, waitDownloadFrame, waitLoadFrame);
   }
 
+  /// The scene-object pool made a fresh instance of a template.
+  static void OnCreateSceneObject(std::string_view bundleName, std::string_view assetName, const Ref<SceneObject>& go,
+                                  int loadPriority) {
+    if (IsRecording(WebGLProfileType::WebGLGoProfile)) CreateSceneObject(bundleName, assetName, go, loadPriority);
+  }
+
   /// Says which class serves a kind, in place of the client's own. A kind without either gets the base class, which
   /// records nothing.
   static void RegisterKind(WebGLProfileType type, Maker make);
@@ -175,6 +181,8 @@ class WebGLProfiles {
   static void LoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset, int64_t mem);
   static void UnloadAsset(std::string_view bundleName, std::string_view assetName);
   static void UseAsset(std::string_view bundleName, std::string_view assetName);
+  static void CreateSceneObject(std::string_view bundleName, std::string_view assetName, const Ref<SceneObject>& go,
+                                int loadPriority);
   static void DownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority);
   static void DownloadComplete(std::string_view name, int64_t byteSize);
   static void UnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize);

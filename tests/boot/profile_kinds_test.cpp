@@ -1,6 +1,7 @@
 // Each profile kind, started with the game by the profiler panel and stopped from its button, uploading its report to
 // a real report server.
 
+#include "assets/loading/scene_objects.h"
 #include "boot/profile_panel.h"
 #include "content/download/webgl_update_url.h"
 #include "core/srp_time.h"
@@ -190,6 +191,63 @@ TEST_F(ProfileKinds, DownloadNamesOnAContentBaseAreLoggedByTheirPath) {
   EXPECT_EQ(WebGLDownloadProfile::GetShortName(base), base);
   EXPECT_EQ(WebGLDownloadProfile::GetShortName("http://elsewhere.test/x"), "http://elsewhere.test/x");
   EXPECT_EQ(WebGLDownloadProfile::GetShortName("music/town.ogg"), "music/town.ogg");
+}
+
+/// Templates for the scene-object pool: an effect of two particle systems and a plain prop.
+class SceneObjectKinds : public ProfilePanel {
+ protected:
+  void SetUp() override {
+    BootWithProfiling(true, "",
+                      {{"effects/glow.template", R"({"components": [{"type": "SRPEffect"}], "children": [
+                          {"name": "Core", "components": [{"type": "Engine.ParticleSystem"},
+                            {"type": "Engine.ParticleRenderer"}]},
+                          {"name": "Sparks", "components": [{"type": "Engine.ParticleSystem"},
+                            {"type": "Engine.ParticleRenderer"}]}]})"},
+                       {"props/crate.template", "{}"}});
+    Click(Panel("/Toggle"));
+  }
+  /// Waits for the instance.
+  Ref<SceneObject> Create(const std::string& bundle, const std::string& name, int* id = nullptr) {
+    Ref<SceneObject> made;
+    const int request = SceneObjects::Create(
+        bundle, name, true, [&](int, Ref<SceneObject> go) { made = go; }, LoadPriority::High);
+    if (id) *id = request;
+    EXPECT_TRUE(RunUntil([&] { return static_cast<bool>(made); })) << name;
+    return made;
+  }
+};
+
+TEST_F(SceneObjectKinds, CountFreshInstancesAndTheMostEffectsActiveAtOnce) {
+  int crateId = 0;
+  Create("props", "crate.template", &crateId);
+  // Taken back from the pool's reuse list: not a fresh instance.
+  SceneObjects::Release(crateId);
+  RunFrames();
+  Create("props", "crate.template");
+  const Ref<SceneObject> first = Create("effects", "glow.template");
+  const Ref<SceneObject> second = Create("effects", "glow.template");
+  RunFrames(2);
+  second->SetActive(false);
+  RunFrames();
+  StopAndUpload("SceneObject");
+  StopAndUpload("Effect");
+
+  const std::string go = Report("_go.csv");
+  EXPECT_THAT(go, StartsWith("Name, AssetBundle, InstantCount, Priority, ParticleCount, frame\n"));
+  EXPECT_THAT(go, ContainsRegex("\ncrate.template, props, 1, High, 0, [0-9]+\n"));
+  EXPECT_THAT(go, ContainsRegex("\nglow.template, effects, 2, High, 2, [0-9]+\n"));
+  EXPECT_EQ(Report("_effect.csv"),
+            "abName, assetName, rendererCount, particleSystemCount, maxActiveCount, orderError\n"
+            "effects, glow.template, 2, 2, 2, False\n");
+
+  // An effect destroyed while the kind is stopped leaves nothing behind that the kind would read.
+  DestroyImmediate(first);
+  Click(ItemButton("开始Effect"));
+  second->SetActive(true);
+  RunFrames(2);
+  second->SetActive(false);
+  StopAndUpload("Effect");
+  EXPECT_THAT(Report("_effect.csv"), HasSubstr("effects, glow.template, 2, 2, 2, False\n"));
 }
 
 /// The error log against a report service that fails on demand.
