@@ -2,6 +2,7 @@
 
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
+#include "diagnostics/kinds/webgl_lua_profile.h"
 #include "diagnostics/kinds/webgl_scene_object_profiles.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
@@ -30,6 +31,8 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLDownloadProfile>();
     case WebGLProfileType::WebGLLoadProfile:
       return std::make_shared<WebGLLoadProfile>();
+    case WebGLProfileType::WebGLLuaProfile:
+      return std::make_shared<WebGLLuaProfile>();
     case WebGLProfileType::WebGLGoProfile:
       return std::make_shared<WebGLGoProfile>();
     case WebGLProfileType::WebGLEffectProfile:

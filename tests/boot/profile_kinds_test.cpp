@@ -11,6 +11,7 @@
 #include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "host/webgl_channel_agent.h"
 #include "support/engine/http_server.h"
 
 namespace tavrine {
@@ -248,6 +249,110 @@ TEST_F(SceneObjectKinds, CountFreshInstancesAndTheMostEffectsActiveAtOnce) {
   second->SetActive(false);
   StopAndUpload("Effect");
   EXPECT_THAT(Report("_effect.csv"), HasSubstr("effects, glow.template, 2, 2, 2, False\n"));
+}
+
+constexpr const char* kSummaryHeaderForTest =
+    "tag, name, costTime(ms), totalCostTime(ms), costMem, totalCostMem(ms), totalCount\n";
+
+/// Scripts with the four profiling functions, which keep what the client asks of them.
+constexpr const char* kProfilingScript = R"(
+  started, result, needComplete = {}, "", false
+  function StartLuaProfile(type) started[#started + 1] = type end
+  function StopLuaProfile() return result end
+  function GetLuaProfileInfo() return result end
+  function CheckProfileIsNeedComplete() return needComplete end
+)";
+constexpr const char* kSummary = "ui,Bag.Open,3,9,100,200,2\nui,Bag.Close,1,1,5,5,1\nshort,line";
+
+class LuaKind : public ProfilePanel {
+ protected:
+  void Boot(std::string reportUrl = "") {
+    BootWithProfiling(true, std::move(reportUrl), {{kStartup, kProfilingScript}});
+    Click(Panel("/Toggle"));
+    Lua(Format("result = [[{0}]]", kSummary));
+  }
+  std::string Started() { return Lua("return table.concat(started, ' ')"); }
+  /// Clicks a mode button and waits for its upload's answer.
+  void ClickAndAwaitUpload(std::string_view label) {
+    Click(ItemButton(label));
+    ASSERT_TRUE(RunUntil([&] { return Console() != "正在上传，请稍候..."; })) << Console();
+  }
+};
+
+TEST_F(LuaKind, SummaryStartsByItselfAndIsMergedOverRunsByTagAndName) {
+  Boot();
+  // Lua comes from content bundles, so the summary began with the game, its buttons folded away.
+  EXPECT_EQ(Started(), "1");
+  ASSERT_FALSE(ItemButton("结束监测"));
+  Click(ItemButton("打开LuaProfile"));
+  ASSERT_TRUE(ItemButton("结束监测"));
+  EXPECT_TRUE(ItemButton("开始Cpu"));
+  ClickAndAwaitUpload("结束监测");
+  EXPECT_EQ(Console(), "上传成功");
+  EXPECT_EQ(Report("_luasummary.csv"), Format("{0}{1}\n", kSummaryHeaderForTest, kSummary));
+
+  Click(ItemButton("开始监测"));
+  EXPECT_EQ(Started(), "1 1");
+  ClickAndAwaitUpload("结束监测");
+  EXPECT_EQ(Report("alldevice_lua_summary.csv"),
+            Format("{0}ui,Bag.Open,3,18,100,400,4\nui,Bag.Close,1,2,5,10,2\n", kSummaryHeaderForTest));
+}
+
+TEST_F(LuaKind, AnotherModeWritesOutTheRunningOneAndTheCompletionCheckRestartsTheSameMode) {
+  Boot();
+  Click(ItemButton("打开LuaProfile"));
+  ClickAndAwaitUpload("开始Mem");
+  EXPECT_EQ(Started(), "1 2");
+  EXPECT_TRUE(ItemButton("结束Mem"));
+  EXPECT_THAT(Report("_luasummary.csv"), HasSubstr("Bag.Open"));
+
+  Lua("needComplete = true");
+  RunFrames(90);
+  EXPECT_THAT(Report("_luamem.csv"), StartsWith("tag, name, costMem(kb), totalCostmem(kb), selfCostMem(kb), "));
+  EXPECT_THAT(Started(), StartsWith("1 2 2"));
+  EXPECT_THAT(Started(), Not(HasSubstr(" 0")));
+}
+
+TEST_F(LuaKind, AFailedDownloadOfTheSharedSummaryUploadsNothingMore) {
+  HttpServer service;
+  service.Serve("/profile/report", "ok");
+  service.Inject("/json/alldevice_lua_summary.csv", HttpServer::Fault::ServerError);
+  Boot(service.GetUrl("/profile/report"));
+  Click(ItemButton("打开LuaProfile"));
+  ClickAndAwaitUpload("结束监测");
+  EXPECT_THAT(Console(), StartsWith("上传失败，原因：合并汇总记录失败，"));
+  ASSERT_EQ(service.CountRequests("/profile/report"), 1);
+  EXPECT_THAT(service.GetRequests("/profile/report")[0].body, HasSubstr("_luasummary.csv"));
+}
+
+TEST_F(LuaKind, EmbeddedTracesGoToTheLogCollectionServiceOnlyWhenOneIsSet) {
+  HttpServer collector;
+  collector.Serve("/profile/report", "ok");
+  Boot();
+  Lua(R"(
+    WebGLEmbedLuaProfile.Profile('{"name": "a"},', true)
+    WebGLEmbedLuaProfile.Profile('{"name": "é"},', true)
+    size = WebGLEmbedLuaProfile.GetCacheSize()
+    WebGLEmbedLuaProfile.Report("trace.json", true)
+  )");
+  // Two bytes for each character, "é" being one.
+  EXPECT_EQ(Lua("return size"), "56");
+  EXPECT_EQ(Lua("return WebGLEmbedLuaProfile.GetCacheSize()"), "0");
+  RunFrames(5);
+  EXPECT_EQ(collector.CountRequests(), 0);
+
+  WebGLChannelAgent::GetSetting().logCollectUrl = collector.GetUrl();
+  Lua(R"(WebGLEmbedLuaProfile.Profile('{"name": "b"},', false) WebGLEmbedLuaProfile.Report("mem.json", false))");
+  ASSERT_TRUE(RunUntil([&] { return collector.CountRequests("/profile/report") == 1; }));
+  const HttpServer::Request request = collector.GetRequests("/profile/report")[0];
+  EXPECT_EQ(request.target, "/profile/report?game_id=M9_vl_qot");
+  EXPECT_THAT(request.body, HasSubstr("{\n\"traceEvents\": [\n{\"name\": \"b\"}]}"));
+  // Said only once the service has the file.
+  std::string said;
+  ASSERT_TRUE(RunUntil([&] {
+    for (const std::string& line : TakeErrors()) said += line + "\n";
+    return Contains(said, "UploadFile Succ mem.json");
+  })) << said;
 }
 
 /// The error log against a report service that fails on demand.

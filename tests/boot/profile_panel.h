@@ -38,9 +38,9 @@ class ProfilePanel : public ClientTest {
     const Ref<Transform> found = GameRoot::Instance->GetTransform()->Find(Format("UILayer/ProfileWindow{0}", path));
     return found ? found->GetSceneObject() : nullptr;
   }
-  /// The button of a profile kind, by its label's text.
+  /// The shown button of a profile kind, by its label's text.
   static Ref<SceneObject> ItemButton(std::string_view label) {
-    for (const Ref<Text>& text : Panel("/BackGround/Panel")->GetComponentsInChildren<Text>(true)) {
+    for (const Ref<Text>& text : Panel("/BackGround/Panel")->GetComponentsInChildren<Text>(false)) {
       if (text->GetText() == label) return text->GetTransform()->GetParent()->GetSceneObject();
     }
     return nullptr;
