@@ -2,6 +2,7 @@
 
 #include "content/packs/webgl_lua_confuse.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
+#include "diagnostics/kinds/webgl_place_profiles.h"
 #include "diagnostics/webgl_base_profile.h"
 #include "diagnostics/webgl_generate_reports.h"
 #include "diagnostics/webgl_profile_kinds.h"
@@ -9,6 +10,7 @@
 #include "engine/lua/lua_state.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "host/page/webgl_js_utility.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
 #include "ui/toolkit/controls/selectable.h"
@@ -132,6 +134,9 @@ void ProfileWindow::Open() {
   WebGLProfiles::SetPixelRatioAction(&WebGLChannelAgent::GetDevicePixelRatio, &WebGLChannelAgent::SetDevicePixelRatio);
   WebGLProfiles::SetLuaCollectgarbageAction(hostCalls_.luaCollectgarbage);
   InstallKindHosts(setting);
+  static_cast<WebGLGLRenderInfoProfile*>(WebGLProfiles::GetProfile(Type::WebGLGLRenderInfoProfile).get())
+      ->SetProfileGLRenderInfoAction(&WebGLJSUtility::WebJS_OpenProfileGLRenderInfo,
+                                     &WebGLJSUtility::WebJS_StopProfileGLRenderInfo);
   LuaProfile()->SetIsAutoLuaProfile(setting.autoLuaProfile, WebGLLuaConfuse::isReadLuaInAssetBundle,
                                     setting.autoLuaMemProfile);
 

@@ -3,6 +3,7 @@
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
+#include "diagnostics/kinds/webgl_place_profiles.h"
 #include "diagnostics/kinds/webgl_scene_object_profiles.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
@@ -33,6 +34,12 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLLoadProfile>();
     case WebGLProfileType::WebGLLuaProfile:
       return std::make_shared<WebGLLuaProfile>();
+    case WebGLProfileType::WebGLGLRenderInfoProfile:
+      return std::make_shared<WebGLGLRenderInfoProfile>();
+    case WebGLProfileType::WebGLSceneProfile:
+      return std::make_shared<WebGLSceneProfile>();
+    case WebGLProfileType::WebGLUIProfile:
+      return std::make_shared<WebGLUIProfile>();
     case WebGLProfileType::WebGLGoProfile:
       return std::make_shared<WebGLGoProfile>();
     case WebGLProfileType::WebGLEffectProfile:

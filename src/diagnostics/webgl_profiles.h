@@ -110,6 +110,8 @@ class WebGLProfiles {
 
   // The web page's messages to its kinds.
   static void ConsoleErrorLog(std::string_view errorLog);
+  /// 17 integers joined by "|": GL statistics since the page's last message.
+  static void SetWebGLRenderInfo(std::string_view info);
 
   // The download queue's, pack reader's, audio back end's and pools' hooks. A priority is a
   // WebGLLoadUtility::LoadPriority, which this header cannot name.

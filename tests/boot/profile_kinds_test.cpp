@@ -194,6 +194,55 @@ TEST_F(ProfileKinds, DownloadNamesOnAContentBaseAreLoggedByTheirPath) {
   EXPECT_EQ(WebGLDownloadProfile::GetShortName("music/town.ogg"), "music/town.ogg");
 }
 
+/// What the page sends: `frames` frames' worth of statistics whose per-frame draw calls are `dc`, with `sceneDc` of
+/// them in scene shaders and `uiDc` in UI shaders.
+std::string RenderInfo(int frames, int dc, int sceneDc, int uiDc, int triangles = 0) {
+  return Format("{0}|{1}|{2}|{3}|{4}|{5}|{6}|0|0|0|0|0|0|0|{7}|0|0", 3 * 1048576, 1048576, dc * frames,
+                triangles * frames, 2 * dc * frames, sceneDc * frames, triangles * frames, uiDc * frames);
+}
+
+TEST_F(ProfileKinds, ScenesKeepTheirBestVisitAndViewsTheDrawCallsWhileTopmost) {
+  WebGLProfiles::OnLoadSceneBegin("town");
+  RunFrames(5);
+  WebGLProfiles::OnLoadSceneEnd("town");
+  // A visit of 100 frames: 99 of 1/60 s, among them samples of 100, 200 and 0 scene draw calls and of 123,456
+  // triangles, and one of 0.1 s. The first message only sets the frame that the next one counts from.
+  WebGLProfiles::SetWebGLRenderInfo(RenderInfo(1, 0, 0, 0));
+  for (const int dc : {100, 200, 0}) {
+    RunFrames(4, 1.0 / 60);
+    WebGLProfiles::SetWebGLRenderInfo(RenderInfo(4, dc + 10, dc, 10, 123'456));
+  }
+  RunFrames(87, 1.0 / 60);
+  RunFrames(1, 0.1);
+  // Opening the next visit closes this one.
+  WebGLProfiles::OnLoadSceneBegin("field");
+
+  WebGLProfiles::OnOtherEvent("OpenView Bag");
+  WebGLProfiles::OnOtherEvent("OpenView Shop");
+  RunFrames(4);
+  // 92 frames since the last message.
+  WebGLProfiles::SetWebGLRenderInfo(RenderInfo(92, 90, 0, 80));
+  WebGLProfiles::OnOtherEvent("CloseView Shop");
+  RunFrames(4);
+  WebGLProfiles::SetWebGLRenderInfo(RenderInfo(4, 60, 0, 50));
+  WebGLProfiles::OnOtherEvent("CloseView Bag");
+  StopAndUpload("Scene");
+  StopAndUpload("UI");
+  StopAndUpload("GLRenderInfo");
+
+  EXPECT_THAT(Report("_scene.csv"), EndsWith("\ntown,1,1,57.1,10.0,150,200,123,123\n"));
+  EXPECT_THAT(Report("_ui.csv"), EndsWith("\nShop,1,0,80\nBag,1,0,50\n"));
+  const std::vector<std::string> dcGraph = Lines(Report("_dc_graph.csv"));
+  ASSERT_EQ(dcGraph.size(), 7u) << Report("_dc_graph.csv");
+  EXPECT_EQ(dcGraph[0], "all,scene,role,effect,ui,Event");
+  // Each row ends with the events of its second.
+  EXPECT_THAT(dcGraph[1], StartsWith("110,100,0,0,10,"));
+  EXPECT_THAT(dcGraph[1], EndsWith("Show{avgDC all:96 scene:60 role:0 effect:0 ui:32}"));
+  EXPECT_THAT(dcGraph[3], StartsWith("10,0,0,0,10,"));
+  EXPECT_THAT(Report("_glrenderinfo_graph.csv"), HasSubstr("\n3,1,110,123,"));
+  EXPECT_THAT(Report("_glrenderinfo_graph.csv"), HasSubstr("Show{avgBD:3m avgSBD:1m avgDC:96 avgTri:74k glCmd:192}"));
+}
+
 /// Templates for the scene-object pool: an effect of two particle systems and a plain prop.
 class SceneObjectKinds : public ProfilePanel {
  protected:

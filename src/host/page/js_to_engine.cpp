@@ -25,6 +25,7 @@ TAVRINE_DEFINE(JsToEngine, "JsToEngine") {
   type.Operation("OnFocusCanvas", &JsToEngine::OnFocusCanvas);
   type.Operation("OnRecordGLBufferData", &JsToEngine::OnRecordGLBufferData);
   type.Operation("ConsoleErrorLog", &JsToEngine::ConsoleErrorLog);
+  type.Operation("SetWebGLRenderInfo", &JsToEngine::SetWebGLRenderInfo);
 }
 
 void JsToEngine::Initialize() {
@@ -36,6 +37,7 @@ void JsToEngine::OnTouchMove(const std::string& info) { PassTouches(&WebGLTouch:
 void JsToEngine::OnTouchEnd(const std::string& info) { PassTouches(&WebGLTouch::OnWebTouchEnd, info); }
 void JsToEngine::OnTouchCancel(const std::string& info) { PassTouches(&WebGLTouch::OnWebTouchCancel, info); }
 void JsToEngine::OnRecordGLBufferData(int size) { WebGLJSGC::OnRecordGLBufferData(size); }
+void JsToEngine::SetWebGLRenderInfo(const std::string& info) { WebGLProfiles::SetWebGLRenderInfo(info); }
 void JsToEngine::ConsoleErrorLog(const std::string& errorLog) { WebGLProfiles::ConsoleErrorLog(errorLog); }
 
 }  // namespace tavrine

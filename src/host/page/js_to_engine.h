@@ -21,6 +21,8 @@ class JsToEngine : public SceneSingleton<JsToEngine> {
   void OnTouchCancel(const std::string& info);
   void OnFocusCanvas(int focus) { isFocusEngine = focus != 0; }
   void OnRecordGLBufferData(int size);
+  /// GL statistics, for the render-information profile.
+  void SetWebGLRenderInfo(const std::string& info);
   /// An error line of the page's console, for the error-log profile.
   void ConsoleErrorLog(const std::string& errorLog);
 
