@@ -1,6 +1,7 @@
 #include "diagnostics/profile_window.h"
 
 #include "content/packs/webgl_lua_confuse.h"
+#include "diagnostics/kinds/webgl_frame_debug_profile.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
 #include "diagnostics/kinds/webgl_place_profiles.h"
 #include "diagnostics/webgl_base_profile.h"
@@ -137,6 +138,9 @@ void ProfileWindow::Open() {
   static_cast<WebGLGLRenderInfoProfile*>(WebGLProfiles::GetProfile(Type::WebGLGLRenderInfoProfile).get())
       ->SetProfileGLRenderInfoAction(&WebGLJSUtility::WebJS_OpenProfileGLRenderInfo,
                                      &WebGLJSUtility::WebJS_StopProfileGLRenderInfo);
+  static_cast<WebGLFrameDebugProfile*>(WebGLProfiles::GetProfile(Type::WebGLFrameDebugProfile).get())
+      ->SetFrameDebugAction(&WebGLJSUtility::WebJS_StartProfileFrameDebug, &WebGLJSUtility::WebJS_StopProfileFrameDebug,
+                            &WebGLJSUtility::WebJS_AddProfileFrameTag);
   LuaProfile()->SetIsAutoLuaProfile(setting.autoLuaProfile, WebGLLuaConfuse::isReadLuaInAssetBundle,
                                     setting.autoLuaMemProfile);
 

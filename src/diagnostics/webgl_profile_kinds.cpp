@@ -1,5 +1,6 @@
 #include "diagnostics/webgl_profile_kinds.h"
 
+#include "diagnostics/kinds/webgl_frame_debug_profile.h"
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
@@ -40,6 +41,8 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLSceneProfile>();
     case WebGLProfileType::WebGLUIProfile:
       return std::make_shared<WebGLUIProfile>();
+    case WebGLProfileType::WebGLFrameDebugProfile:
+      return std::make_shared<WebGLFrameDebugProfile>();
     case WebGLProfileType::WebGLGoProfile:
       return std::make_shared<WebGLGoProfile>();
     case WebGLProfileType::WebGLEffectProfile:

@@ -112,6 +112,8 @@ class WebGLProfiles {
   static void ConsoleErrorLog(std::string_view errorLog);
   /// 17 integers joined by "|": GL statistics since the page's last message.
   static void SetWebGLRenderInfo(std::string_view info);
+  static void SetFrameDebugGLCmdNames(std::string_view glCmdNames);
+  static void OnCaptureFrameDebugCmdData(std::string_view frameCmdData);
 
   // The download queue's, pack reader's, audio back end's and pools' hooks. A priority is a
   // WebGLLoadUtility::LoadPriority, which this header cannot name.

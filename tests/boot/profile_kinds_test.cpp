@@ -5,6 +5,7 @@
 #include "boot/profile_panel.h"
 #include "content/download/webgl_update_url.h"
 #include "core/srp_time.h"
+#include "diagnostics/kinds/webgl_frame_debug_profile.h"
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
@@ -241,6 +242,30 @@ TEST_F(ProfileKinds, ScenesKeepTheirBestVisitAndViewsTheDrawCallsWhileTopmost) {
   EXPECT_THAT(dcGraph[3], StartsWith("10,0,0,0,10,"));
   EXPECT_THAT(Report("_glrenderinfo_graph.csv"), HasSubstr("\n3,1,110,123,"));
   EXPECT_THAT(Report("_glrenderinfo_graph.csv"), HasSubstr("Show{avgBD:3m avgSBD:1m avgDC:96 avgTri:74k glCmd:192}"));
+}
+
+TEST_F(ProfileKinds, FrameDebugTagsTheFramesAndListsACapturedStreamByShaderGroup) {
+  auto& debug = *ProfileOf<WebGLFrameDebugProfile>(WebGLProfileType::WebGLFrameDebugProfile);
+  std::vector<int> tags;
+  debug.SetFrameDebugAction({}, {}, [&](int tag) { tags.push_back(tag); });
+  debug.Start();
+  RunFrames();
+  EXPECT_THAT(tags, testing::IsSupersetOf({10000, 1000, 1002, 1005}));
+  // No page captures on this host, so the stop answers at once.
+  std::optional<bool> answer;
+  debug.Stop([&](bool success, const std::string&) { answer = success; });
+  EXPECT_EQ(answer, false);
+
+  debug.SetFrameDebugGLCmdNames("a b c d e f g _glUseProgram h _glDrawElements");
+  debug.OnCaptureFrameDebugCmdData("1000;5;7,2;9;1005;1000;7,x;9;42;1005");
+  ASSERT_TRUE(RunUntil([&] { return !Report("_framedebug.txt").empty(); }));
+  const std::string text = Report("_framedebug.txt");
+  EXPECT_THAT(text, StartsWith("【FrameDebug汇总分析】\n第1帧, 指令总数:3\nShader/Unknown:0     Shader/Scene:0     "
+                               "Shader/Role:3     "));
+  EXPECT_THAT(text, HasSubstr("\n\n########第1帧开始######## \nf\n_glUseProgram Shader/Role\n"
+                              "_glDrawElements Shader/Role\n########第1帧结束########  \n\n\n"));
+  // A parameter that is no number keeps the group; an id past the names is unknown.
+  EXPECT_THAT(text, HasSubstr("_glUseProgram Shader/Role\n_glDrawElements Shader/Role\nUnknowCmdName\n"));
 }
 
 /// Templates for the scene-object pool: an effect of two particle systems and a plain prop.

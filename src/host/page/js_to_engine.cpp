@@ -26,6 +26,8 @@ TAVRINE_DEFINE(JsToEngine, "JsToEngine") {
   type.Operation("OnRecordGLBufferData", &JsToEngine::OnRecordGLBufferData);
   type.Operation("ConsoleErrorLog", &JsToEngine::ConsoleErrorLog);
   type.Operation("SetWebGLRenderInfo", &JsToEngine::SetWebGLRenderInfo);
+  type.Operation("SetFrameDebugGLCmdNames", &JsToEngine::SetFrameDebugGLCmdNames);
+  type.Operation("OnCaptureFrameDebugCmdData", &JsToEngine::OnCaptureFrameDebugCmdData);
 }
 
 void JsToEngine::Initialize() {
@@ -38,6 +40,10 @@ void JsToEngine::OnTouchEnd(const std::string& info) { PassTouches(&WebGLTouch::
 void JsToEngine::OnTouchCancel(const std::string& info) { PassTouches(&WebGLTouch::OnWebTouchCancel, info); }
 void JsToEngine::OnRecordGLBufferData(int size) { WebGLJSGC::OnRecordGLBufferData(size); }
 void JsToEngine::SetWebGLRenderInfo(const std::string& info) { WebGLProfiles::SetWebGLRenderInfo(info); }
+void JsToEngine::SetFrameDebugGLCmdNames(const std::string& names) { WebGLProfiles::SetFrameDebugGLCmdNames(names); }
+void JsToEngine::OnCaptureFrameDebugCmdData(const std::string& data) {
+  WebGLProfiles::OnCaptureFrameDebugCmdData(data);
+}
 void JsToEngine::ConsoleErrorLog(const std::string& errorLog) { WebGLProfiles::ConsoleErrorLog(errorLog); }
 
 }  // namespace tavrine

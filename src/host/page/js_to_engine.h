@@ -23,6 +23,9 @@ class JsToEngine : public SceneSingleton<JsToEngine> {
   void OnRecordGLBufferData(int size);
   /// GL statistics, for the render-information profile.
   void SetWebGLRenderInfo(const std::string& info);
+  /// The GL command names and a captured frame, for the frame-debug profile.
+  void SetFrameDebugGLCmdNames(const std::string& names);
+  void OnCaptureFrameDebugCmdData(const std::string& data);
   /// An error line of the page's console, for the error-log profile.
   void ConsoleErrorLog(const std::string& errorLog);
 
