@@ -5,6 +5,7 @@
 #include "diagnostics/kinds/webgl_health_profiles.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
 #include "diagnostics/kinds/webgl_place_profiles.h"
+#include "diagnostics/kinds/webgl_power_profiles.h"
 #include "diagnostics/kinds/webgl_scene_object_profiles.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
@@ -43,6 +44,8 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLUIProfile>();
     case WebGLProfileType::WebGLFrameDebugProfile:
       return std::make_shared<WebGLFrameDebugProfile>();
+    case WebGLProfileType::WebGLParticleSystemProfile:
+      return std::make_shared<WebGLParticleSystemProfile>();
     case WebGLProfileType::WebGLGoProfile:
       return std::make_shared<WebGLGoProfile>();
     case WebGLProfileType::WebGLEffectProfile:

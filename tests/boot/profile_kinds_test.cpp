@@ -35,10 +35,6 @@ class ProfileKinds : public ProfilePanel {
     const int second = static_cast<int>(SRPTime::GetFrameTime());
     while (static_cast<int>(SRPTime::GetFrameTime()) == second) RunFrames();
   }
-  static std::vector<std::string> Lines(const std::string& text) {
-    const std::vector<std::string_view> parts = Split(text, '\n');
-    return {parts.begin(), parts.end()};
-  }
 };
 
 TEST_F(ProfileKinds, FrameRateWritesARowEachSecondWithItsRateAndLongestFrame) {
@@ -427,6 +423,29 @@ TEST_F(LuaKind, EmbeddedTracesGoToTheLogCollectionServiceOnlyWhenOneIsSet) {
     for (const std::string& line : TakeErrors()) said += line + "\n";
     return Contains(said, "UploadFile Succ mem.json");
   })) << said;
+}
+
+TEST_F(SceneObjectKinds, ParticleSystemsAddTheLastActivationOfEachDestroyedEffect) {
+  const Ref<SceneObject> brief = Create("effects", "glow.template");
+  RunFrames(1, 5.0);
+  brief->SetActive(false);
+  RunFrames(1, 5.0);
+  brief->SetActive(true);
+  RunFrames(1, 2.0);
+  brief->SetActive(false);
+  DestroyImmediate(brief);
+  // One still active at the report counts up to it: 2 s and 150 s, so 152 s a system.
+  const Ref<SceneObject> lasting = Create("effects", "glow.template");
+  const float since = SRPTime::GetFrameTime();
+  while (SRPTime::GetFrameTime() - since < 150) RunFrames(1, 1.0);
+  StopAndUpload("ParticleSystem");
+
+  const std::string csv = Report("_particlesystem.csv");
+  const std::vector<std::string> lines = Lines(csv);
+  ASSERT_EQ(lines.size(), 4u) << csv;
+  EXPECT_EQ(lines[0], "power, goName, particleName, totalActiveTime(s), maxParticleCount, triangleCount");
+  EXPECT_THAT(lines[1], ContainsRegex("^1\\.5, glow, Core, 152, 1000, 0$"));
+  EXPECT_THAT(lines[2], ContainsRegex(", glow, Sparks, 152, 1000, 0$"));
 }
 
 /// The error log against a report service that fails on demand.

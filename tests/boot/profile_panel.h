@@ -10,6 +10,7 @@
 
 #include "content/served/content_server.h"
 #include "diagnostics/profile_window.h"
+#include "engine/base/text.h"
 #include "host/webgl_plat_setting.h"
 #include "support/client/client_test.h"
 #include "ui/toolkit/controls/selectable.h"
@@ -62,6 +63,12 @@ class ProfilePanel : public ClientTest {
       if (entry.path().native().ends_with(suffix)) return ReadTextFile(entry.path()).value_or("");
     }
     return "";
+  }
+
+  /// Split at line breaks; a text that ends with one has an empty last line.
+  static std::vector<std::string> Lines(const std::string& text) {
+    const std::vector<std::string_view> parts = Split(text, '\n');
+    return {parts.begin(), parts.end()};
   }
 
   TempFolder folder;

@@ -253,7 +253,7 @@ void WebGLSceneProfile::TryRecordScene() {
   sceneItem.reset();
 }
 
-std::string WebGLSceneProfile::WriteCsv() const {
+std::string WebGLSceneProfile::WriteCsv() {
   std::string csv = "name, enterCount, totalTime(s), fps, 1%low, avgDC, maxDC, avgTriangle(k), maxTriangle(k)\n";
   for (const auto& [name, r] : recordDic) {
     csv += Format("{0},{1},{2},{3:0.0},{4:0.0},{5},{6},{7},{8}\n", r.sceneName, r.enterCount,
@@ -292,7 +292,7 @@ void WebGLUIProfile::RecordGLRenderInfo(int dc) {
   if (isOpen && !openViewList.empty()) openViewList.back().dc = std::max(openViewList.back().dc, dc);
 }
 
-std::string WebGLUIProfile::WriteCsv() const {
+std::string WebGLUIProfile::WriteCsv() {
   std::string csv = "name, openCount, totalTime(s), dc\n";
   for (const auto& [name, r] : recordDic) {
     csv += Format("{0},{1},{2},{3}\n", r.name, r.openCount, static_cast<int>(r.totalTime), r.dc);

@@ -91,7 +91,7 @@ class WebGLSceneProfile final : public WebGLCsvProfile {
 
  private:
   void TryRecordScene();
-  std::string WriteCsv() const override;
+  std::string WriteCsv() override;
 
   std::vector<GLRenderInfoItem> glRenderInfoList_;
 };
@@ -125,7 +125,7 @@ class WebGLUIProfile final : public WebGLCsvProfile {
  private:
   void OnOpenView(std::string_view name);
   void OnCloseView(std::string_view name);
-  std::string WriteCsv() const override;
+  std::string WriteCsv() override;
 };
 
 }  // namespace tavrine

@@ -58,7 +58,7 @@ void WebGLGoProfile::OnCreateSceneObject(std::string_view bundleName, std::strin
   item.frame = Time::GetFrameCount();
 }
 
-std::string WebGLGoProfile::WriteCsv() const {
+std::string WebGLGoProfile::WriteCsv() {
   std::string csv = "Name, AssetBundle, InstantCount, Priority, ParticleCount, frame\n";
   for (const auto& [bundleName, assets] : goItemDic) {
     for (const auto& [assetName, item] : assets) {
@@ -127,7 +127,7 @@ void WebGLEffectProfile::CalcEffectInfo(SRPEffect& effect, EffectItem& item) {
     item.orderError = HasOrderError(*attach);
 }
 
-std::string WebGLEffectProfile::WriteCsv() const {
+std::string WebGLEffectProfile::WriteCsv() {
   std::string csv = "abName, assetName, rendererCount, particleSystemCount, maxActiveCount, orderError\n";
   for (const auto& [bundleName, assets] : abEffectsDic) {
     for (const auto& [assetName, item] : assets) {

@@ -28,7 +28,7 @@ class WebGLGoProfile final : public WebGLCsvProfile {
   OrderedMap<std::string, OrderedMap<std::string, GoItem>> goItemDic;
 
  private:
-  std::string WriteCsv() const override;
+  std::string WriteCsv() override;
 };
 
 /// For each effect template: its renderers and particle systems, the most of its instances active at once, and
@@ -56,7 +56,7 @@ class WebGLEffectProfile final : public WebGLCsvProfile {
  private:
   EffectItem* TryGetEffectItem(SRPEffect& effect);
   static void CalcEffectInfo(SRPEffect& effect, EffectItem& item);
-  std::string WriteCsv() const override;
+  std::string WriteCsv() override;
 
   /// Tied components by id; the records stay where they are in `abEffectsDic`.
   std::unordered_map<int, EffectItem*> effectDic_;

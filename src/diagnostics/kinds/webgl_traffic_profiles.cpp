@@ -100,7 +100,7 @@ void WebGLDownloadProfile::AddEventName(std::string_view eventName) {
       {.recordType = RecordType::Event, .name = Format("【Event】{0}", eventName), .reqDownloadTime = Now()});
 }
 
-std::string WebGLDownloadProfile::WriteCsv() const {
+std::string WebGLDownloadProfile::WriteCsv() {
   std::string csv = "Index, Name, Time(s), CostTime(s), WaitFrameInQueue, Size(kb), Priority, RoleLevel, Count\n";
   for (size_t i = 0; i < downloadList.size(); ++i) {
     const DownloadItem& item = downloadList[i];
@@ -158,7 +158,7 @@ void WebGLLoadProfile::AddEventName(std::string_view eventName) {
   loadList.push_back({.recordType = RecordType::Event, .assetName = Format("【Event】{0}", eventName), .time = Now()});
 }
 
-std::string WebGLLoadProfile::WriteCsv() const {
+std::string WebGLLoadProfile::WriteCsv() {
   std::string csv =
       "Index, Name, AssetBundle, Time(s), WaitDownloadFrame, WaitLoadFrame, Async, Priority, RoleLevel, Count\n";
   for (size_t i = 0; i < loadList.size(); ++i) {

@@ -41,7 +41,7 @@ class WebGLDownloadProfile final : public WebGLCsvProfile {
   bool isInsertEvent = true;
 
  private:
-  std::string WriteCsv() const override;
+  std::string WriteCsv() override;
 
   /// Places in `downloadList`, by short name.
   std::unordered_map<std::string, size_t> downloadDic_;
@@ -78,7 +78,7 @@ class WebGLLoadProfile final : public WebGLCsvProfile {
 
  private:
   LoadItem* Find(std::string_view bundleName, std::string_view assetName);
-  std::string WriteCsv() const override;
+  std::string WriteCsv() override;
 
   /// Places in `loadList`, by bundle and asset name.
   std::unordered_map<std::string, std::unordered_map<std::string, size_t>> abAssetLoadDic_;
