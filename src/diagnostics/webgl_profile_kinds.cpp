@@ -46,6 +46,8 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLFrameDebugProfile>();
     case WebGLProfileType::WebGLParticleSystemProfile:
       return std::make_shared<WebGLParticleSystemProfile>();
+    case WebGLProfileType::WebGLSkinProfile:
+      return std::make_shared<WebGLSkinProfile>();
     case WebGLProfileType::WebGLGoProfile:
       return std::make_shared<WebGLGoProfile>();
     case WebGLProfileType::WebGLEffectProfile:

@@ -12,6 +12,8 @@
 #include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/gfx/components/skinned_renderer.h"
+#include "features/effects/srp_effect.h"
 #include "host/webgl_channel_agent.h"
 #include "support/engine/http_server.h"
 
@@ -262,6 +264,29 @@ TEST_F(ProfileKinds, FrameDebugTagsTheFramesAndListsACapturedStreamByShaderGroup
                               "_glDrawElements Shader/Role\n########第1帧结束########  \n\n\n"));
   // A parameter that is no number keeps the group; an id past the names is unknown.
   EXPECT_THAT(text, HasSubstr("_glUseProgram Shader/Role\n_glDrawElements Shader/Role\nUnknowCmdName\n"));
+}
+
+TEST_F(ProfileKinds, SkinsCountTheTrianglesOfEachLevelUnderTheMeshsBaseName) {
+  MeshData data;
+  data.positions.resize(4);
+  for (int i = 0; i < 500; ++i) data.AddQuad(0);
+  const Ref<Mesh> mesh = Mesh::Create(std::move(data));
+  mesh->SetName("cape_lod1");
+  // An effect that the scene-object pool did not make, so it goes by its own name.
+  const Ref<SceneObject> wolf = SceneObject::Create("Wolf(Clone)");
+  wolf->SetActive(false);
+  const Ref<SceneObject> cape = SceneObject::Create("Cape");
+  cape->GetTransform()->SetParent(wolf->GetTransform());
+  const Ref<SkinnedRenderer> skinned = cape->AddComponent<SkinnedRenderer>();
+  skinned->mesh = mesh;
+  wolf->AddComponent<SRPEffect>()->cullingRendererList = {{.renderer = skinned, .size = 1}};
+  wolf->SetActive(true);
+  RunFrames(1, 4.0);
+  wolf->SetActive(false);
+  DestroyImmediate(wolf);
+  StopAndUpload("Skin");
+
+  EXPECT_THAT(Report("_skin.csv"), EndsWith("\n0.3, -, Wolf, Cape, cape, 4, -, 1000, -\n"));
 }
 
 /// Templates for the scene-object pool: an effect of two particle systems and a plain prop.
