@@ -8,6 +8,7 @@
 #include "diagnostics/kinds/webgl_frame_debug_profile.h"
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
+#include "diagnostics/kinds/webgl_place_profiles.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
@@ -61,13 +62,20 @@ TEST_F(ProfileKinds, FrameRateWritesARowEachSecondWithItsRateAndLongestFrame) {
   EXPECT_EQ(csv.back(), '\n');
 }
 
-TEST_F(ProfileKinds, FrameRateRingKeepsItsSizeOverTenThousandFrames) {
+TEST_F(ProfileKinds, FrameTimeRingsKeepTheirSizesOverTenThousandFrames) {
   const auto& fps = *ProfileOf<WebGLFpsProfile>(WebGLProfileType::WebGLFpsProfile);
+  const auto& scene = *ProfileOf<WebGLSceneProfile>(WebGLProfileType::WebGLSceneProfile);
+  WebGLProfiles::OnLoadSceneBegin("town");
+  WebGLProfiles::OnLoadSceneEnd("town");
+  RunFrames();
   const size_t capacity = fps.frameList.GetCapacity(), before = fps.frameList.GetCount();
   EXPECT_EQ(capacity, FrameTimeRing::kMaxFrameSaveCount + 1u);
+  EXPECT_EQ(scene.frameList.GetCapacity(), capacity);
   RunFrames(10'000);
   EXPECT_EQ(fps.frameList.GetCount(), before + 10'000);
+  EXPECT_EQ(scene.frameList.GetCount(), 10'001u);
   EXPECT_EQ(fps.frameList.GetCapacity(), capacity);
+  EXPECT_EQ(scene.frameList.GetCapacity(), capacity);
 }
 
 TEST_F(ProfileKinds, CpuTraceListsTheSamplesLongerThanAMillisecondAndEmptiesThemAfterAnUpload) {
