@@ -45,7 +45,14 @@ TEST_F(ProfilePanel, OpensFoldedStartsTheAutomaticKindsAndUploadsAKindOnItsSecon
   RunFrames(2);
 
   const Ref<SceneObject> bundles = ItemButton("结束AssetBundle");
-  if (const char* shots = std::getenv("TAVRINE_SCREENSHOTS")) SaveScreenshot(Path(shots) / "profile_panel.png");
+  if (const char* shots = std::getenv("TAVRINE_SCREENSHOTS")) {
+    // At the size the panel is laid out for, and back.
+    SetScreenSize(1334, 750);
+    RunFrames(2);
+    SaveScreenshot(Path(shots) / "profile_panel.png");
+    SetScreenSize(160, 90);
+    RunFrames(2);
+  }
   Click(bundles);
   ASSERT_TRUE(RunUntil([&] { return Console() == "AssetBundle上传成功"; })) << Console();
   EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "开始AssetBundle");
