@@ -100,7 +100,7 @@ TEST_F(ProfileKinds, CpuTraceListsTheSamplesLongerThanAMillisecondAndEmptiesThem
               EndsWith("},\n{\"name\": \"KelRenderPipeline_Render\", \"ph\": \"X\", \"dur\": 2000, \"ts\": 3004000, "
                        "\"pid\": 1}]}"));
   EXPECT_THAT(trace, Not(HasSubstr("Short")));
-  EXPECT_TRUE(cpu.recordCostTimeList.empty());
+  EXPECT_TRUE(cpu.samples.recordCostTimeList.empty());
 }
 
 TEST_F(ProfileKinds, MemoryTakesOneSampleASecondFromTheMonitor) {

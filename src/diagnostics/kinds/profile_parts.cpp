@@ -20,6 +20,70 @@ int64_t ProfileStopwatch::GetElapsedTicks() const {
   return static_cast<int64_t>((Clock::GetSeconds() - startSeconds_) * static_cast<double>(kFrequency));
 }
 
+namespace {
+
+constexpr int kStepBudget = 1000, kWrittenCost = 11;
+constexpr int64_t kShortestWrittenMicros = 1000;
+
+int64_t ToMicros(int64_t ticks) { return ticks * 1'000'000 / ProfileStopwatch::kFrequency; }
+
+}  // namespace
+
+void TraceSamples::Begin(std::string_view name, int64_t ticks) {
+  const auto [place, isNew] = nameIndexDic.try_emplace(std::string(name), static_cast<int>(namePool.size()));
+  if (isNew) namePool.emplace_back(name);
+  callStacks.push_back(static_cast<int>(recordNameIndexList.size()));
+  recordNameIndexList.push_back(place->second);
+  recordCallTimeStampList.push_back(ticks);
+  recordCostTimeList.push_back(0);
+}
+
+void TraceSamples::End(int64_t ticks) {
+  if (callStacks.empty()) return;
+  const auto at = static_cast<size_t>(callStacks.back());
+  callStacks.pop_back();
+  // A successful upload empties the lists; a sample begun before that has no place left.
+  if (at < recordCostTimeList.size()) recordCostTimeList[at] = ticks - recordCallTimeStampList[at];
+}
+
+void TraceSamples::ClearSamples() {
+  recordNameIndexList.clear();
+  recordCallTimeStampList.clear();
+  recordCostTimeList.clear();
+}
+
+void TraceSamples::BeginReport() {
+  reportStringBuilder_ = "{\n\"traceEvents\": [\n";
+  stepReportCount_ = 0;
+  hasWrittenEvent_ = false;
+  isStepReporting = true;
+}
+
+bool TraceSamples::StepReport() {
+  for (int units = kStepBudget; units > 0 && stepReportCount_ < recordNameIndexList.size();) {
+    const size_t at = stepReportCount_++;
+    const int64_t micros = ToMicros(recordCostTimeList[at]);
+    if (micros <= kShortestWrittenMicros) {
+      units -= 1;
+      continue;
+    }
+    reportStringBuilder_ +=
+        Format("{{\"name\": \"{0}\", \"ph\": \"X\", \"dur\": {1}, \"ts\": {2}, \"pid\": 1}},\n",
+               namePool[static_cast<size_t>(recordNameIndexList[at])], micros, ToMicros(recordCallTimeStampList[at]));
+    hasWrittenEvent_ = true;
+    units -= kWrittenCost;
+  }
+  return stepReportCount_ >= recordNameIndexList.size();
+}
+
+std::string TraceSamples::TakeReport() {
+  isStepReporting = false;
+  // The separator after the last event.
+  if (hasWrittenEvent_) reportStringBuilder_.resize(reportStringBuilder_.size() - 2);
+  reportStringBuilder_ += "]}";
+  return std::exchange(reportStringBuilder_, {});
+}
+
 void FrameTimeRing::Add(float frameSeconds) {
   if (frameList_.capacity() == 0) frameList_.reserve(kMaxFrameSaveCount + 1);
   if (curFramePointer_ > kMaxFrameSaveCount) curFramePointer_ = 0;

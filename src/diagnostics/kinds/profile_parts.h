@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "diagnostics/webgl_profiles.h"
@@ -24,6 +25,37 @@ class ProfileStopwatch {
  private:
   double startSeconds_ = 0;
   bool isRunning_ = false;
+};
+
+/// Named begin and end samples as three parallel lists with an interned name table, and their trace file in the
+/// format that trace viewers read, written over several frames: at most 1000 units of work in each, a sample of 1 ms
+/// or less costing one and being left out, a written one costing 11.
+class TraceSamples {
+ public:
+  void Begin(std::string_view name, int64_t ticks);
+  /// Ends the last sample begun; nothing when there is none.
+  void End(int64_t ticks);
+  void ClearStack() { callStacks.clear(); }
+  /// Empties the samples; the name table stays.
+  void ClearSamples();
+
+  void BeginReport();
+  bool IsReporting() const { return isStepReporting; }
+  /// One frame's share of the report; true when the text is complete.
+  bool StepReport();
+  /// The complete text, which ends the report.
+  std::string TakeReport();
+
+  std::vector<int> callStacks;
+  std::unordered_map<std::string, int> nameIndexDic;
+  std::vector<std::string> namePool;
+  std::vector<int> recordNameIndexList;
+  std::vector<int64_t> recordCallTimeStampList, recordCostTimeList;
+
+ private:
+  bool isStepReporting = false, hasWrittenEvent_ = false;
+  size_t stepReportCount_ = 0;
+  std::string reportStringBuilder_;
 };
 
 /// Frame times of up to an hour at 60 frames a second, with their running sum. Allocated once, at the first Add.

@@ -7,11 +7,8 @@
 namespace tavrine {
 namespace {
 
-constexpr int kStepBudget = 1000, kWrittenCost = 11;
-constexpr int64_t kShortestWrittenMicros = 1000;
 constexpr float kLowPercent = 0.01f;
 
-int64_t ToMicros(int64_t ticks) { return ticks * 1'000'000 / ProfileStopwatch::kFrequency; }
 int64_t ToMillis(int64_t ticks) { return ticks * 1000 / ProfileStopwatch::kFrequency; }
 
 }  // namespace
@@ -26,80 +23,35 @@ void WebGLCpuProfile::Start() {
 void WebGLCpuProfile::Stop(Completion callback) {
   isOpen = false;
   Report(std::move(callback));
-  callStacks.clear();
+  samples.ClearStack();
   startWatch_.Stop();
 }
 
 void WebGLCpuProfile::Begin(std::string_view name) {
-  if (!isOpen) return;
-  const std::string key(name);
-  auto found = nameIndexDic.find(key);
-  if (found == nameIndexDic.end()) {
-    nameIndexDic[key] = static_cast<int>(namePool.size());
-    namePool.push_back(key);
-    found = nameIndexDic.find(key);
-  }
-  callStacks.push_back(static_cast<int>(recordNameIndexList.size()));
-  recordNameIndexList.push_back(found->second);
-  recordCallTimeStampList.push_back(startWatch_.GetElapsedTicks());
-  recordCostTimeList.push_back(0);
+  if (isOpen) samples.Begin(name, startWatch_.GetElapsedTicks());
 }
 
 void WebGLCpuProfile::End() {
-  if (!isOpen || callStacks.empty()) return;
-  const auto at = static_cast<size_t>(callStacks.back());
-  callStacks.pop_back();
-  // A successful upload empties the lists; a sample begun before that has no place left.
-  if (at < recordCostTimeList.size())
-    recordCostTimeList[at] = startWatch_.GetElapsedTicks() - recordCallTimeStampList[at];
+  if (isOpen) samples.End(startWatch_.GetElapsedTicks());
 }
 
 void WebGLCpuProfile::Report(Completion callback) {
-  reportStringBuilder_ = "{\n\"traceEvents\": [\n";
   reportCallback_ = std::move(callback);
-  stepReportCount = 0;
-  hasWrittenEvent_ = false;
-  isStepReporting = true;
-  if (recordNameIndexList.empty()) OnStepReportComplete();
+  samples.BeginReport();
+  if (samples.recordNameIndexList.empty()) OnStepReportComplete();
 }
 
 void WebGLCpuProfile::Update() {
-  if (isStepReporting) UpdateStepReport();
-}
-
-void WebGLCpuProfile::UpdateStepReport() {
-  for (int units = kStepBudget; units > 0 && stepReportCount < recordNameIndexList.size();) {
-    const size_t at = stepReportCount++;
-    const int64_t micros = ToMicros(recordCostTimeList[at]);
-    if (micros <= kShortestWrittenMicros) {
-      units -= 1;
-    } else {
-      reportStringBuilder_ +=
-          Format("{{\"name\": \"{0}\", \"ph\": \"X\", \"dur\": {1}, \"ts\": {2}, \"pid\": 1}},\n",
-                 namePool[static_cast<size_t>(recordNameIndexList[at])], micros, ToMicros(recordCallTimeStampList[at]));
-      hasWrittenEvent_ = true;
-      units -= kWrittenCost;
-    }
-    if (stepReportCount >= recordNameIndexList.size()) return OnStepReportComplete();
-  }
+  if (samples.IsReporting() && samples.StepReport()) OnStepReportComplete();
 }
 
 void WebGLCpuProfile::OnStepReportComplete() {
-  isStepReporting = false;
-  // The separator after the last event.
-  if (hasWrittenEvent_) reportStringBuilder_.resize(reportStringBuilder_.size() - 2);
-  reportStringBuilder_ += "]}";
   const std::weak_ptr self = std::static_pointer_cast<WebGLCpuProfile>(shared_from_this());
   WebGLProfiles::UploadFile(
-      Format("{0}_cpuprofile.json", WebGLProfiles::GetTitle()), std::exchange(reportStringBuilder_, {}),
-      "application/json",
+      Format("{0}_cpuprofile.json", WebGLProfiles::GetTitle()), samples.TakeReport(), "application/json",
       [self, callback = std::exchange(reportCallback_, {})](bool success, const std::string& message) {
         const auto kind = self.lock();
-        if (kind && success) {
-          kind->recordNameIndexList.clear();
-          kind->recordCallTimeStampList.clear();
-          kind->recordCostTimeList.clear();
-        }
+        if (kind && success) kind->samples.ClearSamples();
         if (callback) callback(success, message);
       });
 }

@@ -23,22 +23,13 @@ class WebGLCpuProfile final : public WebGLBaseProfile {
   void Report(Completion callback);
 
   bool isOpen = false;
-  std::vector<int> callStacks;
-  OrderedMap<std::string, int> nameIndexDic;
-  std::vector<std::string> namePool;
-  std::vector<int> recordNameIndexList;
-  std::vector<int64_t> recordCallTimeStampList, recordCostTimeList;
-  bool isStepReporting = false;
-  size_t stepReportCount = 0;
+  TraceSamples samples;
 
  private:
-  void UpdateStepReport();
   void OnStepReportComplete();
 
   ProfileStopwatch startWatch_;
-  std::string reportStringBuilder_;
   Completion reportCallback_;
-  bool hasWrittenEvent_ = false;
 };
 
 /// The frame rate: an hour's ring of frame times for the average and the 1% low, and a row a second with the rate, the
