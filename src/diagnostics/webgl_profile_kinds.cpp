@@ -7,6 +7,7 @@
 #include "diagnostics/kinds/webgl_place_profiles.h"
 #include "diagnostics/kinds/webgl_power_profiles.h"
 #include "diagnostics/kinds/webgl_scene_object_profiles.h"
+#include "diagnostics/kinds/webgl_shader_profile.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
 #include "diagnostics/webgl_profiles.h"
@@ -48,6 +49,8 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLParticleSystemProfile>();
     case WebGLProfileType::WebGLSkinProfile:
       return std::make_shared<WebGLSkinProfile>();
+    case WebGLProfileType::WebGLShaderProfiles:
+      return std::make_shared<WebGLShaderProfile>();
     case WebGLProfileType::WebGLGoProfile:
       return std::make_shared<WebGLGoProfile>();
     case WebGLProfileType::WebGLEffectProfile:

@@ -9,6 +9,7 @@
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
 #include "diagnostics/kinds/webgl_place_profiles.h"
+#include "diagnostics/kinds/webgl_shader_profile.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
@@ -479,6 +480,26 @@ TEST_F(SceneObjectKinds, ParticleSystemsAddTheLastActivationOfEachDestroyedEffec
   EXPECT_EQ(lines[0], "power, goName, particleName, totalActiveTime(s), maxParticleCount, triangleCount");
   EXPECT_THAT(lines[1], ContainsRegex("^1\\.5, glow, Core, 152, 1000, 0$"));
   EXPECT_THAT(lines[2], ContainsRegex(", glow, Sparks, 152, 1000, 0$"));
+}
+
+TEST_F(ProfilePanel, ShaderReadsTheContentsProgramMapAndWritesItsTwoFiles) {
+  BootWithProfiling(
+      true, "",
+      {{"shaders/shaderprogrammap.txt",
+        "7,Scene/Lit,Forward,Scene,FOG\n7,Other,Pass,UI,\n9,UI/Default,Pass,UI,ENABLE_VERSION_TEST\nshort,line"}});
+  Lua(R"(AssetLoadPools.LoadAsset("shaders", "shaderprogrammap.txt", Engine.TextAsset,
+        System.Action_int_Engine_Object(function() end), LoadPriority.Sync, false))");
+  RunFrames(2);
+  Click(Panel("/Toggle"));
+  Click(ItemButton("开始Shader"));
+  const auto& map = WebGLShaderProfile::programMap;
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.at("7").shaderName, "Scene/Lit");
+  EXPECT_EQ(map.at("9").keywords, "ENABLE_VERSION_TEST");
+  StopAndUpload("Shader");
+  EXPECT_EQ(Report("_shaderprofile.json"), "{\n\"traceEvents\": [\n]}");
+  EXPECT_TRUE(
+      std::filesystem::exists(folder / "reports" / Format("{0}_0_shaderresource.txt", WebGLProfiles::GetTitle())));
 }
 
 /// The error log against a report service that fails on demand.
