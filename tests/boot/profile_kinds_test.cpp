@@ -3,6 +3,7 @@
 
 #include "assets/loading/scene_objects.h"
 #include "boot/profile_panel.h"
+#include "content/cache/webgl_shared_buffers.h"
 #include "content/download/webgl_update_url.h"
 #include "core/srp_time.h"
 #include "diagnostics/kinds/webgl_frame_debug_profile.h"
@@ -111,7 +112,11 @@ TEST_F(ProfileKinds, MemoryTakesOneSampleASecondFromTheMonitor) {
   RunFrames(180);
   // Three seconds, and the one just begun.
   EXPECT_EQ(memory.memList.size(), before + 4);
+  WebGLSharedBuffers::TryCompleteLoginLog();
   StopAndUpload("MemProfile");
+  // The shared buffers' notes, with the list of what they hold.
+  EXPECT_THAT(Report("_memlog.txt"), HasSubstr("\nStringPoolBuffer, "));
+  EXPECT_FALSE(WebGLSharedBuffers::addMemoryLog);
 
   const std::vector<std::string> lines = Lines(Report("_mem_graph.csv"));
   ASSERT_EQ(lines.size(), memory.memList.size() + 2);

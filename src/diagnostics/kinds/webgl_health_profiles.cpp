@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "content/cache/webgl_shared_buffers.h"
 #include "core/srp_time.h"
 #include "core/webgl_login_log.h"
 #include "core/webgl_memory.h"
@@ -42,10 +43,21 @@ void WebGLMemoryProfile::AddMemoryLog(std::string_view log) {
   if (isOpen) memLogList.emplace_back(log);
 }
 
-void WebGLMemoryProfile::Start() { isOpen = true; }
+WebGLMemoryProfile::~WebGLMemoryProfile() {
+  if (isOpen) WebGLSharedBuffers::addMemoryLog = {};
+}
+
+void WebGLMemoryProfile::Start() {
+  isOpen = true;
+  // The shared buffers note what they do only while someone listens.
+  WebGLSharedBuffers::addMemoryLog = [self = weak_from_this()](const std::string& log) {
+    if (const auto kind = std::static_pointer_cast<WebGLMemoryProfile>(self.lock())) kind->AddMemoryLog(log);
+  };
+}
 
 void WebGLMemoryProfile::Stop(Completion callback) {
   isOpen = false;
+  WebGLSharedBuffers::addMemoryLog = {};
   Report(std::move(callback));
 }
 

@@ -29,6 +29,7 @@ class WebGLMemoryProfile final : public WebGLBaseProfile {
     float managed = 0, reserve = 0, graphic = 0, lua = 0;
   };
 
+  ~WebGLMemoryProfile() override;
   std::string_view GetClassName() const override { return "SrpEngine.WebGL.WebGLMemoryProfile"; }
 
   bool IsOpen() const { return isOpen; }
