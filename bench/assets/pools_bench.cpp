@@ -3,6 +3,7 @@
 #include "assets/loading/asset_load_pools.h"
 #include "assets/loading/scene_objects.h"
 #include "assets/pools/typed_pools.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/application.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
@@ -122,12 +123,38 @@ void FrameStep(benchmark::State& state) {
   FrameLoop::Shutdown();
 }
 
+/// Handing out a loaded asset, and dropping its lease, with profiling closed, against the same hand-out without the
+/// profiler's hook. The goal is 1.05 times: a closed hook costs one flag test.
+void HandOutWithProfilingClosed(benchmark::State& state) {
+  constexpr int kBatch = 1000;
+  PooledContent content(Sources{{"props/crate/crate.template", "{}"}});
+  const std::string bundle = "props/crate", name = "crate.template";
+  content.Fetch(bundle);
+  WebGLAssetPools& pools = TemplatePools::Instance();
+  const AssetLease<SceneObject> held =
+      TemplatePools::Instance().TryGetOrLoadTemplate(bundle, name, LoadPriority::Sync, false);
+  if (!held || WebGLProfiles::IsOpen()) return state.SkipWithError("the template did not load, or profiling is open");
+
+  const FloorComparison compared = CompareWithFloor(
+      state,
+      [&] {
+        for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(pools.TryGetAsset(bundle, name).Get());
+      },
+      [&] {
+        for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(pools.TryGetAssetUnobserved(bundle, name).Get());
+      });
+  ReportRatio(state, compared);
+  state.counters["handout_ns"] = compared.seconds * 1e9 / kBatch / static_cast<double>(state.iterations());
+  FrameLoop::Shutdown();
+}
+
 BENCHMARK(TakeAndGiveBack)->Iterations(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameStep)
     ->Arg(static_cast<int>(LoadPriority::High))
     ->Arg(static_cast<int>(LoadPriority::WxSync))
     ->Iterations(2000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(HandOutWithProfilingClosed)->Iterations(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavrine

@@ -68,6 +68,11 @@ void StopCulling(const ActorRef& actorRender) {
 
 }  // namespace
 
+const std::vector<Ref<SkinnedRenderer>>& IActorRender::GetSkinnedMeshRenderers() {
+  static const std::vector<Ref<SkinnedRenderer>> none;
+  return none;
+}
+
 void WebGLActors::Initialize() { registry.isInitialized = true; }
 
 void WebGLActors::Update() {

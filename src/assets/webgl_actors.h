@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/math/math.h"
 #include "engine/scene/ref.h"
 
@@ -7,6 +9,7 @@ namespace tavrine {
 
 class MaterialAttach;
 class MeshAttach;
+class SkinnedRenderer;
 
 /// The component that draws an actor, as the choice of its level of detail sees it.
 class IActorRender {
@@ -14,6 +17,8 @@ class IActorRender {
   virtual void GetAttach(Ref<MeshAttach>& meshAttach, Ref<MaterialAttach>& materialAttach) = 0;
   /// Half the size of its bounds.
   virtual Vector3 GetBoundExtents() = 0;
+  /// The skinned renderers that it draws with, for the skin profile; none unless it says.
+  virtual const std::vector<Ref<SkinnedRenderer>>& GetSkinnedMeshRenderers();
 
  protected:
   virtual ~IActorRender() = default;

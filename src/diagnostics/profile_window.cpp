@@ -1,11 +1,17 @@
 #include "diagnostics/profile_window.h"
 
+#include "content/packs/webgl_lua_confuse.h"
+#include "diagnostics/kinds/webgl_frame_debug_profile.h"
+#include "diagnostics/kinds/webgl_lua_profile.h"
+#include "diagnostics/kinds/webgl_place_profiles.h"
 #include "diagnostics/webgl_base_profile.h"
 #include "diagnostics/webgl_generate_reports.h"
 #include "diagnostics/webgl_profile_kinds.h"
 #include "engine/base/format.h"
+#include "engine/lua/lua_state.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "host/page/webgl_js_utility.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
 #include "ui/toolkit/controls/selectable.h"
@@ -63,6 +69,35 @@ void ShowLabel(const ProfileWindow::ProfileItem& item, const std::string& label)
   if (item.text) item.text->SetText(label);
 }
 
+WebGLLuaProfile* LuaProfile() {
+  return static_cast<WebGLLuaProfile*>(WebGLProfiles::GetProfile(Type::WebGLLuaProfile).get());
+}
+
+/// The profiling functions are looked up by name at every call, so that a script may define them late. The table of
+/// globals tests false once the state is gone, and every call then gives the default.
+void BindLuaProfile(LuaState& luaState) {
+  const LuaTable globals = luaState.GetTable("_G");
+  const auto find = [globals, state = &luaState](std::string_view name) {
+    return globals ? state->GetFunction(name, true) : LuaFunction();
+  };
+  LuaProfile()->SetLuaAction(
+      [find](int type) {
+        if (const LuaFunction start = find("StartLuaProfile")) start.Call<void>(type);
+      },
+      [find] {
+        const LuaFunction stop = find("StopLuaProfile");
+        return stop ? stop.Call<std::string>() : std::string();
+      },
+      [find] {
+        const LuaFunction info = find("GetLuaProfileInfo");
+        return info ? info.Call<std::string>() : std::string();
+      },
+      [find] {
+        const LuaFunction check = find("CheckProfileIsNeedComplete");
+        return check && check.Call<bool>();
+      });
+}
+
 }  // namespace
 
 ProfileWindow::ProfileItem::ProfileItem(Type type, std::string name, bool isSubView, bool isAutoOpen)
@@ -100,6 +135,14 @@ void ProfileWindow::Open() {
   WebGLProfiles::SetPixelRatioAction(&WebGLChannelAgent::GetDevicePixelRatio, &WebGLChannelAgent::SetDevicePixelRatio);
   WebGLProfiles::SetLuaCollectgarbageAction(hostCalls_.luaCollectgarbage);
   InstallKindHosts(setting);
+  static_cast<WebGLGLRenderInfoProfile*>(WebGLProfiles::GetProfile(Type::WebGLGLRenderInfoProfile).get())
+      ->SetProfileGLRenderInfoAction(&WebGLJSUtility::WebJS_OpenProfileGLRenderInfo,
+                                     &WebGLJSUtility::WebJS_StopProfileGLRenderInfo);
+  static_cast<WebGLFrameDebugProfile*>(WebGLProfiles::GetProfile(Type::WebGLFrameDebugProfile).get())
+      ->SetFrameDebugAction(&WebGLJSUtility::WebJS_StartProfileFrameDebug, &WebGLJSUtility::WebJS_StopProfileFrameDebug,
+                            &WebGLJSUtility::WebJS_AddProfileFrameTag);
+  LuaProfile()->SetIsAutoLuaProfile(setting.autoLuaProfile, WebGLLuaConfuse::isReadLuaInAssetBundle,
+                                    setting.autoLuaMemProfile);
 
   itemTemplate->SetActive(false);
   subViewTemplate->SetActive(false);
@@ -126,8 +169,9 @@ void ProfileWindow::MakeItems(const Ref<SceneObject>& panel, const Ref<SceneObje
   }
 }
 
-void ProfileWindow::StartGame(LuaState&) {
+void ProfileWindow::StartGame(LuaState& luaState) {
   if (!isOpen) return;
+  BindLuaProfile(luaState);
   // Copies, since a kind's start may run a script that restarts the client.
   const auto items = profileDic;
   for (const auto& item : items) {

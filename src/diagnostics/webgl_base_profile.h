@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "diagnostics/webgl_profiles.h"
 #include "engine/scene/ref.h"
 
@@ -10,7 +12,7 @@ class SceneObject;
 class Text;
 
 /// One kind of profile. A kind overrides what it cares about.
-class WebGLBaseProfile {
+class WebGLBaseProfile : public std::enable_shared_from_this<WebGLBaseProfile> {
  public:
   using Completion = WebGLProfiles::Completion;
   enum class FPSModuleType { Lua };

@@ -57,10 +57,13 @@ void EndLuaSection() {
   Tell(Type::WebGLCpuProfile, &Profile::End);
 }
 
-Routine RoutineDownloadFile(std::string url, WebGLProfiles::Completion callback) {
+constexpr int kNotFound = 404;
+
+Routine RoutineDownloadFile(std::string url, WebGLProfiles::DownloadAnswer callback) {
   const auto request = WebRequest::Get(url, kDownloadTimeout);
   co_await Until([&] { return request->IsDone(); });
-  callback(request->IsSuccess(), request->GetText());
+  const bool isMissing = !request->IsSuccess() && request->GetStatus() == kNotFound;
+  callback(request->IsSuccess(), isMissing, request->GetText());
 }
 
 }  // namespace
@@ -204,7 +207,7 @@ void WebGLProfiles::UploadFile(const std::string& fileName, const std::string& c
   IReportService::instance->UploadFile(fileName, content, mimeType, std::move(callback));
 }
 
-void WebGLProfiles::DownloadFile(std::string_view fileName, Completion callback) {
+void WebGLProfiles::DownloadFile(std::string_view fileName, DownloadAnswer callback) {
   const std::string url = Format("{0}/{1}", Replace(reportUrl, "/profile/report", "/json"), fileName);
   SRPScheduler::RunRoutine(RoutineDownloadFile(url, std::move(callback)));
 }

@@ -108,6 +108,42 @@ class WebGLProfiles {
     if (IsRecording(WebGLProfileType::WebGLAssetProfile)) UseAsset(bundleName, assetName);
   }
 
+  // The web page's messages to its kinds.
+  static void ConsoleErrorLog(std::string_view errorLog);
+  /// 17 integers joined by "|": GL statistics since the page's last message.
+  static void SetWebGLRenderInfo(std::string_view info);
+  static void SetFrameDebugGLCmdNames(std::string_view glCmdNames);
+  static void OnCaptureFrameDebugCmdData(std::string_view frameCmdData);
+
+  // The download queue's, pack reader's, audio back end's and pools' hooks. A priority is a
+  // WebGLLoadUtility::LoadPriority, which this header cannot name.
+  static void OnDownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority) {
+    if (IsRecording(WebGLProfileType::WebGLDownloadProfile)) DownloadStart(name, waitFrameInQueue, loadPriority);
+  }
+  static void OnDownloadComplete(std::string_view name, int64_t byteSize) {
+    if (IsRecording(WebGLProfileType::WebGLDownloadProfile)) DownloadComplete(name, byteSize);
+  }
+  static void OnUnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize) {
+    if (IsRecording(WebGLProfileType::WebGLDownloadProfile)) UnCompressLzma(lzmaName, name, byteSize);
+  }
+  static void OnLoadStart(std::string_view bundleName, std::string_view assetName, int loadPriority, bool isAsync) {
+    if (IsRecording(WebGLProfileType::WebGLLoadProfile)) LoadStart(bundleName, assetName, loadPriority, isAsync);
+  }
+  static void ChangeLoadPriority(std::string_view bundleName, std::string_view assetName, int loadPriority) {
+    if (IsRecording(WebGLProfileType::WebGLLoadProfile)) ChangeLoad(bundleName, assetName, loadPriority);
+  }
+  static void OnLoadComplete(std::string_view bundleName, std::string_view assetName, int waitDownloadFrame,
+                             int waitLoadFrame) {
+    if (IsRecording(WebGLProfileType::WebGLLoadProfile))
+      LoadComplete(bundleName, assetName, waitDownloadFrame, waitLoadFrame);
+  }
+
+  /// The scene-object pool made a fresh instance of a template.
+  static void OnCreateSceneObject(std::string_view bundleName, std::string_view assetName, const Ref<SceneObject>& go,
+                                  int loadPriority) {
+    if (IsRecording(WebGLProfileType::WebGLGoProfile)) CreateSceneObject(bundleName, assetName, go, loadPriority);
+  }
+
   /// Says which class serves a kind, in place of the client's own. A kind without either gets the base class, which
   /// records nothing.
   static void RegisterKind(WebGLProfileType type, Maker make);
@@ -137,8 +173,10 @@ class WebGLProfiles {
   /// Hands a kind's file to the report service; without one the callback hears of the failure.
   static void UploadFile(const std::string& fileName, const std::string& content, const std::string& mimeType,
                          Completion callback);
-  /// Fetches a file that the report service stores. The text is the response's body, also after a failure.
-  static void DownloadFile(std::string_view fileName, Completion callback);
+  /// A fetched file's body, also after a failure; `isMissing` when the service answered that it has no such file.
+  using DownloadAnswer = Callback<void(bool success, bool isMissing, const std::string& text)>;
+  /// Fetches a file that the report service stores.
+  static void DownloadFile(std::string_view fileName, DownloadAnswer callback);
 
  private:
   static void CacheAssetBundle(std::string_view bundleName, int size);
@@ -147,6 +185,15 @@ class WebGLProfiles {
   static void LoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset, int64_t mem);
   static void UnloadAsset(std::string_view bundleName, std::string_view assetName);
   static void UseAsset(std::string_view bundleName, std::string_view assetName);
+  static void CreateSceneObject(std::string_view bundleName, std::string_view assetName, const Ref<SceneObject>& go,
+                                int loadPriority);
+  static void DownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority);
+  static void DownloadComplete(std::string_view name, int64_t byteSize);
+  static void UnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize);
+  static void LoadStart(std::string_view bundleName, std::string_view assetName, int loadPriority, bool isAsync);
+  static void ChangeLoad(std::string_view bundleName, std::string_view assetName, int loadPriority);
+  static void LoadComplete(std::string_view bundleName, std::string_view assetName, int waitDownloadFrame,
+                           int waitLoadFrame);
 
   static inline std::array<bool, static_cast<size_t>(WebGLProfileType::MaxCount)> recording{};
 };

@@ -14,6 +14,7 @@ TAVRINE_DEFINE(WebGLPlatSetting, "SrpEngine.WebGL.WebGLPlatSetting") {
   type.Field("needSDK", &WebGLPlatSetting::needSDK);
   type.Field("isDebug", &WebGLPlatSetting::isDebug);
   type.Field("reportUrl", &WebGLPlatSetting::reportUrl);
+  type.Field("logCollectUrl", &WebGLPlatSetting::logCollectUrl);
   type.Field("useProfile", &WebGLPlatSetting::useProfile);
   type.Field("autoLuaProfile", &WebGLPlatSetting::autoLuaProfile);
   type.Field("autoLuaMemProfile", &WebGLPlatSetting::autoLuaMemProfile);

@@ -29,6 +29,8 @@ class WebGLPlatSetting : public SettingsAsset {
   bool needSDK = false;
   bool isDebug = false;
   std::string reportUrl;
+  /// The base address of the service that collects the scripts' own traces; empty sends them nowhere.
+  std::string logCollectUrl;
   bool useProfile = false;
   bool autoLuaProfile = false;
   bool autoLuaMemProfile = false;

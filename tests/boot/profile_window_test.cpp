@@ -2,58 +2,16 @@
 
 #include <gmock/gmock.h>
 
-#include "content/served/content_server.h"
-#include "diagnostics/profile_window.h"
-#include "host/webgl_plat_setting.h"
-#include "support/client/client_test.h"
-#include "ui/toolkit/controls/selectable.h"
-#include "ui/toolkit/controls/toggle.h"
-#include "ui/toolkit/drawables/text.h"
+#include "boot/profile_panel.h"
+#include "diagnostics/webgl_profiles.h"
+#include "support/engine/http_server.h"
 
 namespace tavrine {
 namespace {
 
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-class ProfilePanel : public ClientTest {
- protected:
-  void BootWithProfiling(bool isOn) {
-    Serve({{"a/note.txt", "hello"}, {"b/other.txt", "bye"}});
-    reports.emplace(content->GetFolder(), folder / "reports", 0);
-    adjustSetting = [this, isOn](WebGLPlatSetting& setting) {
-      setting.useProfile = isOn;
-      setting.reportUrl = reports->GetUrl() + "/profile/report";
-    };
-    Launch();
-    ASSERT_EQ(AwaitBoot(), std::nullopt);
-  }
-
-  static Ref<SceneObject> Panel(std::string_view path = "") {
-    const Ref<Transform> found = GameRoot::Instance->GetTransform()->Find(Format("UILayer/ProfileWindow{0}", path));
-    return found ? found->GetSceneObject() : nullptr;
-  }
-  /// The button of a profile kind, by its label's text.
-  static Ref<SceneObject> ItemButton(std::string_view label) {
-    for (const Ref<Text>& text : Panel("/BackGround/Panel")->GetComponentsInChildren<Text>(true)) {
-      if (text->GetText() == label) return text->GetTransform()->GetParent()->GetSceneObject();
-    }
-    return nullptr;
-  }
-  /// The button's own click event: a pointer click on the panel does not reach its buttons yet.
-  static void Press(const Ref<SceneObject>& button) { button->GetComponent<Button>()->onClick.Invoke(); }
-  static std::string Console() { return Panel("/BackGround/ConsoleTxt")->GetComponent<Text>()->GetText(); }
-
-  std::string Report(std::string_view suffix) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "reports")) {
-      if (entry.path().native().ends_with(suffix)) return ReadTextFile(entry.path()).value_or("");
-    }
-    return "";
-  }
-
-  TempFolder folder;
-  std::optional<ContentServer> reports;
-};
 
 TEST_F(ProfilePanel, StaysHiddenWithProfilingOff) {
   BootWithProfiling(false);
@@ -66,7 +24,7 @@ TEST_F(ProfilePanel, OpensFoldedStartsTheAutomaticKindsAndUploadsAKindOnItsSecon
   ASSERT_TRUE(Panel()->IsActiveSelf());
   EXPECT_FALSE(Panel("/BackGround")->IsActiveSelf());
   EXPECT_FALSE(Panel("/BackGround/Panel/CommonBtn1")->IsActiveSelf());
-  Panel("/Toggle")->GetComponent<Toggle>()->SetIsOn(true);
+  Click(Panel("/Toggle"));
   ASSERT_TRUE(Panel("/BackGround")->IsActiveSelf());
   RunFrames(2);
 
@@ -87,38 +45,51 @@ TEST_F(ProfilePanel, OpensFoldedStartsTheAutomaticKindsAndUploadsAKindOnItsSecon
   RunFrames(2);
 
   const Ref<SceneObject> bundles = ItemButton("结束AssetBundle");
-  if (const char* shots = std::getenv("TAVRINE_SCREENSHOTS")) SaveScreenshot(Path(shots) / "profile_panel.png");
-  Press(bundles);
-  EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "上传中");
-  // A click while the upload runs changes nothing.
-  Press(bundles);
+  if (const char* shots = std::getenv("TAVRINE_SCREENSHOTS")) {
+    // At the size the panel is laid out for, and back.
+    SetScreenSize(1334, 750);
+    RunFrames(2);
+    SaveScreenshot(Path(shots) / "profile_panel.png");
+    SetScreenSize(160, 90);
+    RunFrames(2);
+  }
+  Click(bundles);
   ASSERT_TRUE(RunUntil([&] { return Console() == "AssetBundle上传成功"; })) << Console();
   EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "开始AssetBundle");
   const std::string csv = Report("_ab.csv");
   EXPECT_THAT(csv, StartsWith("Name, LoadCount, UseCount, Mem(kb), ExistTime(s), Active\n"));
 
   const Ref<SceneObject> assets = ItemButton("结束Asset");
-  Press(assets);
+  Click(assets);
   ASSERT_TRUE(RunUntil([&] { return Console() == "Asset上传成功"; })) << Console();
   // A text asset is neither a texture nor a mesh, and is still loaded.
-  EXPECT_THAT(Report("_asset.csv"), HasSubstr("\nnote.txt, a, -, -, -, 1, 0.0, 1, True\n"));
+  EXPECT_THAT(Report("_asset.csv"), ContainsRegex("\nnote.txt, a, -, -, -, 1, [0-9]+\\.[0-9], 1, True\n"));
 
   // The next click starts the kind again, with its records kept.
-  Press(bundles);
+  Click(bundles);
   EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "结束AssetBundle");
 }
 
-TEST_F(ProfilePanel, AFailedUploadShowsItsReasonAndTheNextClickStartsTheKindAgain) {
-  BootWithProfiling(true);
-  Panel("/Toggle")->GetComponent<Toggle>()->SetIsOn(true);
-  RunFrames(2);
-  reports.reset();
+TEST_F(ProfilePanel, IgnoresClicksWhileAnUploadRunsAndShowsTheReasonOfAFailure) {
+  HttpServer service;
+  service.Inject("/profile/report", HttpServer::Fault::Stall, 1);
+  BootWithProfiling(true, service.GetUrl("/profile/report"));
+  Click(Panel("/Toggle"));
   const Ref<SceneObject> bundles = ItemButton("结束AssetBundle");
-  Press(bundles);
+  Click(bundles);
+  EXPECT_EQ(Label(bundles), "上传中");
+  EXPECT_EQ(Console(), "正在上传，请稍候...");
+  Click(bundles);
+  ASSERT_TRUE(RunUntil([&] { return service.CountStalled() == 1; }));
+  EXPECT_EQ(Label(bundles), "上传中");
+
+  // The service then refuses the file.
+  service.Release();
   ASSERT_TRUE(RunUntil([&] { return Console().starts_with("AssetBundle上传失败，原因："); })) << Console();
-  EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "开始AssetBundle");
-  Press(bundles);
-  EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "结束AssetBundle");
+  EXPECT_EQ(service.CountRequests("/profile/report"), 1);
+  EXPECT_EQ(Label(bundles), "开始AssetBundle");
+  Click(bundles);
+  EXPECT_EQ(Label(bundles), "结束AssetBundle");
 }
 
 }  // namespace

@@ -16,7 +16,14 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using Type = WebGLProfileType;
 
-constexpr Type kQuietKinds[] = {Type::WebGLABProfile, Type::WebGLAssetProfile};
+/// Every kind but the recorder's.
+std::vector<Type> QuietKinds() {
+  std::vector<Type> kinds;
+  for (int i = 0; i < static_cast<int>(Type::MaxCount); ++i) {
+    if (static_cast<Type>(i) != Type::WebGLCpuProfile) kinds.push_back(static_cast<Type>(i));
+  }
+  return kinds;
+}
 
 /// Notes its sections, and answers for its share of a report only when the test says so.
 struct Recorder : WebGLBaseProfile {
@@ -40,7 +47,7 @@ class Profiles : public EngineTest, public IReportService {
     SRPEngine::OnFirstSceneLoaded();
     WebGLProfiles::RegisterKind(Type::WebGLCpuProfile, [] { return std::make_shared<Recorder>(); });
     // The registry's own behaviour, without the files of the client's kinds.
-    for (Type type : kQuietKinds) {
+    for (Type type : QuietKinds()) {
       WebGLProfiles::RegisterKind(type, [] { return std::make_shared<WebGLBaseProfile>(); });
     }
     WebGLProfiles::SetSystemBatteryAsyncAction([this](WebGLProfiles::BatteryAnswer answer) { answer(battery); });
@@ -49,7 +56,7 @@ class Profiles : public EngineTest, public IReportService {
     instance = nullptr;
     WebGLProfiles::OnGameStop();
     WebGLProfiles::RegisterKind(Type::WebGLCpuProfile, {});
-    for (Type type : kQuietKinds) WebGLProfiles::RegisterKind(type, {});
+    for (Type type : QuietKinds()) WebGLProfiles::RegisterKind(type, {});
     WebGLProfiles::SetSystemBatteryAsyncAction({});
     SystemInfos::SetIsInsideNetWork(false);
   }
@@ -117,12 +124,20 @@ TEST_F(Profiles, StoredFilesComeFromTheServicesOtherRoute) {
   HttpServer server;
   server.Serve("/json/all.csv", "rows");
   WebGLProfiles::SetReportUrl(server.GetUrl("/profile/report"), "id");
-  std::map<bool, std::string> answers;
-  for (const char* name : {"all.csv", "absent.csv"}) {
-    WebGLProfiles::DownloadFile(name, [&](bool ok, const std::string& text) { answers[ok] = text; });
+  server.Inject("/json/broken.csv", HttpServer::Fault::ServerError);
+  std::map<std::string, std::pair<bool, bool>> answers;
+  std::string text;
+  for (const char* name : {"all.csv", "absent.csv", "broken.csv"}) {
+    WebGLProfiles::DownloadFile(name, [&, name](bool ok, bool isMissing, const std::string& body) {
+      answers[name] = {ok, isMissing};
+      if (ok) text = body;
+    });
   }
-  ASSERT_TRUE(RunUntil([&] { return answers.size() == 2; }));
-  EXPECT_EQ(answers[true], "rows");
+  ASSERT_TRUE(RunUntil([&] { return answers.size() == 3; }));
+  EXPECT_EQ(text, "rows");
+  // Only a service that says it has no such file is taken at its word; a failing one is not.
+  EXPECT_EQ(answers["absent.csv"], std::pair(false, true));
+  EXPECT_EQ(answers["broken.csv"], std::pair(false, false));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class ActorRender : public Behaviour, public IActorRender {
   void SetRenderList(std::shared_ptr<RenderList> list);
   // Each is worked out once, and does not follow later changes of the list. Only the first keeps entries that are none.
   const std::vector<Ref<Renderer>>& GetRenderers();
-  const std::vector<Ref<SkinnedRenderer>>& GetSkinnedMeshRenderers();
+  const std::vector<Ref<SkinnedRenderer>>& GetSkinnedMeshRenderers() override;
   const std::vector<Ref<MeshRenderer>>& GetMeshRenderers();
 
   Ref<ActorAnimController> GetActorAnimController();

@@ -1,4 +1,5 @@
 #include "assets/loading/scene_objects.h"
+#include "diagnostics/webgl_profiles.h"
 
 #include "assets/attach/material_attach.h"
 #include "assets/attach/mesh_attach.h"
@@ -180,6 +181,7 @@ void MakeNew(GoItem& item, bool passesPriority) {
   if (item.state != State::LoadSuccAndCreated) return Destroy(instance);
   item.go = instance;
   if (item.go.GetId() != 0) ++pool.counts.goCount;
+  WebGLProfiles::OnCreateSceneObject(item.bundleName, item.assetName, instance, static_cast<int>(item.loadPriority));
   item.destroyPolicy = WebGLBaseRes::GetGoDestroyPolicy(item.bundleName, item.assetName);
   if (item.iRequester) item.iRequester->OnCreate(instance);
   if (passesPriority) UpdateAttachLoadPriority(item);

@@ -87,6 +87,8 @@ struct WebGLAssetPools::AssetBundleItem : std::enable_shared_from_this<AssetBund
   int abAssetCount = 0, loadedAssetCount = 0, pendingAssetCount = 0;
   /// 0 when nothing has loaded since the last request.
   float lastLoadAssetEndTime = 0;
+  /// The engine frame of the last successful download, for the load profile's waits.
+  int downloadedFrame = -1;
   ListHandle waitEntry, retryEntry, scanEntry;
 };
 
@@ -113,6 +115,8 @@ struct WebGLAssetPools::AssetItem : std::enable_shared_from_this<AssetItem> {
   Life life;
   int64_t mem = 0;
   bool isAsyncLoad = false, isLoadTemplateLod = false;
+  /// The engine frame of the request that made the record.
+  int requestFrame = 0;
   ListHandle waitEntry, scanEntry;
 };
 
@@ -176,11 +180,20 @@ bool WebGLAssetPools::TryLoadAsset(std::string_view bundleName, std::string_view
   return Request(Find(bundleName, assetName), bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
 }
 
-AssetLease<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
+template <bool kObserved>
+AssetLease<Object> WebGLAssetPools::HandOut(std::string_view bundleName, std::string_view assetName) {
   AssetItem* item = Find(bundleName, assetName);
   if (!item || !item->asset) return nullptr;
-  WebGLProfiles::OnUseAsset(bundleName, assetName);
+  if constexpr (kObserved) WebGLProfiles::OnUseAsset(bundleName, assetName);
   return {item->Take(), self_, bundleName, assetName};
+}
+
+AssetLease<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
+  return HandOut<true>(bundleName, assetName);
+}
+
+AssetLease<Object> WebGLAssetPools::TryGetAssetUnobserved(std::string_view bundleName, std::string_view assetName) {
+  return HandOut<false>(bundleName, assetName);
 }
 
 AssetLease<Object> WebGLAssetPools::TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName,
@@ -248,7 +261,9 @@ WebGLAssetPools::AssetItem& WebGLAssetPools::AddAsset(std::string_view bundleNam
   const bool canWait = priority == LoadPriority::Steal || (setting_.isSceneObject && priority <= LoadPriority::Normal);
   item->isAsyncLoad = canWait && !WebGLBundleCache::IsBundleDontDestory(bundleName);
   item->scanEntry = waitUnloadAssetList_.Add(item);
+  item->requestFrame = Time::GetFrameCount();
   QueueLoad(*item, priority);
+  WebGLProfiles::OnLoadStart(bundleName, assetName, static_cast<int>(priority), item->isAsyncLoad);
 
   if (setting_.isSceneObject) {
     const ViewHooks& views = GetViewHooks();
@@ -371,6 +386,7 @@ void WebGLAssetPools::OnDownloaded(AssetBundleItem& bundle, Ref<Bundle> loaded, 
   bundle.loadState = loaded ? LoadState::LoadSucc : LoadState::LoadFail;
   if (loaded) {
     bundle.assetBundle = std::move(loaded);
+    bundle.downloadedFrame = Time::GetFrameCount();
     if (IsServedAtOnce(bundle.loadPriority)) UpdateLoadAsset(bundle.loadPriority);
     return;
   }
@@ -407,7 +423,9 @@ void WebGLAssetPools::QueueLoad(AssetItem& item, LoadPriority priority) {
 void WebGLAssetPools::RaisePriority(AssetItem& item, LoadPriority priority) {
   if (priority <= item.loadPriority) return;
   if (IsServedAtOnce(priority)) item.isAsyncLoad = false;
-  if (item.loadState == LoadState::WaitLoad) QueueLoad(item, priority);
+  if (item.loadState != LoadState::WaitLoad) return;
+  QueueLoad(item, priority);
+  WebGLProfiles::ChangeLoadPriority(item.ownABItem->bundleName, item.assetName, static_cast<int>(priority));
 }
 
 void WebGLAssetPools::UpdateLoadAsset(LoadPriority priority) {
@@ -464,6 +482,9 @@ void WebGLAssetPools::FinishLoad(AssetItem& item) {
   }
 
   WebGLProfiles::OnLoadAsset(bundle.bundleName, item.assetName, *item.asset, item.mem);
+  const int waited = Time::GetFrameCount() - item.requestFrame;
+  const int waitDownload = std::clamp(bundle.downloadedFrame - item.requestFrame, 0, std::max(waited, 0));
+  WebGLProfiles::OnLoadComplete(bundle.bundleName, item.assetName, waitDownload, waited - waitDownload);
   if (setting_.assetPool) setting_.assetPool->OnLoadAsset(bundle.bundleName, item.assetName, *item.asset);
   // After the hook, which is what tells a template's materials their textures.
   if (setting_.isSceneObject) WebGLBaseRes::TryChangeDestroyPolicy(item.assetName, item.asset.As<SceneObject>());

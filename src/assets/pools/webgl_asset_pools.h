@@ -77,6 +77,8 @@ class WebGLAssetPools {
                     bool isRetryDownloadAgain, MemoryTag memoryTag = MemoryTag::Defualt);
   /// A lease of one reference, or an empty one while the asset is not loaded.
   AssetLease<Object> TryGetAsset(std::string_view bundleName, std::string_view assetName);
+  /// The same without the profiler's hook: the floor against which a benchmark weighs what the hook costs.
+  AssetLease<Object> TryGetAssetUnobserved(std::string_view bundleName, std::string_view assetName);
   AssetLease<Object> TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName,
                                        LoadPriority loadPriority, bool isRetryDownloadAgain,
                                        MemoryTag memoryTag = MemoryTag::Defualt);
@@ -112,6 +114,8 @@ class WebGLAssetPools {
   using AssetPtr = std::shared_ptr<AssetItem>;
 
   AssetItem* Find(std::string_view bundleName, std::string_view assetName) const;
+  template <bool kObserved>
+  AssetLease<Object> HandOut(std::string_view bundleName, std::string_view assetName);
   bool Request(AssetItem* known, std::string_view bundleName, std::string_view assetName, LoadPriority priority,
                bool isRetryDownloadAgain, MemoryTag memoryTag);
   AssetItem& AddAsset(std::string_view bundleName, std::string_view assetName, LoadPriority priority,

@@ -2,9 +2,11 @@
 
 #include <future>
 
+#include "content/download/webgl_load_utility.h"
 #include "content/download/webgl_update_url.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/srp_time.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/application.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -128,6 +130,8 @@ Routine WebClipStore::RoutineDownload(Item item, AudioTables::Record record) {
   const std::string url =
       loadFromFile ? "file://" + cachePath->string() : GetAudioRootUrl() + "/" + record.GetFileName();
   const auto request = loadFromFile ? WebRequest::GetFile(*cachePath) : WebRequest::Get(url, kTimeoutSeconds);
+  if (!loadFromFile)
+    WebGLProfiles::OnDownloadStart(item->path, 0, static_cast<int>(WebGLLoadUtility::LoadPriority::Normal));
   ++downloadingCount_;
   co_await Until([&] { return request->IsDone(); });
 
@@ -143,6 +147,7 @@ Routine WebClipStore::RoutineDownload(Item item, AudioTables::Record record) {
   --downloadingCount_;
 
   if (samples) {
+    if (!loadFromFile) WebGLProfiles::OnDownloadComplete(item->path, record.size);
     Keep(*item, std::move(*samples), record.size);
     if (cachePath && !loadFromFile) TryCacheAudioToFile(*cachePath, request->GetBytes(), record.size);
     co_return;

@@ -8,6 +8,7 @@
 #include "content/packs/string_pool.h"
 #include "core/game_state.h"
 #include "core/webgl_logs.h"
+#include "diagnostics/kinds/webgl_lua_profile.h"
 #include "engine/base/crash_report.h"
 #include "engine/gfx/shading/material.h"
 #include "engine/gfx/shading/shader.h"
@@ -111,6 +112,13 @@ void BindBoot(LuaState& lua) {
   BindGameRoot(lua);
   BindGameEngineEvent(lua);
   BindScriptCall(lua);
+  lua.Module("WebGLEmbedLuaProfile")
+      .Function("Profile", &WebGLEmbedLuaProfile::Profile)
+      .Function("Report", &WebGLEmbedLuaProfile::Report)
+      .Function("GetCacheSize", &WebGLEmbedLuaProfile::GetCacheSize)
+      .Function("ReportAssetInfo", &WebGLEmbedLuaProfile::ReportAssetInfo)
+      .Function("ReportSceneObjectInfo", &WebGLEmbedLuaProfile::ReportSceneObjectInfo)
+      .Function("ReportBundleInfo", &WebGLEmbedLuaProfile::ReportBundleInfo);
   lua.Module("ReportMgr").Function("Step", &ReportMgr::Step).Function("GetDeviceID", &ReportMgr::GetDeviceID);
   BindList<std::string>(lua.Module("System.Collections.Generic"), "List_string");
 }

@@ -8,6 +8,7 @@
 #include "content/packs/webgl_lzma_bundles.h"
 #include "core/srp_time.h"
 #include "core/webgl_login_log.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {
@@ -60,10 +61,16 @@ void LogPackFailure(const LoadItem& item, const std::string& url, int received) 
   Log::Error(Format(line, url, item.size, received, item.timeout));
 }
 
+void NoteDownloadStart(const LoadItem& item) {
+  WebGLProfiles::OnDownloadStart(item.bundleName, Time::GetFrameCount() - item.frameOnAddQueue,
+                                 static_cast<int>(item.loadPriority));
+}
+
 }  // namespace
 
 void DownloadQueue::FetchIntoFileCache(const Item& item) {
   const std::string url = GetAddress(item->GetBundleFileName());
+  NoteDownloadStart(*item);
   const auto finish = [item, url](Ref<Bundle> bundle, LoadResult result) {
     if (bundle || item->retryCount >= maxRetryCount) return OnDownloadComplete(item, bundle, result);
     OnDownloadFail(item, url);
@@ -92,6 +99,7 @@ void DownloadQueue::FetchIntoMemory(const Item& item) {
         Format("[WebGLLoadUtility] InternalDownloadAssetBundleInWeb 下载异常，跳过缓存开启强制重新下载 {0}", url));
   }
   WebGLLoginLog::LogReqDownload(item->bundleName, item->size);
+  NoteDownloadStart(*item);
 
   WhenRequestDone(WebRequest::Get(url, item->timeout), [item, url](WebRequest& request) {
     if (!IsLive(item)) return;

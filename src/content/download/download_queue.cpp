@@ -6,6 +6,7 @@
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/game_state.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {
@@ -125,6 +126,7 @@ void DownloadQueue::EndFlight(const LoadItem& item) {
 
 void DownloadQueue::OnDownloadComplete(const Item& item, Ref<Bundle> bundle, LoadResult result) {
   WebGLLoadUtility::totalDownloadedAssetBundleSize += item->size;
+  if (bundle) WebGLProfiles::OnDownloadComplete(item->bundleName, item->size);
   // The bundles of a pack that was unpacked are there already.
   if (bundle && WebGLBundleCache::PeekAssetBundle(item->bundleName) != bundle) {
     const int size = WebGLAssetBundleManifest::TryGetABSize(item->bundleName);

@@ -7,6 +7,7 @@
 #include "content/packs/memory_stream_utility.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/webgl_login_log.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
 #include "engine/scene/routine.h"
@@ -50,6 +51,7 @@ void WhenRequestDone(std::shared_ptr<WebRequest> request, Callback<void(WebReque
 
 void PackRequest::Send() const {
   WebGLLoginLog::LogReqDownload(url, 0);
+  WebGLProfiles::OnDownloadStart(url, 0, static_cast<int>(WebGLLoadUtility::LoadPriority::Normal));
   if (useHostCache && TryHostCache()) return;
 
   const std::string name = GetRelativeName(url);
@@ -91,6 +93,7 @@ void PackRequest::OnResponse(WebRequest& request, const std::string& name, bool 
     WebGLLoginLog::LogDownloadComplete(url, file->length);
     WebGLLoadUtility::totalDownloadedAssetBundleSize += file->length;
   }
+  if (isIntact) WebGLProfiles::OnDownloadComplete(url, file->length);
   if (isIntact && !isLocal && !name.empty()) WebGLLoadCache::TryCacheBytesToFile(name, file->bytes);
   if (isIntact && (!read || read(file))) return complete(true, file);
 

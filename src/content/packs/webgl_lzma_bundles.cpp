@@ -5,6 +5,7 @@
 #include "content/packs/fetched_pack.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/webgl_login_log.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {
@@ -96,6 +97,7 @@ bool LoadNextBundle(LoadABItem& item) {
 
     if (const Ref<Bundle> bundle = Bundle::LoadFromMemory(bytes)) {
       WebGLBundleCache::CacheAssetBundle(name, bundle, static_cast<int>(bytes.size()));
+      WebGLProfiles::OnUnCompressLzma(item.pack.GetName(), name, std::ssize(bytes));
       if (WebGLBundleCache::GetAssetBundle(name)) WebGLBundleCache::DelayReleaseAssetBundle(name, kKeepSeconds, true);
     } else {
       Log::Error(Format("[WebGLLzmaBundles] ReadLzmaAndLoadAB Fail, {0}, {1} is no bundle", item.pack.GetName(), name));

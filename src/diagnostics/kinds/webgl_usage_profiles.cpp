@@ -105,7 +105,7 @@ void WebGLABProfile::OnUnloadAssetBundle(std::string_view bundleName) {
   item.active = false;
 }
 
-std::string WebGLABProfile::WriteCsv() const {
+std::string WebGLABProfile::WriteCsv() {
   std::string csv = "Name, LoadCount, UseCount, Mem(kb), ExistTime(s), Active\n";
   for (const auto& [name, item] : abDic) {
     const float exist = AverageExistence(item.totalExistTime, item.cacheTimeStamp, item.loadCount);
@@ -163,7 +163,7 @@ void WebGLAssetProfile::OnUseAsset(std::string_view bundleName, std::string_view
   if (AssetItem* item = Find(bundleName, assetName)) ++item->useCount;
 }
 
-std::string WebGLAssetProfile::WriteCsv() const {
+std::string WebGLAssetProfile::WriteCsv() {
   using AssetType = AssetItem::AssetType;
   std::string csv = "Name, AssetBundle, Mem(kb), Format, Triangle, LoadCount, ExistTime(s), UseCount, Active\n";
   for (const auto& [bundleName, assets] : abAssetsDic) {

@@ -20,7 +20,8 @@ class WebGLCsvProfile : public WebGLBaseProfile {
 
  protected:
   WebGLCsvProfile(WebGLProfileType type, std::string_view fileName, std::string_view sectionTitle);
-  virtual std::string WriteCsv() const = 0;
+  /// May bring the records up to now first.
+  virtual std::string WriteCsv() = 0;
 
   bool isOpen = false;
 
@@ -49,7 +50,7 @@ class WebGLABProfile final : public WebGLCsvProfile {
   OrderedMap<std::string, ABItem> abDic;
 
  private:
-  std::string WriteCsv() const override;
+  std::string WriteCsv() override;
 };
 
 /// The same for each asset, with its memory, the format of a texture and the triangles of a mesh.
@@ -77,7 +78,7 @@ class WebGLAssetProfile final : public WebGLCsvProfile {
 
  private:
   AssetItem* Find(std::string_view bundleName, std::string_view assetName);
-  std::string WriteCsv() const override;
+  std::string WriteCsv() override;
 };
 
 }  // namespace tavrine

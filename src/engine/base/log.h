@@ -26,6 +26,14 @@ class Log {
   static void SetFilter(LogLevel level);
   /// Sends entries to `sink` in place of standard error; none restores that. Returns the previous sink.
   static Sink SetSink(Sink sink);
+
+  /// Hears every entry that passes the filter, besides the sink, on the thread that added the first listener: an
+  /// entry written on another thread waits there for that thread's next entry or DeliverPending. Returns the handle
+  /// that removes it. A listener must not write to the log itself.
+  static uint64_t AddListener(Sink listener);
+  static void RemoveListener(uint64_t handle);
+  /// On the listeners' thread: hands them the entries that other threads wrote meanwhile.
+  static void DeliverPending();
 };
 
 /// Runs `action`; an exception ends it and is logged.

@@ -52,6 +52,9 @@ class Canvas : public Renderer {
   /// The part of the screen that a screen canvas covers.
   Rect GetPixelRect();
 
+  /// Of canvases that sort alike, the one enabled later is drawn over the other; so it is hit first too.
+  uint64_t GetEnableOrder() const { return entry_.id; }
+
   /// The draws of its last merge, and how many merges there have been.
   int GetBatchCount() const { return static_cast<int>(batcher_.GetBatches().size()); }
   int GetMergeCount() const { return mergeCount_; }

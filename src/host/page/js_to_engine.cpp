@@ -1,6 +1,7 @@
 #include "host/page/js_to_engine.h"
 
 #include "core/webgl_jsgc.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/scene/declaration.h"
 #include "host/webgl_channel_agent.h"
@@ -23,6 +24,10 @@ TAVRINE_DEFINE(JsToEngine, "JsToEngine") {
   type.Operation("OnTouchCancel", &JsToEngine::OnTouchCancel);
   type.Operation("OnFocusCanvas", &JsToEngine::OnFocusCanvas);
   type.Operation("OnRecordGLBufferData", &JsToEngine::OnRecordGLBufferData);
+  type.Operation("ConsoleErrorLog", &JsToEngine::ConsoleErrorLog);
+  type.Operation("SetWebGLRenderInfo", &JsToEngine::SetWebGLRenderInfo);
+  type.Operation("SetFrameDebugGLCmdNames", &JsToEngine::SetFrameDebugGLCmdNames);
+  type.Operation("OnCaptureFrameDebugCmdData", &JsToEngine::OnCaptureFrameDebugCmdData);
 }
 
 void JsToEngine::Initialize() {
@@ -34,5 +39,11 @@ void JsToEngine::OnTouchMove(const std::string& info) { PassTouches(&WebGLTouch:
 void JsToEngine::OnTouchEnd(const std::string& info) { PassTouches(&WebGLTouch::OnWebTouchEnd, info); }
 void JsToEngine::OnTouchCancel(const std::string& info) { PassTouches(&WebGLTouch::OnWebTouchCancel, info); }
 void JsToEngine::OnRecordGLBufferData(int size) { WebGLJSGC::OnRecordGLBufferData(size); }
+void JsToEngine::SetWebGLRenderInfo(const std::string& info) { WebGLProfiles::SetWebGLRenderInfo(info); }
+void JsToEngine::SetFrameDebugGLCmdNames(const std::string& names) { WebGLProfiles::SetFrameDebugGLCmdNames(names); }
+void JsToEngine::OnCaptureFrameDebugCmdData(const std::string& data) {
+  WebGLProfiles::OnCaptureFrameDebugCmdData(data);
+}
+void JsToEngine::ConsoleErrorLog(const std::string& errorLog) { WebGLProfiles::ConsoleErrorLog(errorLog); }
 
 }  // namespace tavrine

@@ -21,6 +21,13 @@ class JsToEngine : public SceneSingleton<JsToEngine> {
   void OnTouchCancel(const std::string& info);
   void OnFocusCanvas(int focus) { isFocusEngine = focus != 0; }
   void OnRecordGLBufferData(int size);
+  /// GL statistics, for the render-information profile.
+  void SetWebGLRenderInfo(const std::string& info);
+  /// The GL command names and a captured frame, for the frame-debug profile.
+  void SetFrameDebugGLCmdNames(const std::string& names);
+  void OnCaptureFrameDebugCmdData(const std::string& data);
+  /// An error line of the page's console, for the error-log profile.
+  void ConsoleErrorLog(const std::string& errorLog);
 
   /// Whether the page's canvas has the input focus.
   static inline bool isFocusEngine = true;

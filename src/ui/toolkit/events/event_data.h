@@ -20,8 +20,9 @@ struct RaycastResult {
   int sortingOrder = 0;
   /// Of the canvas that draws it, from the camera.
   float distance = 0;
-  /// That canvas, and the drawable's place in its drawing order.
-  int canvasId = 0, depth = 0;
+  /// Where the canvas that draws it comes among canvases of equal order, and the drawable's place in its drawing order.
+  uint64_t canvasOrder = 0;
+  int depth = 0;
 };
 
 struct BaseEventData : std::enable_shared_from_this<BaseEventData> {

@@ -11,7 +11,7 @@ namespace {
 SafeList<Ref<GraphicRaycaster>> raycasters;
 
 auto GetDrawingOrder(const RaycastResult& hit) {
-  return std::tuple(hit.camera ? hit.camera->depth : kInfinity, hit.sortingOrder, -hit.distance, hit.canvasId,
+  return std::tuple(hit.camera ? hit.camera->depth : kInfinity, hit.sortingOrder, -hit.distance, hit.canvasOrder,
                     hit.depth);
 }
 
@@ -45,8 +45,8 @@ void GraphicRaycaster::Raycast(const Vector2& position, std::vector<RaycastResul
     if (graphic->GetDepth() < 0 || graphic->GetCanvasRenderer()->IsCulled()) continue;
     if (!ScreenPoints::IsInside(*graphic->GetRectTransform(), position, camera) || !graphic->Raycast(position, camera))
       continue;
-    results.push_back(
-        {graphic->GetSceneObject(), camera, sorting->sortingOrder, distance, sorting.GetId(), graphic->GetDepth()});
+    results.push_back({graphic->GetSceneObject(), camera, sorting->sortingOrder, distance, sorting->GetEnableOrder(),
+                       graphic->GetDepth()});
   }
 }
 
