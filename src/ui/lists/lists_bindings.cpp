@@ -1,6 +1,6 @@
 #include "ui/lists/lists_bindings.h"
 
-#include "ui/lists/list_view.h"
+#include "ui/lists/page_view.h"
 
 namespace tavrine {
 
@@ -13,6 +13,18 @@ void BindLists(const LuaModule& lua) {
       .Function("JumpToIndex", &ListView::JumpToIndex)
       .Variable("GetCellSizeDel", &ListView::GetCellSizeDel)
       .ReadOnly("IsJumping", &ListView::IsJumping);
+  lua.Class<PageView, ListView>("PageView").ReadOnly("ActiveCellsMiddleIndex", &PageView::ActiveCellsMiddleIndex);
+  lua.Class<PageViewSimpleDelegate>("PageViewSimpleDelegate")
+      .Variable("NumberOfCellsDel", &PageViewSimpleDelegate::NumberOfCellsDel)
+      .Variable("CellRefreshDel", &PageViewSimpleDelegate::CellRefreshDel);
+  lua.Class<ListViewPageScroll2>("ListViewPageScroll2")
+      .Function("JumpToPage", &ListViewPageScroll2::JumpToPage)
+      .Function("JumpToPageImmidate", &ListViewPageScroll2::JumpToPageImmidate)
+      .Function("GetNowPage", &ListViewPageScroll2::GetNowPage)
+      .Function("SetPageCount", &ListViewPageScroll2::SetPageCount)
+      .Function("OnBeginDrag", &ListViewPageScroll2::OnBeginDrag)
+      .Function("OnEndDrag", &ListViewPageScroll2::OnEndDrag)
+      .Variable("JumpToPageEvent", &ListViewPageScroll2::JumpToPageEvent);
 }
 
 }  // namespace tavrine
