@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/srp_time.h"
 #include "engine/scene/declaration.h"
 
 namespace tavrine {
@@ -148,22 +147,7 @@ void ListViewPageScroll2::OnWake() {
   scrollRect_ = GetComponent<ScrollRect>();
   listView_ = GetComponent<ListView>();
   pageCount_ = static_cast<int>(pageToggles.size());
-  for (int i = 0; i < pageCount_; ++i) {
-    UIEvent<bool>::Listener& listener = pageToggleEvents_.emplace_back([this, i](bool isOn) {
-      if (isOn) JumpToPage(i);
-    });
-    if (pageToggles[i]) pageToggles[i]->onValueChanged.AddListener(listener);
-  }
-}
-
-void ListViewPageScroll2::SwitchOn(int page) {
-  // Scripts may count more pages than there are toggles, and ask for pages below 0.
-  if (page < 0 || page >= std::ssize(pageToggles) || page >= std::ssize(pageToggleEvents_) || !pageToggles[page])
-    return;
-  const Ref<Toggle> toggle = pageToggles[page];
-  toggle->onValueChanged.RemoveListener(pageToggleEvents_[page]);
-  toggle->SetIsOn(true);
-  toggle->onValueChanged.AddListener(pageToggleEvents_[page]);
+  controls_.Listen(pageToggles, [this](int page) { JumpToPage(page); });
 }
 
 void ListViewPageScroll2::RaiseJumpEvent() {
@@ -174,7 +158,7 @@ void ListViewPageScroll2::JumpToPage(int page) {
   if (!Accepts(page)) return;
   currentPage_ = page;
   listView_->JumpToIndex(page * pageCellNumber, 0, 1);
-  if (!withoutToggle) SwitchOn(page);
+  if (!withoutToggle) controls_.SwitchOn(pageToggles, page);
   RaiseJumpEvent();
 }
 
@@ -182,7 +166,7 @@ void ListViewPageScroll2::JumpToPageImmidate(int page) {
   if (!Accepts(page)) return;
   currentPage_ = page;
   listView_->JumpToIndex(page * pageCellNumber, 0, -1);
-  SwitchOn(page);
+  controls_.SwitchOn(pageToggles, page);
   RaiseJumpEvent();
 }
 
@@ -197,35 +181,14 @@ void ListViewPageScroll2::SetPageCellNumBer(int num) {
   if (num > 0) pageCellNumber = num;
 }
 
-int ListViewPageScroll2::GetPageInView() {
-  if (!scrollRect_ || pageCount_ <= 0) return 0;
-  const Vector2 position = scrollRect_->GetNormalizedPosition();
-  const float x = scrollRect_->horizontal ? position.x : 1 - position.y;
-  if (x <= 0) return 0;
-  if (x >= 1) return pageCount_ - 1;
-  return static_cast<int>(std::floor(x / (1.f / static_cast<float>(pageCount_))));
-}
-
-float ListViewPageScroll2::AxisOf(const PointerEventData& event) {
-  return scrollRect_ && scrollRect_->horizontal ? event.position.x : event.position.y;
-}
-
 void ListViewPageScroll2::OnBeginDrag(PointerEventData& event) {
-  dragBeginPosition_ = AxisOf(event);
-  dragBeginTime_ = SRPTime::GetFrameTime();
-  dragBeginPage_ = GetPageInView();
+  const int page = scrollRect_ ? PagerControls::PageInView(*scrollRect_, IsHorizontal(), pageCount_) : 0;
+  controls_.BeginDrag(IsHorizontal() ? event.position.x : event.position.y, page);
 }
 
 void ListViewPageScroll2::OnEndDrag(PointerEventData& event) {
-  const float delta = AxisOf(event) - dragBeginPosition_;
-  const float speed = delta / (SRPTime::GetFrameTime() - dragBeginTime_);
-  int target = dragBeginPage_;
-  if (std::abs(delta) > touchDelta || std::abs(speed) > touchSpeed) {
-    if (delta > 0) target = dragBeginPage_ - 1;
-    if (delta < 0) target = dragBeginPage_ + 1;
-    target = std::clamp(target, 0, std::max(pageCount_ - 1, 0));
-  }
-  JumpToPage(target);
+  JumpToPage(
+      controls_.EndDrag(IsHorizontal() ? event.position.x : event.position.y, pageCount_, touchDelta, touchSpeed));
 }
 
 }  // namespace tavrine

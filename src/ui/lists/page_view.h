@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/lists/list_view.h"
-#include "ui/toolkit/controls/toggle.h"
+#include "ui/lists/pager_controls.h"
 
 namespace tavrine {
 
@@ -93,17 +93,13 @@ class ListViewPageScroll2 : public Behaviour, public IBeginDragHandler, public I
 
  private:
   bool Accepts(int page) const { return listView_ && page < pageCount_; }
-  /// Switches the page's toggle on without jumping again, when there is one.
-  void SwitchOn(int page);
-  int GetPageInView();
-  float AxisOf(const PointerEventData& event);
+  bool IsHorizontal() const { return scrollRect_ && scrollRect_->horizontal; }
   void RaiseJumpEvent();
 
-  std::vector<UIEvent<bool>::Listener> pageToggleEvents_;
+  PagerControls controls_;
   Ref<ScrollRect> scrollRect_;
   Ref<ListView> listView_;
-  float dragBeginPosition_ = 0, dragBeginTime_ = 0;
-  int dragBeginPage_ = 0, pageCount_ = 0, currentPage_ = 0;
+  int pageCount_ = 0, currentPage_ = 0;
 };
 
 }  // namespace tavrine
