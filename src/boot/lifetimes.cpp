@@ -72,6 +72,7 @@
 #include "render/executers.h"
 #include "render/features.h"
 #include "render/render_textures.h"
+#include "ui/lists/node_template_list.h"
 #include "ui/ordering/override_order_group_mgr.h"
 #include "ui/pictures/image_attach.h"
 #include "ui/pictures/ui_lods.h"
@@ -387,6 +388,7 @@ constexpr Lifetime kAll[] = {
      .stop = [] { OverrideOrderGroupMgr::Instance().OnGameStop(); },
      .exit = [] { OverrideOrderGroupMgr::Instance().OnGameStop(); }},
     {.name = "EffectOrderGroup", .stop = &EffectOrderGroup::OnGameStop, .exit = &EffectOrderGroup::OnGameStop},
+    {.name = "NodeTemplateList", .stop = &NodeTemplateList::OnGameStop, .exit = &NodeTemplateList::OnGameStop},
     {.name = "ImageAttachs",
      .frame = &ImageAttachs::Update,
      .stop = &ImageAttachs::OnGameStop,
@@ -505,6 +507,7 @@ constexpr std::string_view kStopOrder[] = {"OverrideOrderGroupMgr",
                                            "MainCamerCullUIs",
                                            "WebGLGameEngineEvent",
                                            "WebGLProfiles",
+                                           "NodeTemplateList",
                                            "WebGLLogs",
                                            "MaterialPropertyBlocks",
                                            "UIBaseViews",

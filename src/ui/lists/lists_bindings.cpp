@@ -1,6 +1,8 @@
 #include "ui/lists/lists_bindings.h"
 
 #include "ui/lists/list_view_adapters.h"
+#include "ui/lists/loop_scroll_view.h"
+#include "ui/lists/node_template_list.h"
 #include "ui/lists/page_view.h"
 
 namespace tavrine {
@@ -59,6 +61,20 @@ void BindLists(const LuaModule& lua) {
       .Function("OnBeginDrag", &ListViewPageScroll::OnBeginDrag)
       .Function("OnEndDrag", &ListViewPageScroll::OnEndDrag)
       .Variable("JumpToPageEvent", &ListViewPageScroll::JumpToPageEvent);
+
+  lua.Class<LoopScrollView>("LoopScrollView")
+      .Function("Move", &LoopScrollView::Move)
+      .Function("OnBeginDrag", &LoopScrollView::OnBeginDrag)
+      .Function("OnEndDrag", &LoopScrollView::OnEndDrag)
+      .Function("Snap", &LoopScrollView::Snap)
+      .ReadOnly("childCount", &LoopScrollView::childCount);
+  lua.Class<NodeTemplateList>("NodeTemplateList")
+      .Function("OnGameStop", &NodeTemplateList::OnGameStop)
+      .Function("ResetNode", &NodeTemplateList::ResetNode)
+      .Variable("nodeList", &NodeTemplateList::nodeList);
+  lua.Class<NodeTemplateElement>("NodeTemplateElement")
+      .Constructor<>()
+      .Variable("template", &NodeTemplateElement::template_);
 }
 
 }  // namespace tavrine
