@@ -121,6 +121,8 @@ void PageViewSimpleDelegate::OnWake() {
   };
   listView_->RecycleCellDel = [this](int index, SceneObject* page) {
     if (const CellRecycleDelegate recycle = CellRecycleDel) Guarded([&] { recycle(index, page); });
+    // Destruction waits for the end of the frame; meanwhile the page must not show where the list put it back.
+    if (page) page->SetActive(false);
     if (page) Destroy(Ref<SceneObject>(page));
   };
 }

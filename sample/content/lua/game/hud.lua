@@ -1,4 +1,5 @@
--- What lies over the scene: the player's card, the quality switch and the restart button.
+-- What lies over the scene: the player's card, the bag, the quality switch and the restart button.
+local Bag = require("bag")
 local Kit = require("kit")
 local UI = Engine.UI
 
@@ -22,6 +23,7 @@ function Hud.Open(name)
     Kit.Say("The quality is " .. QUALITY_NAMES[QualityConfig.QualityLevel])
   end)
   Kit.OnClick(view, "Restart", function() GameRoot.Instance:Restart() end)
+  Kit.OnClick(view, "Bag", function() Engine.Routine.Start(Bag.Open) end)
 
   local link = Kit.Find(view, "Player/Link", UI.Text)
   link.text = "Offline"
