@@ -96,6 +96,14 @@ TEST_F(OrderingTest, GroupsComeAndGoWithTheirMembersAndCanvases) {
   EXPECT_EQ(groups.GetGroupCount(), 0) << "a destroyed group canvas is dropped";
 }
 
+TEST_F(OrderingTest, AMemberOnTheGroupCanvasItselfTakesNoOrderAndStopsNobody) {
+  const auto window = InstantiateSource(kWindow);
+  window->AddComponent<UIOverrideOrder>();
+  RunFrames();
+  EXPECT_THAT(Orders(window), ElementsAre(103, 111, 7, 110));
+  EXPECT_EQ(window->GetComponent<Canvas>()->sortingOrder, 100);
+}
+
 TEST_F(OrderingTest, TheBloomWindowMarksTheFirstGroupThatFitsIt) {
   const auto window = InstantiateSource(kWindow);
   RunFrames();
