@@ -76,6 +76,7 @@
 #include "render/render_textures.h"
 #include "ui/emoji/emoji_texts.h"
 #include "ui/fonts/font_attachs.h"
+#include "ui/lists/node_template_list.h"
 #include "ui/ordering/override_order_group_mgr.h"
 #include "ui/pictures/image_attach.h"
 #include "ui/pictures/ui_lods.h"
@@ -412,6 +413,7 @@ constexpr Lifetime kAll[] = {
      .stop = [] { OverrideOrderGroupMgr::Instance().OnGameStop(); },
      .exit = [] { OverrideOrderGroupMgr::Instance().OnGameStop(); }},
     {.name = "EffectOrderGroup", .stop = &EffectOrderGroup::OnGameStop, .exit = &EffectOrderGroup::OnGameStop},
+    {.name = "NodeTemplateList", .stop = &NodeTemplateList::OnGameStop, .exit = &NodeTemplateList::OnGameStop},
     {.name = "ImageAttachs",
      .frame = &ImageAttachs::Update,
      .stop = &ImageAttachs::OnGameStop,
@@ -555,6 +557,7 @@ constexpr std::string_view kStopOrder[] = {"OverrideOrderGroupMgr",
                                            "CameraDepthMgr",
                                            "WebGLGameEngineEvent",
                                            "WebGLProfiles",
+                                           "NodeTemplateList",
                                            "WebGLLogs",
                                            "MaterialPropertyBlocks",
                                            "UIBaseViews",

@@ -192,6 +192,19 @@ TEST_F(ListViewTest, BadDataSourcesAreLoggedAndTheListGoesOn) {
   EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("arrangeCount")));
 }
 
+TEST_F(ListViewTest, ACallbackMayReplaceItselfWhileItRuns) {
+  const auto list = Make(kColumn, 10);
+  cells.asked.clear();
+  list->GetCellDel = [this, list, name = std::string("a name long enough to live on the heap")](int) -> SceneObject* {
+    cells.Attach(*list);  // Drops this callback while it runs.
+    return RectTransform::Create(name)->GetSceneObject().Get();
+  };
+  list->Reload(nullptr);
+  RunFrames();
+  EXPECT_EQ(list->ActiveCells()[0].Cell->GetName(), "a name long enough to live on the heap");
+  EXPECT_THAT(cells.asked, ElementsAre(1, 2, 3, 4)) << "the replacement serves the rest";
+}
+
 TEST_F(ListViewTest, ALineOfCellsOfTheirOwnSizesFindsItsRangeByOffset) {
   root = InstantiateSource(MakeList(R"({"type": "Tavrine.LinearView", "scrollDirection": "Vertical", "spacing": 10})"));
   const auto list = root->GetComponent<LinearView>();

@@ -1,6 +1,7 @@
 #include "core/scheduling/scheduler.h"
 #include "support/builder/sources.h"
 #include "support/engine/lua_fixture.h"
+#include "ui/ordering/sorting_order_check.h"
 #include "ui/ordering/ui_override_order.h"
 #include "ui/toolkit/base/canvas_scaler.h"
 #include "ui/ui_bindings.h"
@@ -96,6 +97,14 @@ TEST_F(OrderingTest, GroupsComeAndGoWithTheirMembersAndCanvases) {
   EXPECT_EQ(groups.GetGroupCount(), 0) << "a destroyed group canvas is dropped";
 }
 
+TEST_F(OrderingTest, AMemberOnTheGroupCanvasItselfTakesNoOrderAndStopsNobody) {
+  const auto window = InstantiateSource(kWindow);
+  window->AddComponent<UIOverrideOrder>();
+  RunFrames();
+  EXPECT_THAT(Orders(window), ElementsAre(103, 111, 7, 110));
+  EXPECT_EQ(window->GetComponent<Canvas>()->sortingOrder, 100);
+}
+
 TEST_F(OrderingTest, TheBloomWindowMarksTheFirstGroupThatFitsIt) {
   const auto window = InstantiateSource(kWindow);
   RunFrames();
@@ -106,6 +115,23 @@ TEST_F(OrderingTest, TheBloomWindowMarksTheFirstGroupThatFitsIt) {
   groups.SetUIBloomOrder(0x10000 + 500, 0x10000 + 600);  // The bounds keep their low 16 bits.
   RunFrames();
   EXPECT_EQ(groups.GetRefreshCount(), refreshes + 2) << "a group leaving the window is re-ordered too";
+}
+
+TEST_F(OrderingTest, ACheckPinsTheSortingOrderItWasGiven) {
+  const auto pinned = InstantiateSource(R"({"components": [{"type": "Engine.Canvas", "sortingOrder": 5},
+    {"type": "Tavrine.SortingOrderCheck", "needSet": true}]})");
+  RunFrames();
+  const auto canvas = pinned->GetComponent<Canvas>();
+  const auto check = pinned->GetComponent<SortingOrderCheck>();
+  EXPECT_EQ(check->order, 5);
+  EXPECT_EQ(check->InstanceID, pinned->GetInstanceId());
+  canvas->sortingOrder = 40;
+  RunFrames();
+  EXPECT_EQ(canvas->sortingOrder, 5);
+  check->needSet = false;
+  canvas->sortingOrder = 40;
+  RunFrames();
+  EXPECT_EQ(canvas->sortingOrder, 40);
 }
 
 TEST_F(OrderingTest, ScriptsReachTheManagerAndTheMembers) {

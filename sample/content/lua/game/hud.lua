@@ -1,5 +1,6 @@
 -- What lies over the scene: the player's card, the chat line, the quality switch, the bag, the stick and the
 -- restart button.
+local Bag = require("bag")
 local Kit = require("kit")
 local UI = Engine.UI
 
@@ -24,7 +25,7 @@ function Hud.Open(name)
     end)
   end
   Kit.OnClick(view, "Safe/Restart", function() GameRoot.Instance:Restart() end)
-  Kit.OnClick(view, "Safe/Bag", function() Kit.Say("The bag is empty") end)
+  Kit.OnClick(view, "Safe/Bag", function() Engine.Routine.Start(Bag.Open) end)
 
   -- The chat line: a clickable name and a link, each a button span with its own index.
   local chat = Kit.Find(view, "Safe/Chat", EmojiTextSpace.EmojiText)
