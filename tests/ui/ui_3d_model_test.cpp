@@ -190,8 +190,8 @@ TEST_F(UI3DModelTest, AShadowBelowAModelTakesItsLightAndTarget) {
   const auto bare = InstantiateSource(R"({"components": [{"type": "Tavrine.UI3DShadow"}], "children": [
     {"name": "Projector", "components": [{"type": "Engine.Projector"}, {"type": "ShadowProjector"}]}]})");
   EXPECT_EQ(bare->GetComponentInChildren<ShadowProjector>()->overrideLightForward, Vector3(0));
-  lua->SetGlobal("shadow", InstantiateSource(R"({"components": [{"type": "Tavrine.UI3DShadow"}]})")
-                               ->GetComponent<UI3DShadow>());
+  lua->SetGlobal("shadow",
+                 InstantiateSource(R"({"components": [{"type": "Tavrine.UI3DShadow"}]})")->GetComponent<UI3DShadow>());
   RunLua("shadow:SetTarget(hero)");
 }
 
