@@ -1,4 +1,5 @@
 #include "engine/base/text.h"
+#include "scripting/delegate_factory.h"
 #include "support/builder/sources.h"
 #include "support/client/canvas_test.h"
 #include "support/engine/lua_fixture.h"
@@ -47,6 +48,8 @@ class SkeletonTest : public WithLua<CanvasTest> {
  protected:
   SkeletonTest() {
     BindUI(*lua);
+    // So that a plain function converts only for the callback types that have constructors, as in the client.
+    DelegateFactory::Init(*lua);
     const auto bundle = LoadBundles(MascotSources()).at("mascot");
     const Ref<SceneObject> made = Instantiate(bundle->LoadAsset<SceneObject>("mascot.template"));
     made->GetTransform()->SetParent(canvas->GetTransform(), false);
