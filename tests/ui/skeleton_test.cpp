@@ -120,6 +120,7 @@ TEST(SkeletonSourceTest, AMistakeNamesItsFileAndField) {
   const std::pair<std::string, std::string> cases[] = {
       {R"("bones": [{"name": "arm", "parent": "root"}])", R"(bones: 0: parent: no bone before it is called "root")"},
       {R"("bones": [{"name": "root", "rotaton": 5}])", "rotaton"},
+      {R"("bones": [{"name": "root"}], "slots": [{"bone": "root"}])", "slots: 0: name: a slot needs one"},
       {R"("bones": [{"name": "root"}], "slots": [{"name": "body", "bone": "leg"}])",
        R"(slots: 0: bone: there is no bone "leg")"},
       {R"("bones": [{"name": "root"}], "slots": [{"name": "body", "bone": "root"}],

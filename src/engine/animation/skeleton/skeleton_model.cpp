@@ -144,6 +144,7 @@ void ResolveSlots(SkeletonModel& model, SkeletonFile& file, const AtlasFile& atl
   for (size_t i = 0; i < model.slots.size(); ++i) {
     SkeletonModel::Slot& slot = model.slots[i];
     AtField(Format("slots: {0}", i), [&] {
+      if (slot.name.empty()) throw DataError("name: a slot needs one");
       if (model.FindSlot(slot.name) != static_cast<int>(i))
         throw DataError("name: another slot is called \"{0}\"", slot.name);
       slot.boneIndex = model.FindBone(slot.bone);
