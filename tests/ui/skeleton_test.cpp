@@ -1,7 +1,9 @@
+#include "assets/pools/typed_pools.h"
 #include "engine/base/text.h"
 #include "scripting/delegate_factory.h"
 #include "support/builder/sources.h"
 #include "support/client/canvas_test.h"
+#include "support/client/pooled_content.h"
 #include "support/engine/lua_fixture.h"
 #include "ui/skeleton/skeleton_graphic.h"
 #include "ui/ui_bindings.h"
@@ -35,11 +37,11 @@ std::string MascotPicture() {
   return {png.begin(), png.end()};
 }
 
-Sources MascotSources(std::string_view skeleton = kSkeleton) {
-  return {{"mascot/mascot.png", MascotPicture()},
-          {"mascot/mascot.png.json", R"({"filter": "Point", "sprite": false})"},
-          {"mascot/mascot.skeleton", std::string(skeleton)},
-          {"mascot/mascot.template", R"({"components": [{"type": "Engine.RectTransform", "sizeDelta": [64, 64]},
+Sources MascotSources(std::string_view skeleton = kSkeleton, const std::string& bundle = "mascot") {
+  return {{bundle + "/mascot.png", MascotPicture()},
+          {bundle + "/mascot.png.json", R"({"filter": "Point", "sprite": false})"},
+          {bundle + "/mascot.skeleton", std::string(skeleton)},
+          {bundle + "/mascot.template", R"({"components": [{"type": "Engine.RectTransform", "sizeDelta": [64, 64]},
             {"type": "Skeleton.Engine.SkeletonGraphic", "skeletonDataAsset": "mascot.skeleton",
              "startingAnimation": "wave", "startingLoop": true, "freeze": true}]})"}};
 }
@@ -114,6 +116,25 @@ TEST_F(SkeletonTest, ItDrawsItsBonesAsTheTracksPlayAndTellsScriptsWhatHappens) {
       "rebuilt = false mascot.OnRebuild = function(graphic) rebuilt = graphic == mascot end mascot:Initialize(true)");
   EXPECT_TRUE(RunLua<bool>("return rebuilt"));
   EXPECT_EQ(RunLua<std::string>("return mascot.AnimationState:GetCurrent(0).Animation"), "wave") << "from the start";
+}
+
+TEST_F(SkeletonTest, ASkeletonFromItsPoolDrawsOnceAScriptGivesIt) {
+  PooledContent content(MascotSources(kSkeleton, "pooled"));
+  SkeletonDataAssetPools& skeletons = SkeletonDataAssetPools::Instance();
+  AssetLease<SkeletonData> lease;
+  ASSERT_TRUE(RunUntil([&] {
+    skeletons.TryLoadSkeleton("pooled", "mascot.skeleton", LoadPriority::High, false);
+    return bool(lease = skeletons.TryGetSkeleton("pooled", "mascot.skeleton"));
+  }));
+  mascot->GetSceneObject()->SetActive(false);
+  lua->SetGlobal("other", AddAt<SkeletonGraphic>(canvas, {0, 0, 64, 64}));
+  lua->SetGlobal("data", lease.Get());
+  EXPECT_FALSE(RunLua<bool>("return other.IsValid"));
+  RunLua("other.skeletonDataAsset = data other:Initialize(false)");
+  RunFrames();
+  Render();
+  EXPECT_THAT(Pixel(16, 32), IsColor({1, 0, 0}));
+  EXPECT_THAT(Pixel(48, 32), IsColor({0, 0, 1}));
 }
 
 TEST(SkeletonSourceTest, AMistakeNamesItsFileAndField) {
