@@ -21,10 +21,10 @@ class Mascot : public EngineTest {
              {"bag/mascot.skeleton", *ReadTextFile(GetProjectFolder() / "sample/content/uis/view/bag/mascot.skeleton")},
              {"bag/mascot.template", R"({"components": [{"type": "Engine.Canvas"},
                        {"type": "Skeleton.Engine.SkeletonGraphic", "skeletonDataAsset": "mascot.skeleton",
-                        "startingAnimation": "idle", "startingLoop": true}]})"}})
+                        "animation": "idle", "loop": true}]})"}})
             .at("bag");
     graphic = Instantiate(bundle->LoadAsset<SceneObject>("mascot.template"))->GetComponent<SkeletonGraphic>();
-    graphic->GetAnimationState()->SetAnimation(1, "blink", true);
+    graphic->GetAnimationState()->Play(1, "blink", true);
     RunFrames(60);
   }
   void Frame() { RunFrames(); }
@@ -45,7 +45,7 @@ void MascotPlays(benchmark::State& state) {
 /// The floor: the same frames with the pose held, so that nothing is posed or rebuilt.
 void MascotHeld(benchmark::State& state) {
   Mascot mascot;
-  mascot.graphic->freeze = true;
+  mascot.graphic->paused = true;
   mascot.Frame();
   for (auto _ : state) mascot.Frame();
 }

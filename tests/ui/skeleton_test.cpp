@@ -18,16 +18,16 @@ using testing::HasSubstr;
 /// bottom half is blue. "wave" lowers the hand, darkens the body and steps twice; "spin" turns the root half round.
 constexpr std::string_view kSkeleton =
     R"({"picture": "mascot.png", "regions": {"red": [0, 0, 2, 2], "blue": [0, 2, 2, 2]},
-  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 16}],
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "position": [16, 0]}],
   "slots": [{"name": "body", "bone": "root", "attachment": "body"}, {"name": "hand", "bone": "arm", "attachment": "hand"}],
-  "skin": {"body": {"body": {"region": "red", "x": -16, "width": 16, "height": 16}},
-           "hand": {"hand": {"region": "blue", "width": 8, "height": 8}}},
+  "attachments": {"body": {"body": {"region": "red", "position": [-16, 0], "size": [16, 16]}},
+                  "hand": {"hand": {"region": "blue", "size": [8, 8]}}},
   "events": {"step": {"int": 1, "string": "left"}},
   "animations": {
-    "wave": {"bones": {"arm": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 0, "y": -16}]}},
+    "wave": {"bones": {"arm": {"translate": [{"time": 0, "by": [0, 0]}, {"time": 1, "by": [0, -16]}]}},
              "slots": {"body": {"color": [{"time": 0, "color": "#FFFFFF"}, {"time": 1, "color": "#000000"}]}},
              "events": [{"time": 0.25, "name": "step"}, {"time": 0.75, "name": "step", "int": 2}]},
-    "spin": {"bones": {"root": {"rotate": [{"time": 0, "value": 0}, {"time": 1, "value": 180}]}}}}})";
+    "spin": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 180}]}}}}})";
 
 std::string MascotPicture() {
   // Bottom rows first.
@@ -43,7 +43,7 @@ Sources MascotSources(std::string_view skeleton = kSkeleton, const std::string& 
           {bundle + "/mascot.skeleton", std::string(skeleton)},
           {bundle + "/mascot.template", R"({"components": [{"type": "Engine.RectTransform", "sizeDelta": [64, 64]},
             {"type": "Skeleton.Engine.SkeletonGraphic", "skeletonDataAsset": "mascot.skeleton",
-             "startingAnimation": "wave", "startingLoop": true, "freeze": true}]})"}};
+             "animation": "wave", "loop": true, "paused": true}]})"}};
 }
 
 class SkeletonTest : public WithLua<CanvasTest> {
@@ -67,19 +67,19 @@ TEST_F(SkeletonTest, ItDrawsItsBonesAsTheTracksPlayAndTellsScriptsWhatHappens) {
     heard, vertices, posed = {}, 0, 0
     local state = mascot.AnimationState
     local function Note(what) return function(entry) heard[#heard + 1] = what .. " " .. entry.Animation end end
-    state.Start = Note("start")
-    state.End = Note("end")
-    state.Complete = function(entry)
+    state.Started = Note("start")
+    state.Ended = Note("end")
+    state.Completed = function(entry)
       heard[#heard + 1] = "complete " .. entry.Animation
       if entry.Animation == "spin" then error("a listener's mistake") end
     end
-    state.Event = function(entry, event)
+    state.Fired = function(entry, event)
       heard[#heard + 1] = event.Name .. " " .. event.Int .. " " .. event.String .. " in " .. entry.Animation
     end
-    mascot.UpdateLocal = function(graphic) posed = posed + 1 end
-    mascot.OnPostProcessVertices = function(buffers) vertices = buffers.VertexCount end
-    state:SetAnimation(0, "wave", true)
-    state:AddAnimation(0, "spin", false, 1.5)
+    mascot.BonesPosed = function(graphic) posed = posed + 1 end
+    mascot.VerticesBuilt = function(buffers) vertices = buffers.VertexCount end
+    state:Play(0, "wave", true)
+    state:Queue(0, "spin", false, 1.5)
   )");
   RunFrames();
   Render();
@@ -87,14 +87,14 @@ TEST_F(SkeletonTest, ItDrawsItsBonesAsTheTracksPlayAndTellsScriptsWhatHappens) {
   EXPECT_THAT(Pixel(48, 32), IsColor({0, 0, 1})) << "the hand from its bottom";
   EXPECT_EQ(RunLua<int>("return vertices"), 8);
 
-  mascot->Update(0.5f);
+  mascot->Advance(0.5f);
   RunFrames();
   Render();
   EXPECT_THAT(Pixel(16, 32), IsColor({0.5f, 0, 0}, 4)) << "halfway to black";
   EXPECT_THAT(Pixel(48, 24), IsColor({0, 0, 1})) << "halfway down";
   EXPECT_THAT(Pixel(48, 32), IsColor({0, 0, 0}));
 
-  for (const float step : {0.6f, 0.5f, 1.f}) mascot->Update(step);
+  for (const float step : {0.6f, 0.5f, 1.f}) mascot->Advance(step);
   RunFrames();
   Render();
   EXPECT_THAT(Pixel(48, 32), IsColor({1, 0, 0})) << "the body turned round the root, at the colour of its setup";
@@ -105,17 +105,15 @@ TEST_F(SkeletonTest, ItDrawsItsBonesAsTheTracksPlayAndTellsScriptsWhatHappens) {
   EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("a listener's mistake")));
   EXPECT_GE(RunLua<int>("return posed"), 4);
 
-  EXPECT_THAT(GetLuaError("mascot.AnimationState:SetAnimation(0, 'nope', false)"),
-              HasSubstr("there is no animation \"nope\""));
-  const float before = RunLua<float>("return mascot.AnimationState:GetCurrent(0).TrackTime");
-  RunLua("mascot.freeze = false");
+  EXPECT_THAT(GetLuaError("mascot.AnimationState:Play(0, 'nope', false)"), HasSubstr("there is no animation \"nope\""));
+  const float before = RunLua<float>("return mascot.AnimationState:GetPlaying(0).Time");
+  RunLua("mascot.paused = false");
   RunFrames(3);
-  EXPECT_GT(RunLua<float>("return mascot.AnimationState:GetCurrent(0).TrackTime"), before) << "the frame plays it";
+  EXPECT_GT(RunLua<float>("return mascot.AnimationState:GetPlaying(0).Time"), before) << "the frame plays it";
 
-  RunLua(
-      "rebuilt = false mascot.OnRebuild = function(graphic) rebuilt = graphic == mascot end mascot:Initialize(true)");
+  RunLua("rebuilt = false mascot.Built = function(graphic) rebuilt = graphic == mascot end mascot:Rebuild()");
   EXPECT_TRUE(RunLua<bool>("return rebuilt"));
-  EXPECT_EQ(RunLua<std::string>("return mascot.AnimationState:GetCurrent(0).Animation"), "wave") << "from the start";
+  EXPECT_EQ(RunLua<std::string>("return mascot.AnimationState:GetPlaying(0).Animation"), "wave") << "from the start";
 }
 
 TEST_F(SkeletonTest, ASkeletonFromItsPoolDrawsOnceAScriptGivesIt) {
@@ -129,8 +127,8 @@ TEST_F(SkeletonTest, ASkeletonFromItsPoolDrawsOnceAScriptGivesIt) {
   mascot->GetSceneObject()->SetActive(false);
   lua->SetGlobal("other", AddAt<SkeletonGraphic>(canvas, {0, 0, 64, 64}));
   lua->SetGlobal("data", lease.Get());
-  EXPECT_FALSE(RunLua<bool>("return other.IsValid"));
-  RunLua("other.skeletonDataAsset = data other:Initialize(false)");
+  EXPECT_FALSE(RunLua<bool>("return other.HasSkeleton"));
+  RunLua("other.skeletonDataAsset = data other:Rebuild()");
   RunFrames();
   Render();
   EXPECT_THAT(Pixel(16, 32), IsColor({1, 0, 0}));
@@ -140,15 +138,15 @@ TEST_F(SkeletonTest, ASkeletonFromItsPoolDrawsOnceAScriptGivesIt) {
 TEST(SkeletonSourceTest, AMistakeNamesItsFileAndField) {
   const std::pair<std::string, std::string> cases[] = {
       {R"("bones": [{"name": "arm", "parent": "root"}])", R"(bones: 0: parent: no bone before it is called "root")"},
-      {R"("bones": [{"name": "root", "rotaton": 5}])", "rotaton"},
+      {R"("bones": [{"name": "root", "angel": 5}])", "angel"},
       {R"("bones": [{"name": "root"}], "slots": [{"bone": "root"}])", "slots: 0: name: a slot needs one"},
       {R"("bones": [{"name": "root"}], "slots": [{"name": "body", "bone": "leg"}])",
        R"(slots: 0: bone: there is no bone "leg")"},
       {R"("bones": [{"name": "root"}], "slots": [{"name": "body", "bone": "root"}],
-          "skin": {"body": {"body": {"region": "green"}}})",
-       R"(skin: body: body: region: the atlas has no "green")"},
+          "attachments": {"body": {"body": {"region": "green"}}})",
+       R"(attachments: body: body: region: the atlas has no "green")"},
       {R"("bones": [{"name": "root"}], "slots": [{"name": "body", "bone": "root", "attachment": "head"}])",
-       R"(slots: 0: attachment: the skin has no "head")"},
+       R"(slots: 0: attachment: the slot has no "head")"},
       {R"("bones": [{"name": "root"}], "animations": {"a": {"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}}})",
        "animations: a: bones: root: rotate: 1: time: it comes before the key before it"},
       {R"("bones": [{"name": "root"}], "animations": {"a": {"events": [{"time": 0, "name": "jump"}]}})",

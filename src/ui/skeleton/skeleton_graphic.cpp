@@ -16,10 +16,10 @@ Color Times(const Color& a, const Color& b, const Color& c) {
 
 TAVRINE_DEFINE(SkeletonGraphic, "Skeleton.Engine.SkeletonGraphic") {
   type.Field("skeletonDataAsset", &SkeletonGraphic::skeletonDataAsset)
-      .Field("startingAnimation", &SkeletonGraphic::startingAnimation)
-      .Field("startingLoop", &SkeletonGraphic::startingLoop)
+      .Field("animation", &SkeletonGraphic::animation)
+      .Field("loop", &SkeletonGraphic::loop)
       .Field("timeScale", &SkeletonGraphic::timeScale)
-      .Field("freeze", &SkeletonGraphic::freeze);
+      .Field("paused", &SkeletonGraphic::paused);
 }
 
 Vector3 MeshGeneratorBuffers::GetPosition(int index) const {
@@ -32,8 +32,7 @@ void MeshGeneratorBuffers::SetPosition(int index, const Vector3& position) {
   positions[index] = position;
 }
 
-void SkeletonGraphic::Initialize(bool overwrite) {
-  if (IsValid() && !overwrite) return;
+void SkeletonGraphic::Rebuild() {
   skeleton_ = nullptr;
   state_ = nullptr;
   SetAllDirty();
@@ -47,12 +46,12 @@ void SkeletonGraphic::Initialize(bool overwrite) {
   }
   skeleton_ = std::make_shared<Skeleton>(model);
   state_ = std::make_shared<AnimationState>(model);
-  if (!startingAnimation.empty()) Guarded([&] { state_->SetAnimation(0, startingAnimation, startingLoop); });
-  Update(0);
-  if (const SkeletonRendererDelegate held = OnRebuild) Guarded([&] { held(this); });
+  if (!animation.empty()) Guarded([&] { state_->Play(0, animation, loop); });
+  Advance(0);
+  if (const SkeletonRendererDelegate held = Built) Guarded([&] { held(this); });
 }
 
-void SkeletonGraphic::Update(float deltaTime) {
+void SkeletonGraphic::Advance(float deltaTime) {
   if (!skeleton_) return;
   // A listener may initialise it again, so each step holds what it works on.
   const std::shared_ptr<Skeleton> skeleton = skeleton_;
@@ -60,7 +59,7 @@ void SkeletonGraphic::Update(float deltaTime) {
   state->Update(deltaTime * timeScale);
   skeleton->SetToSetupPose();
   state->Apply(*skeleton);
-  if (const UpdateBonesDelegate held = UpdateLocal) Guarded([&] { held(this); });
+  if (const UpdateBonesDelegate held = BonesPosed) Guarded([&] { held(this); });
   skeleton->UpdateWorldTransform();
   SetVerticesDirty();
 }
@@ -72,11 +71,11 @@ Ref<Texture> SkeletonGraphic::GetMainTexture() {
 
 void SkeletonGraphic::OnEnable() {
   Base::OnEnable();
-  Initialize(false);
+  if (!skeleton_) Rebuild();
 }
 
 void SkeletonGraphic::OnFrame() {
-  if (!freeze) Update(Time::GetDeltaTime());
+  if (!paused) Advance(Time::GetDeltaTime());
 }
 
 void SkeletonGraphic::BuildVertices() {
@@ -91,10 +90,11 @@ void SkeletonGraphic::BuildVertices() {
     const SkeletonModel::Slot& setup = model.slots[i];
     const SkeletonModel::Attachment& picture = setup.attachments[slot.attachment];
     const Skeleton::Bone& bone = skeleton_->bones[setup.boneIndex];
-    const float radians = glm::radians(picture.rotation);
-    const Vector2 axisX = Vector2(std::cos(radians), std::sin(radians)) * (picture.scaleX * picture.width / 2);
-    const Vector2 axisY = Vector2(-std::sin(radians), std::cos(radians)) * (picture.scaleY * picture.height / 2);
-    const Vector2 centre(picture.x, picture.y);
+    const float radians = glm::radians(picture.angle);
+    const Vector2 half = picture.scale * picture.size / 2.f;
+    const Vector2 axisX = Vector2(std::cos(radians), std::sin(radians)) * half.x;
+    const Vector2 axisY = Vector2(-std::sin(radians), std::cos(radians)) * half.y;
+    const Vector2& centre = picture.position;
     const Color32 color(Times(tint, slot.color, picture.color));
     const Rect& uv = picture.uv;
     // Bottom-left, top-left, top-right, bottom-right.
@@ -110,7 +110,7 @@ void SkeletonGraphic::BuildVertices() {
 void SkeletonGraphic::OnPopulateMesh(VertexHelper& mesh) {
   if (!skeleton_) return;
   BuildVertices();
-  if (const MeshGeneratorDelegate held = OnPostProcessVertices) Guarded([&] { held(buffers_); });
+  if (const MeshGeneratorDelegate held = VerticesBuilt) Guarded([&] { held(buffers_); });
   const int count = std::min({buffers_->GetVertexCount(), static_cast<int>(buffers_->uvs.size()),
                               static_cast<int>(buffers_->colors.size())}) /
                     4 * 4;

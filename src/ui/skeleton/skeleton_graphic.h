@@ -30,30 +30,30 @@ class SkeletonGraphic : public MaskableGraphic {
 
   SkeletonGraphic() { useLegacyMeshGeneration = false; }
 
-  /// Builds the skeleton and its animation state from `skeletonDataAsset` and plays `startingAnimation`; unless
-  /// `overwrite`, only when it has none yet. Data that cannot be read is logged and draws nothing.
-  void Initialize(bool overwrite);
+  /// Builds the skeleton and its animation state afresh from `skeletonDataAsset` and plays `animation` on track 0.
+  /// Data that cannot be read is logged and draws nothing. Enabling builds it when it has none.
+  void Rebuild();
   /// Plays on by that many seconds, times `timeScale`, and poses the skeleton.
-  void Update(float deltaTime);
-  bool IsValid() const { return skeleton_ != nullptr; }
+  void Advance(float deltaTime);
+  bool HasSkeleton() const { return skeleton_ != nullptr; }
   /// None until it is initialised.
   const std::shared_ptr<AnimationState>& GetAnimationState() const { return state_; }
   Skeleton* GetSkeleton() const { return skeleton_.get(); }
   Ref<Texture> GetMainTexture() override;
 
   Ref<SkeletonData> skeletonDataAsset;
-  std::string startingAnimation;
-  bool startingLoop = false;
+  std::string animation;
+  bool loop = false;
   float timeScale = 1;
   /// Holds the pose: the frame step plays nothing.
-  bool freeze = false;
+  bool paused = false;
 
-  /// After Initialize has built a skeleton.
-  SkeletonRendererDelegate OnRebuild;
+  /// After Rebuild has built a skeleton.
+  SkeletonRendererDelegate Built;
   /// After the animations have posed the bones and before their transforms are worked out, so that a listener may
   /// move them.
-  UpdateBonesDelegate UpdateLocal;
-  MeshGeneratorDelegate OnPostProcessVertices;
+  UpdateBonesDelegate BonesPosed;
+  MeshGeneratorDelegate VerticesBuilt;
 
  protected:
   void OnEnable() override;

@@ -7,10 +7,10 @@ local BLINK_EVERY = 2.6
 function Mascot.Show(graphic)
   local state = graphic.AnimationState
   if not state then return end
-  state:SetAnimation(1, "blink", false)
-  state.Complete = function(entry)
+  state:Play(1, "blink", false)
+  state.Completed = function(entry)
     -- Queued behind the blink that just finished, counted from its start.
-    if entry.Animation == "blink" then state:AddAnimation(1, "blink", false, BLINK_EVERY) end
+    if entry.Animation == "blink" then state:Queue(1, "blink", false, BLINK_EVERY) end
   end
 end
 

@@ -42,11 +42,9 @@ void Skeleton::SetToSetupPose() {
   for (size_t i = 0; i < bones.size(); ++i) {
     const SkeletonModel::Bone& setup = model_->bones[i];
     Bone& bone = bones[i];
-    bone.x = setup.x;
-    bone.y = setup.y;
-    bone.rotation = setup.rotation;
-    bone.scaleX = setup.scaleX;
-    bone.scaleY = setup.scaleY;
+    bone.position = setup.position;
+    bone.angle = setup.angle;
+    bone.scale = setup.scale;
   }
   for (size_t i = 0; i < slots.size(); ++i) slots[i] = {model_->slots[i].color, model_->slots[i].attachmentIndex};
 }
@@ -54,10 +52,10 @@ void Skeleton::SetToSetupPose() {
 void Skeleton::UpdateWorldTransform() {
   for (size_t i = 0; i < bones.size(); ++i) {
     Bone& bone = bones[i];
-    const float radians = glm::radians(bone.rotation);
-    const Vector2 axisX = Vector2(std::cos(radians), std::sin(radians)) * bone.scaleX;
-    const Vector2 axisY = Vector2(-std::sin(radians), std::cos(radians)) * bone.scaleY;
-    const Vector2 position(bone.x, bone.y);
+    const float radians = glm::radians(bone.angle);
+    const Vector2 axisX = Vector2(std::cos(radians), std::sin(radians)) * bone.scale.x;
+    const Vector2 axisY = Vector2(-std::sin(radians), std::cos(radians)) * bone.scale.y;
+    const Vector2& position = bone.position;
     const int parentIndex = model_->bones[i].parentIndex;
     if (parentIndex < 0) {
       bone.worldX = axisX;
@@ -74,60 +72,59 @@ void Skeleton::UpdateWorldTransform() {
 
 float TrackEntry::GetAnimationTime() const {
   const float duration = animation->duration;
-  if (trackTime <= 0 || duration <= 0) return 0;
-  return loop ? std::fmod(trackTime, duration) : std::min(trackTime, duration);
+  if (time <= 0 || duration <= 0) return 0;
+  return loop ? std::fmod(time, duration) : std::min(time, duration);
 }
 
-std::shared_ptr<TrackEntry> AnimationState::Make(int trackIndex, const std::string& animationName, bool loop) {
-  if (trackIndex < 0) throw Error("[AnimationState] track {0}: it cannot be below 0", trackIndex);
+std::shared_ptr<TrackEntry> AnimationState::Make(int track, const std::string& animationName, bool loop) {
+  if (track < 0) throw Error("[AnimationState] track {0}: it cannot be below 0", track);
   const SkeletonModel::Animation* animation = model_->FindAnimation(animationName);
   if (!animation) throw Error("[AnimationState] there is no animation \"{0}\"", animationName);
-  if (static_cast<size_t>(trackIndex) >= tracks_.size()) tracks_.resize(trackIndex + 1);
+  if (static_cast<size_t>(track) >= tracks_.size()) tracks_.resize(track + 1);
   auto entry = std::make_shared<TrackEntry>();
   entry->animation = animation;
-  entry->trackIndex = trackIndex;
+  entry->track = track;
   entry->loop = loop;
   return entry;
 }
 
-std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int trackIndex, const std::string& animationName, bool loop) {
-  auto entry = Make(trackIndex, animationName, loop);
-  ClearTrack(trackIndex);
-  tracks_[trackIndex].current = entry;
+std::shared_ptr<TrackEntry> AnimationState::Play(int track, const std::string& animationName, bool loop) {
+  auto entry = Make(track, animationName, loop);
+  Stop(track);
+  tracks_[track].current = entry;
   return entry;
 }
 
-std::shared_ptr<TrackEntry> AnimationState::AddAnimation(int trackIndex, const std::string& animationName, bool loop,
-                                                         float delay) {
-  auto entry = Make(trackIndex, animationName, loop);
-  Track& track = tracks_[trackIndex];
-  const std::shared_ptr<TrackEntry>& last = track.queued.empty() ? track.current : track.queued.back();
+std::shared_ptr<TrackEntry> AnimationState::Queue(int track, const std::string& animationName, bool loop, float delay) {
+  auto entry = Make(track, animationName, loop);
+  Track& queue = tracks_[track];
+  const std::shared_ptr<TrackEntry>& last = queue.queued.empty() ? queue.current : queue.queued.back();
   if (!last) {
-    entry->trackTime = -std::max(delay, 0.f);
-    track.current = entry;
+    entry->time = -std::max(delay, 0.f);
+    queue.current = entry;
     return entry;
   }
   entry->delay = delay > 0 ? delay : std::max(last->animation->duration + delay, 0.f);
-  track.queued.push_back(entry);
+  queue.queued.push_back(entry);
   return entry;
 }
 
-void AnimationState::ClearTrack(int trackIndex) {
-  if (trackIndex < 0 || static_cast<size_t>(trackIndex) >= tracks_.size()) return;
-  Track& track = tracks_[trackIndex];
-  track.queued.clear();
-  if (const std::shared_ptr<TrackEntry> ended = std::exchange(track.current, nullptr)) {
-    if (ended->started_) Raise(End, ended);
+void AnimationState::Stop(int track) {
+  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return;
+  Track& queue = tracks_[track];
+  queue.queued.clear();
+  if (const std::shared_ptr<TrackEntry> ended = std::exchange(queue.current, nullptr)) {
+    if (ended->started_) Raise(Ended, ended);
   }
 }
 
-void AnimationState::ClearTracks() {
-  for (size_t i = 0; i < tracks_.size(); ++i) ClearTrack(static_cast<int>(i));
+void AnimationState::StopAll() {
+  for (size_t i = 0; i < tracks_.size(); ++i) Stop(static_cast<int>(i));
 }
 
-std::shared_ptr<TrackEntry> AnimationState::GetCurrent(int trackIndex) const {
-  if (trackIndex < 0 || static_cast<size_t>(trackIndex) >= tracks_.size()) return nullptr;
-  return tracks_[trackIndex].current;
+std::shared_ptr<TrackEntry> AnimationState::GetPlaying(int track) const {
+  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return nullptr;
+  return tracks_[track].current;
 }
 
 void AnimationState::Raise(const TrackEntryDelegate& listeners, const std::shared_ptr<TrackEntry>& entry) {
@@ -136,20 +133,20 @@ void AnimationState::Raise(const TrackEntryDelegate& listeners, const std::share
 
 void AnimationState::Update(float deltaTime) {
   // Listeners may set, add and clear animations, so each step looks again at what the track holds.
-  for (size_t i = 0; i < tracks_.size(); ++i) UpdateTrack(static_cast<int>(i), deltaTime * timeScale);
+  for (size_t i = 0; i < tracks_.size(); ++i) UpdateTrack(static_cast<int>(i), deltaTime * speed);
 }
 
-void AnimationState::UpdateTrack(int trackIndex, float deltaTime) {
-  const std::shared_ptr<TrackEntry> entry = tracks_[trackIndex].current;
-  const auto isCurrent = [&] { return tracks_[trackIndex].current == entry; };
+void AnimationState::UpdateTrack(int track, float deltaTime) {
+  const std::shared_ptr<TrackEntry> entry = tracks_[track].current;
+  const auto isCurrent = [&] { return tracks_[track].current == entry; };
   if (!entry) return;
-  if (!entry->started_ && entry->trackTime >= 0) {
+  if (!entry->started_ && entry->time >= 0) {
     entry->started_ = true;
-    Raise(Start, entry);
+    Raise(Started, entry);
     if (!isCurrent()) return;
   }
-  const float before = entry->trackTime, after = before + deltaTime * entry->timeScale;
-  entry->trackTime = after;
+  const float before = entry->time, after = before + deltaTime * entry->speed;
+  entry->time = after;
   if (!entry->started_) return;
 
   // Event keys passed since the last step; in a loop, those of every pass it went through.
@@ -163,7 +160,7 @@ void AnimationState::UpdateTrack(int trackIndex, float deltaTime) {
     for (const std::shared_ptr<SkeletonEvent>& event : entry->animation->events) {
       const float at = pass * duration + event->time;
       if (at <= from || at > after) continue;
-      if (const TrackEntryEventDelegate held = Event) Guarded([&] { held(entry, event); });
+      if (const TrackEntryEventDelegate held = Fired) Guarded([&] { held(entry, event); });
       if (!isCurrent()) return;
     }
   }
@@ -172,39 +169,31 @@ void AnimationState::UpdateTrack(int trackIndex, float deltaTime) {
                                : !entry->completed_ && after >= duration;
   if (completed) {
     entry->completed_ = true;
-    Raise(Complete, entry);
+    Raise(Completed, entry);
     if (!isCurrent()) return;
   }
 
-  std::vector<std::shared_ptr<TrackEntry>>& queued = tracks_[trackIndex].queued;
+  std::vector<std::shared_ptr<TrackEntry>>& queued = tracks_[track].queued;
   if (queued.empty() || after < queued.front()->delay) return;
   const std::shared_ptr<TrackEntry> next = queued.front();
   queued.erase(queued.begin());
-  next->trackTime = after - next->delay;
-  tracks_[trackIndex].current = next;
-  Raise(End, entry);
+  next->time = after - next->delay;
+  tracks_[track].current = next;
+  Raise(Ended, entry);
 }
 
 void AnimationState::Apply(Skeleton& skeleton) const {
   const SkeletonModel& model = skeleton.GetModel();
-  for (const Track& track : tracks_) {
-    const TrackEntry* entry = track.current.get();
-    if (!entry || entry->trackTime < 0) continue;
+  for (const Track& each : tracks_) {
+    const TrackEntry* entry = each.current.get();
+    if (!entry || entry->time < 0) continue;
     const float time = entry->GetAnimationTime();
     for (const SkeletonModel::BoneTimeline& timeline : entry->animation->bones) {
       Skeleton::Bone& bone = skeleton.bones[timeline.bone];
       const SkeletonModel::Bone& setup = model.bones[timeline.bone];
-      if (!timeline.rotate.empty()) bone.rotation = setup.rotation + Sample(timeline.rotate, time);
-      if (!timeline.translate.empty()) {
-        const Vector2 by = Sample(timeline.translate, time);
-        bone.x = setup.x + by.x;
-        bone.y = setup.y + by.y;
-      }
-      if (!timeline.scale.empty()) {
-        const Vector2 by = Sample(timeline.scale, time);
-        bone.scaleX = setup.scaleX * by.x;
-        bone.scaleY = setup.scaleY * by.y;
-      }
+      if (!timeline.rotate.empty()) bone.angle = setup.angle + Sample(timeline.rotate, time);
+      if (!timeline.translate.empty()) bone.position = setup.position + Sample(timeline.translate, time);
+      if (!timeline.scale.empty()) bone.scale = setup.scale * Sample(timeline.scale, time);
     }
     for (const SkeletonModel::SlotTimeline& timeline : entry->animation->slots) {
       if (!timeline.color.empty()) skeleton.slots[timeline.slot].color = Sample(timeline.color, time);

@@ -10,7 +10,8 @@ namespace tavrine {
 class Skeleton {
  public:
   struct Bone {
-    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    Vector2 position{0}, scale{1};
+    float angle = 0;
     /// Columns of the linear part, and the position, in the skeleton's space.
     Vector2 worldX{1, 0}, worldY{0, 1}, worldPosition{0};
 
@@ -43,11 +44,11 @@ class TrackEntry {
   float GetAnimationTime() const;
 
   const SkeletonModel::Animation* animation = nullptr;
-  int trackIndex = 0;
+  int track = 0;
   bool loop = false;
   /// Seconds it has played; below 0 while it waits.
-  float trackTime = 0;
-  float timeScale = 1;
+  float time = 0;
+  float speed = 1;
   /// When it follows another: seconds after the start of that one.
   float delay = 0;
 
@@ -69,23 +70,24 @@ class AnimationState {
 
   /// Ends what the track plays and queues, and plays the animation from its start. Throws for an unknown animation
   /// or a negative track.
-  std::shared_ptr<TrackEntry> SetAnimation(int trackIndex, const std::string& animationName, bool loop);
+  std::shared_ptr<TrackEntry> Play(int track, const std::string& animationName, bool loop);
   /// Plays it after the last entry queued on the track; with a delay of 0 or below, that long after the last entry
   /// has played once. On an empty track it starts after the delay.
-  std::shared_ptr<TrackEntry> AddAnimation(int trackIndex, const std::string& animationName, bool loop, float delay);
-  void ClearTrack(int trackIndex);
-  void ClearTracks();
+  std::shared_ptr<TrackEntry> Queue(int track, const std::string& animationName, bool loop, float delay);
+  void Stop(int track);
+  void StopAll();
   /// None when the track plays nothing.
-  std::shared_ptr<TrackEntry> GetCurrent(int trackIndex) const;
+  std::shared_ptr<TrackEntry> GetPlaying(int track) const;
 
-  /// Moves every track on by `deltaTime` seconds, times the state's and each entry's time scale.
+  /// Moves every track on by `deltaTime` seconds, times the state's and each entry's speed.
   void Update(float deltaTime);
   /// Poses the skeleton as the tracks play.
   void Apply(Skeleton& skeleton) const;
 
-  float timeScale = 1;
-  TrackEntryDelegate Start, End, Complete;
-  TrackEntryEventDelegate Event;
+  float speed = 1;
+  TrackEntryDelegate Started, Ended, Completed;
+  /// An event key of the animation was passed.
+  TrackEntryEventDelegate Fired;
 
  private:
   struct Track {
@@ -93,8 +95,8 @@ class AnimationState {
     std::vector<std::shared_ptr<TrackEntry>> queued;
   };
 
-  std::shared_ptr<TrackEntry> Make(int trackIndex, const std::string& animationName, bool loop);
-  void UpdateTrack(int trackIndex, float deltaTime);
+  std::shared_ptr<TrackEntry> Make(int track, const std::string& animationName, bool loop);
+  void UpdateTrack(int track, float deltaTime);
   void Raise(const TrackEntryDelegate& listeners, const std::shared_ptr<TrackEntry>& entry);
 
   std::shared_ptr<const SkeletonModel> model_;

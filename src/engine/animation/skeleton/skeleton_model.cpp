@@ -13,16 +13,15 @@ namespace {
 
 struct RotateKey {
   static void Declare(Declaration<RotateKey>& type) {
-    type.Field("time", &RotateKey::time).Field("value", &RotateKey::value);
+    type.Field("time", &RotateKey::time).Field("angle", &RotateKey::angle);
   }
-  float time = 0, value = 0;
+  float time = 0, angle = 0;
 };
 
 struct PairKey {
-  static void Declare(Declaration<PairKey>& type) {
-    type.Field("time", &PairKey::time).Field("x", &PairKey::x).Field("y", &PairKey::y);
-  }
-  float time = 0, x = 0, y = 0;
+  static void Declare(Declaration<PairKey>& type) { type.Field("time", &PairKey::time).Field("by", &PairKey::by); }
+  float time = 0;
+  Vector2 by{0};
 };
 
 struct ColorKey {
@@ -76,14 +75,14 @@ struct SkeletonFile {
   static void Declare(Declaration<SkeletonFile>& type) {
     type.Field("bones", &SkeletonFile::bones)
         .Field("slots", &SkeletonFile::slots)
-        .Field("skin", &SkeletonFile::skin)
+        .Field("attachments", &SkeletonFile::attachments)
         .Field("events", &SkeletonFile::events)
         .Field("animations", &SkeletonFile::animations);
   }
   std::vector<SkeletonModel::Bone> bones;
   std::vector<SkeletonModel::Slot> slots;
   /// Slot name to attachment name to attachment.
-  std::map<std::string, std::map<std::string, SkeletonModel::Attachment>> skin;
+  std::map<std::string, std::map<std::string, SkeletonModel::Attachment>> attachments;
   std::map<std::string, SkeletonEvent> events;
   std::map<std::string, AnimationFile> animations;
 };
@@ -150,22 +149,25 @@ void ResolveSlots(SkeletonModel& model, SkeletonFile& file, const AtlasFile& atl
       slot.boneIndex = model.FindBone(slot.bone);
       if (slot.boneIndex < 0) throw DataError("bone: there is no bone \"{0}\"", slot.bone);
     });
-    if (const auto own = file.skin.find(slot.name); own != file.skin.end()) {
+    if (const auto own = file.attachments.find(slot.name); own != file.attachments.end()) {
       for (auto& [name, attachment] : own->second) {
-        AtField(Format("skin: {0}: {1}", slot.name, name), [&] { attachment.uv = RegionUv(atlas, attachment.region); });
+        AtField(Format("attachments: {0}: {1}", slot.name, name),
+                [&] { attachment.uv = RegionUv(atlas, attachment.region); });
         slot.attachmentNames.push_back(name);
         slot.attachments.push_back(attachment);
       }
-      file.skin.erase(own);
+      file.attachments.erase(own);
     }
     if (slot.attachment.empty()) continue;
     const auto shown = std::ranges::find(slot.attachmentNames, slot.attachment);
     AtField(Format("slots: {0}", i), [&] {
-      if (shown == slot.attachmentNames.end()) throw DataError("attachment: the skin has no \"{0}\"", slot.attachment);
+      if (shown == slot.attachmentNames.end()) throw DataError("attachment: the slot has no \"{0}\"", slot.attachment);
     });
     slot.attachmentIndex = static_cast<int>(shown - slot.attachmentNames.begin());
   }
-  if (!file.skin.empty()) throw DataError("skin: there is no slot \"{0}\"", file.skin.begin()->first);
+  if (!file.attachments.empty()) {
+    throw DataError("attachments: there is no slot \"{0}\"", file.attachments.begin()->first);
+  }
 }
 
 template <class V, class K, class Convert>
@@ -186,8 +188,8 @@ SkeletonModel::Animation ReadAnimation(const SkeletonModel& model, const Skeleto
       AtField("rotate", [&] { CheckTimes(keys.rotate, animation.duration); });
       AtField("translate", [&] { CheckTimes(keys.translate, animation.duration); });
       AtField("scale", [&] { CheckTimes(keys.scale, animation.duration); });
-      timeline.rotate = Keys<float>(keys.rotate, [](const RotateKey& key) { return key.value; });
-      const auto pair = [](const PairKey& key) { return Vector2(key.x, key.y); };
+      timeline.rotate = Keys<float>(keys.rotate, [](const RotateKey& key) { return key.angle; });
+      const auto pair = [](const PairKey& key) { return key.by; };
       timeline.translate = Keys<Vector2>(keys.translate, pair);
       timeline.scale = Keys<Vector2>(keys.scale, pair);
     });
@@ -229,23 +231,17 @@ void SkeletonEvent::Declare(Declaration<SkeletonEvent>& type) {
 void SkeletonModel::Bone::Declare(Declaration<Bone>& type) {
   type.Field("name", &Bone::name)
       .Field("parent", &Bone::parent)
-      .Field("x", &Bone::x)
-      .Field("y", &Bone::y)
-      .Field("rotation", &Bone::rotation)
-      .Field("scaleX", &Bone::scaleX)
-      .Field("scaleY", &Bone::scaleY)
-      .Field("length", &Bone::length);
+      .Field("position", &Bone::position)
+      .Field("angle", &Bone::angle)
+      .Field("scale", &Bone::scale);
 }
 
 void SkeletonModel::Attachment::Declare(Declaration<Attachment>& type) {
   type.Field("region", &Attachment::region)
-      .Field("x", &Attachment::x)
-      .Field("y", &Attachment::y)
-      .Field("rotation", &Attachment::rotation)
-      .Field("scaleX", &Attachment::scaleX)
-      .Field("scaleY", &Attachment::scaleY)
-      .Field("width", &Attachment::width)
-      .Field("height", &Attachment::height)
+      .Field("position", &Attachment::position)
+      .Field("angle", &Attachment::angle)
+      .Field("scale", &Attachment::scale)
+      .Field("size", &Attachment::size)
       .Field("color", &Attachment::color);
 }
 

@@ -26,21 +26,23 @@ struct SkeletonEvent {
 
 /// A 2D skeleton as its file describes it, with every name resolved to an index. Bones come after their parents.
 ///
-/// Angles are in degrees, counter-clockwise; a region attachment is a picture of `width` by `height` centred at its
-/// offset in its bone's space, drawn from a rectangle of the atlas.
+/// Angles are in degrees, counter-clockwise; a region attachment is a picture of its size centred at its position in
+/// its bone's space, drawn from a rectangle of the atlas.
 struct SkeletonModel {
   struct Bone {
     static void Declare(Declaration<Bone>& type);
 
     std::string name, parent;
-    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, length = 0;
+    Vector2 position{0}, scale{1};
+    float angle = 0;
     int parentIndex = -1;
   };
   struct Attachment {
     static void Declare(Declaration<Attachment>& type);
 
     std::string region;
-    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+    Vector2 position{0}, scale{1}, size{0};
+    float angle = 0;
     Color color = kWhite;
     /// Of the atlas's texture, from its bottom-left corner.
     Rect uv;
