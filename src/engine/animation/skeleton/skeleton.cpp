@@ -82,6 +82,7 @@ std::shared_ptr<TrackEntry> AnimationState::Make(int track, const std::string& a
   if (!animation) throw Error("[AnimationState] there is no animation \"{0}\"", animationName);
   if (static_cast<size_t>(track) >= tracks_.size()) tracks_.resize(track + 1);
   auto entry = std::make_shared<TrackEntry>();
+  entry->model_ = model_;
   entry->animation = animation;
   entry->track = track;
   entry->loop = loop;

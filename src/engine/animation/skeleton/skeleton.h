@@ -54,6 +54,8 @@ class TrackEntry {
 
  private:
   friend class AnimationState;
+  /// Keeps `animation` alive while scripts hold the entry.
+  std::shared_ptr<const SkeletonModel> model_;
   bool started_ = false, completed_ = false;
   /// The track time up to which its events have fired.
   float eventsUpTo_ = -1;
