@@ -93,6 +93,24 @@ def digits(u, v, blur=1.0):
     return (*color, clamp((inside + 0.04) * 40 / blur))
 
 
+def mascot(u, v):
+    """The bag's mascot, in parts: a blob for its body and head, then an eye, an ear and a hand."""
+    x, y = u * 4, v * 2
+    cell, cx, cy = (0, x / 2, y / 2) if x < 2 else (1 + int(x - 2) + 2 * int(y), (x - 2) % 1, y % 1)
+    edge = 0.47 - math.hypot(cx - 0.5, cy - 0.5)
+    if cell == 0:
+        color = mix(rgb("#F6C27A"), rgb("#E0803A"), clamp(math.hypot(cx - 0.42, cy - 0.36) * 1.8))
+    elif cell == 1:
+        pupil = 0.2 - math.hypot(cx - 0.55, cy - 0.55)
+        color = rgb("#2A2226") if pupil > 0 else rgb("#FFFFFF")
+    elif cell == 2:
+        edge = min(cy - 0.08, 0.42 - abs(cx - 0.5) - (0.92 - cy) * 0.45 - 0.05, 0.92 - cy)
+        color = mix(rgb("#E0803A"), rgb("#F2A0A0"), clamp((0.3 - abs(cx - 0.5)) * 4 - (0.8 - cy) * 2))
+    else:
+        color = mix(rgb("#F6C27A"), rgb("#E0803A"), clamp(cy))
+    return (*color, clamp(edge * 40))
+
+
 def pluck(semitones, seconds):
     """A note that dies away, so many semitones above middle C."""
     step, count = math.tau * 261.63 * 2 ** (semitones / 12) / SAMPLE_RATE, int(seconds * SAMPLE_RATE)
@@ -129,6 +147,7 @@ def main(root):
     write_png(root / "uis/emoji_atlas/emoji_tex.png", 256, 256, emoji)
     write_png(root / "uis/fonts_texture/fontatlas.png", 352, 32, digits)
     write_png(root / "uis/fonts_texture_lod1/fontatlas_lod1.png", 88, 8, lambda u, v: digits(u, v, 4))
+    write_png(root / "uis/view/bag/mascot.png", 128, 64, mascot)
     write_wav(root / "audio/meadow.wav", tune())
     write_wav(root / "audio/click.wav", [sample * 0.4 for sample in pluck(19, 0.09)])
 

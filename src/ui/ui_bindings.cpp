@@ -7,6 +7,7 @@
 #include "ui/lists/lists_bindings.h"
 #include "ui/ordering/ordering_bindings.h"
 #include "ui/pictures/image_attach.h"
+#include "ui/skeleton/skeleton_bindings.h"
 #include "ui/toolkit/controls/input_field.h"
 #include "ui/toolkit/controls/scroll_rect.h"
 #include "ui/toolkit/controls/slider.h"
@@ -118,6 +119,7 @@ void BindUI(LuaModule& lua) {
   BindEmojiTexts(lua);
   BindOrdering(lua);
   BindLists(lua);
+  BindSkeletons(lua);
   BindExtensions(lua.Module("Engine"));
 }
 

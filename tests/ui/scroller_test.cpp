@@ -156,5 +156,49 @@ TEST_F(ScrollerTest, APageJumpTweensThenSwitchesItsToggleAndTellsScripts) {
   EXPECT_EQ(pager->GetNowPage(), -1);
 }
 
+TEST_F(ScrollerTest, ScriptsMakeEveryKindOfScrollerCallback) {
+  Reload(12);
+  const auto cell = scroller->GetActiveCellViews().front();
+  lua->SetGlobal("cell", cell);
+  RunLua(R"(
+    heard = {}
+    local function Text(value)
+      if type(value) == "table" then return value.x .. " " .. value.y end
+      if type(value) == "userdata" then return tostring(value == cell) end
+      return tostring(value)
+    end
+    local function Note(name)
+      return function(self, list, ...)
+        local parts = {tostring(list == bag:GetComponent(Tavrine.Scroller))}
+        for _, value in ipairs({...}) do parts[#parts + 1] = Text(value) end
+        heard[#heard + 1] = self.name .. ":" .. table.concat(parts, ",")
+      end
+    end
+    local kinds = Tavrine.Scroller
+    made = {}
+    for _, name in ipairs({"ScrollerScrolledDelegate", "ScrollerScrollingChangedDelegate", "ScrollerTweeningChangedDelegate", "ScrollerSnappedDelegate", "ScrollerScrollingEndDelegate", "ScrollerSnapJumpToCenterDelegate"}) do
+      made[name] = kinds[name](Note(name), {name = name})
+    end
+    for _, name in ipairs({"CellViewVisibilityChangedDelegate", "CellViewWillRecycleDelegate"}) do
+      made[name] = kinds[name](function(view) heard[#heard + 1] = name .. ":" .. tostring(view == cell) end)
+    end
+  )");
+  Scroller* list = scroller.Get();
+  CellView* view = cell.Get();
+  RunLua<Callback<void(Scroller*, Vector2, float)>>("return made.ScrollerScrolledDelegate")(list, {1, 2}, 0.5f);
+  RunLua<Callback<void(Scroller*, bool)>>("return made.ScrollerScrollingChangedDelegate")(list, true);
+  RunLua<Callback<void(Scroller*, bool)>>("return made.ScrollerTweeningChangedDelegate")(list, false);
+  RunLua<Callback<void(Scroller*, int, int, CellView*)>>("return made.ScrollerSnappedDelegate")(list, 3, 7, view);
+  RunLua<Callback<void(Scroller*, int, int)>>("return made.ScrollerScrollingEndDelegate")(list, 2, 6);
+  RunLua<Callback<void(Scroller*, int)>>("return made.ScrollerSnapJumpToCenterDelegate")(list, 4);
+  RunLua<Callback<void(CellView*)>>("return made.CellViewVisibilityChangedDelegate")(view);
+  RunLua<Callback<void(CellView*)>>("return made.CellViewWillRecycleDelegate")(view);
+  EXPECT_THAT(RunLua<std::vector<std::string>>("return heard"),
+              ElementsAre("ScrollerScrolledDelegate:true,1 2,0.5", "ScrollerScrollingChangedDelegate:true,true",
+                          "ScrollerTweeningChangedDelegate:true,false", "ScrollerSnappedDelegate:true,3,7,true",
+                          "ScrollerScrollingEndDelegate:true,2,6", "ScrollerSnapJumpToCenterDelegate:true,4",
+                          "CellViewVisibilityChangedDelegate:true", "CellViewWillRecycleDelegate:true"));
+}
+
 }  // namespace
 }  // namespace tavrine

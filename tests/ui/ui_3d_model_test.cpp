@@ -10,9 +10,11 @@
 #include "support/client/pipeline_test.h"
 #include "support/client/pooled_content.h"
 #include "support/engine/lua_fixture.h"
+#include "ui/ordering/ui_3d_shadow.h"
 #include "ui/ordering/ui_effect.h"
 #include "ui/toolkit/drawables/image.h"
 #include "ui/ui_bindings.h"
+#include "world/shadows/shadow_projector.h"
 
 namespace tavrine {
 namespace {
@@ -166,6 +168,31 @@ TEST_F(UI3DModelTest, AModelDrawsBetweenTheUIBeforeAndAfterIt) {
 
   model->GetSceneObject()->SetActive(false);
   EXPECT_LT(renderer->GetSharedMaterial()->GetRenderQueue(), 3000) << "the clone has its queue back";
+}
+
+TEST_F(UI3DModelTest, AShadowBelowAModelTakesItsLightAndTarget) {
+  BindUI(*lua);
+  const auto shadowed = InstantiateSource(R"({"components": [{"type": "Tavrine.UI3DShadow"}], "children": [
+    {"name": "Projector", "components": [{"type": "Engine.Projector"},
+      {"type": "ShadowProjector", "isUIProjector": true, "isReplaceShadow": false}]},
+    {"name": "Light", "active": false, "rotation": [90, 0, 0], "components": [{"type": "Engine.Light"}]}]})");
+  const auto projector = shadowed->GetComponentInChildren<ShadowProjector>();
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(projector->overrideLightForward, Vector3(0, -1, 0), 1e-5f)))
+      << "the forward of the hidden light below it";
+  EXPECT_TRUE(projector->isReplaceShadow);
+  const auto hero = SceneObject::Create("Hero");
+  lua->SetGlobal("shadow", shadowed->GetComponent<UI3DShadow>());
+  lua->SetGlobal("hero", hero->GetTransform());
+  RunLua("shadow:SetTarget(hero)");
+  EXPECT_EQ(projector->target, hero->GetTransform());
+
+  // Content without its projector or its light is left as it is.
+  const auto bare = InstantiateSource(R"({"components": [{"type": "Tavrine.UI3DShadow"}], "children": [
+    {"name": "Projector", "components": [{"type": "Engine.Projector"}, {"type": "ShadowProjector"}]}]})");
+  EXPECT_EQ(bare->GetComponentInChildren<ShadowProjector>()->overrideLightForward, Vector3(0));
+  lua->SetGlobal("shadow",
+                 InstantiateSource(R"({"components": [{"type": "Tavrine.UI3DShadow"}]})")->GetComponent<UI3DShadow>());
+  RunLua("shadow:SetTarget(hero)");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/assets/asset.h"
@@ -7,9 +8,11 @@
 namespace tavrine {
 
 class Material;
+class Texture;
+struct SkeletonModel;
 
-/// The files of a 2D skeletal animation, kept together so that they load and unload as one. The engine does not read
-/// them.
+/// The files of a 2D skeletal animation, kept together so that they load and unload as one: the skeleton file, and
+/// the atlas file with the material whose texture the atlas's regions lie on.
 class SkeletonData : public Asset {
   TAVRINE_OBJECT(SkeletonData, Asset)
 
@@ -21,8 +24,16 @@ class SkeletonData : public Asset {
     static void Declare(Declaration<Atlas>& type);
   };
 
+  /// The skeleton file read with its first atlas, once. Throws DataError for files that are missing or wrong.
+  std::shared_ptr<const SkeletonModel> GetModel();
+  /// Of the first atlas's first material; none without one.
+  Ref<Texture> GetTexture() const;
+
   Ref<TextAsset> skeleton;
   std::vector<Atlas> atlases;
+
+ private:
+  std::shared_ptr<const SkeletonModel> model_;
 };
 
 }  // namespace tavrine

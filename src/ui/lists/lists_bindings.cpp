@@ -29,7 +29,7 @@ void BindLists(const LuaModule& lua) {
       .Function("OnEndDrag", &ListViewPageScroll2::OnEndDrag)
       .Variable("JumpToPageEvent", &ListViewPageScroll2::JumpToPageEvent);
 
-  // The recycling scroller beneath the next four, and the callbacks it raises.
+  // The recycling scroller beneath the next four, and the eight kinds of callback that its scripts hand it.
   lua.Module("Tavrine")
       .Class<Scroller>("Scroller")
       .Function("ReloadData", WithDefaults(&Scroller::ReloadData, 0.f))
@@ -38,7 +38,10 @@ void BindLists(const LuaModule& lua) {
       .CallbackType<void(CellView*)>("CellViewWillRecycleDelegate")
       .CallbackType<void(Scroller*, Vector2, float)>("ScrollerScrolledDelegate")
       .CallbackType<void(Scroller*, bool)>("ScrollerScrollingChangedDelegate")
-      .CallbackType<void(Scroller*, bool)>("ScrollerTweeningChangedDelegate");
+      .CallbackType<void(Scroller*, bool)>("ScrollerTweeningChangedDelegate")
+      .CallbackType<void(Scroller*, int, int, CellView*)>("ScrollerSnappedDelegate")
+      .CallbackType<void(Scroller*, int, int)>("ScrollerScrollingEndDelegate")
+      .CallbackType<void(Scroller*, int)>("ScrollerSnapJumpToCenterDelegate");
   lua.Module("Tavrine").Class<CellView>("CellView");
   lua.Class<ListViewCell, CellView>("ListViewCell");
   lua.Class<ListViewDelegate>("ListViewDelegate")

@@ -1,6 +1,7 @@
 #include "ui/ordering/ordering_bindings.h"
 
 #include "ui/ordering/ui_3d_model.h"
+#include "ui/ordering/ui_3d_shadow.h"
 #include "ui/ordering/ui_effect.h"
 #include "ui/ordering/ui_override_order.h"
 
@@ -30,6 +31,7 @@ void BindOrdering(const LuaModule& lua) {
       .Function("SetIsGrey", &UI3DModel::SetIsGrey)
       .Function("SetIsSupportClip", &UI3DModel::SetIsSupportClip)
       .Function("ResumeMaterialsKeywordsAndRenderQueue", &UI3DModel::ResumeMaterialsKeywordsAndRenderQueue);
+  lua.Class<UI3DShadow>("UI3DShadow").Function("SetTarget", &UI3DShadow::SetTarget);
 }
 
 }  // namespace tavrine

@@ -1,6 +1,7 @@
 -- The bag: a few hundred items on pages that exist only while in view, a turning preview of the hero, and a sparkle
 -- on the chosen item.
 local Kit = require("kit")
+local Mascot = require("mascot")
 local UI = Engine.UI
 
 local ITEM_COUNT = 300
@@ -78,6 +79,7 @@ function Bag.Open()
   chosen = 5
   pages:Reload(function() pages.sceneObject:GetComponent(ListViewPageScroll2):JumpToPageImmidate(0) end)
   Kit.OnClick(view, "Window/Close", Bag.Close)
+  Mascot.Show(Kit.Find(view, "Window/Preview/Mascot", Skeleton.Engine.SkeletonGraphic))
   ShowHero()
   Kit.Say("The bag is open")
 end
