@@ -40,6 +40,25 @@ void main() {
   fragColor = vec4(vec3(1.0 - texture(_ProjectionShadowTexture, uv).r), 1.0);
 })";
 
+/// Darkens what lies below, so that the passes of several projectors add up.
+constexpr std::string_view kMultiplyingReceiverShader = R"(@shader "Test/MultiplyingReceiver"
+@pass "Receive"
+@blend DstColor Zero
+@common
+varying vec4 shadowCoord;
+@vertex
+uniform mat4 _ProjectionMatrix;
+void main() {
+  shadowCoord = _ProjectionMatrix * vec4(ObjectToWorld(in_Position), 1.0);
+  gl_Position = ObjectToClip(in_Position);
+}
+@fragment
+uniform sampler2D _ProjectionShadowTexture;
+void main() {
+  vec2 uv = shadowCoord.xy / shadowCoord.w * 0.5 + 0.5;
+  fragColor = vec4(vec3(1.0 - texture(_ProjectionShadowTexture, uv).r), 1.0);
+})";
+
 int PixelOf(float x) { return static_cast<int>((x + 1) * 32); }
 
 class ShadowProjectorTest : public PipelineTest {
@@ -95,6 +114,23 @@ TEST_F(ShadowProjectorTest, TheShadowFallsAlongTheLightAndFollowsItsCharacter) {
   shadow->SetEnabled(false);
   Render();
   EXPECT_THAT(Pixel(PixelOf(0.3f), 32), IsColor(Color(0.5f, 0.5f, 0.5f))) << "gone with its component";
+}
+
+TEST_F(ShadowProjectorTest, EachOfTwoProjectorsLaysItsOwnCharactersShadow) {
+  const Ref<MeshRenderer> child = AddMesh(Mesh::GetQuad(), hero->GetComponent<MeshRenderer>()->GetSharedMaterial(),
+                                          {-0.5f, 0.6f, -0.5f}, Vector3(0.1f));
+  child->renderingLayerMask |= static_cast<uint32_t>(RenderingLayerMask::ShadowCaster);
+  shadow->orthographicSizeMin = shadow->orthographicSizeMax = 0.3f;
+  shadow->shadowReceive = Material::Create(
+      LoadSource<Shader>("a/multiplying.shader", {{"a/multiplying.shader", std::string(kMultiplyingReceiverShader)}}));
+  shadow->UpdateCullingMask();
+  const Ref<ShadowProjector> second = Instantiate(shadow->GetSceneObject())->GetComponent<ShadowProjector>();
+  second->SetTarget(child->GetTransform());
+  RunFrames();
+  Render();
+  EXPECT_THAT(Pixel(PixelOf(0.1f), 32), IsColor(kBlack)) << "the edge of the wide shadow, which the small one misses";
+  EXPECT_THAT(Pixel(PixelOf(0), PixelOf(0.6f)), IsColor(kBlack)) << "the small shadow";
+  EXPECT_THAT(Pixel(PixelOf(0.1f), PixelOf(0.6f)), IsColor(Color(0.5f, 0.5f, 0.5f))) << "beside it";
 }
 
 TEST_F(ShadowProjectorTest, TheOrthographicSizeFollowsTheCameraWithinItsBounds) {
