@@ -1,7 +1,11 @@
 #include "world/shadows/shadow_projector.h"
+#include "assets/materials/material_datas.h"
+#include "content/cache/webgl_bundle_cache.h"
+#include "core/system_infos.h"
 #include "render/render_enums.h"
 #include "support/builder/sources.h"
 #include "support/client/pipeline_test.h"
+#include "support/client/pooled_content.h"
 #include "world/streaming/scene_optimize.h"
 
 namespace tavrine {
@@ -154,6 +158,23 @@ TEST_F(ShadowProjectorTest, TheSceneLightIsTurnedByTheScenesShadowRotation) {
   settings->shadowLightRotation = {-45, 0, 0};
   EXPECT_LT(glm::distance(shadow->GetSceneLightForward(), glm::normalize(Vector3(0, -1, 1))), 1e-5f);
   EXPECT_LT(glm::distance(light->GetTransform()->GetEulerAngles(), Vector3(90, 0, 0)), 1e-3f) << "and put back";
+}
+
+TEST_F(ShadowProjectorTest, ADownloadedProjectorTakesItsMaterialFromTheDatabase) {
+  PooledContent content({{"shadows/all.template", R"({"components": [{"type": "ShadowProjector",
+                           "shadowReceive": "receive.mat", "rtDimensionSize": "Percent50"}]})"},
+                         {"shadows/receive.mat", R"({"shader": "packaged/render/unlit.shader"})"}});
+  content.Fetch("shadows");
+  const auto stored = WebGLBundleCache::GetAssetBundle("shadows")->LoadAsset<SceneObject>("all.template");
+  const auto inBundle = stored->GetComponent<ShadowProjector>();
+  EXPECT_FALSE(inBundle->shadowReceive) << "the bundle carries no reference";
+  ASSERT_NE(inBundle->shadowReceiveMatrialId, 0);
+  EXPECT_EQ(inBundle->shadowCasterMaterialId, 0) << "none for none";
+
+  SystemInfos::SetIsAssetBundle(true);
+  const Ref<ShadowProjector> woken = Instantiate(stored)->GetComponent<ShadowProjector>();
+  ASSERT_TRUE(woken->shadowReceive);
+  EXPECT_EQ(woken->shadowReceive, MaterialDatas::GetSharedMaterial(inBundle->shadowReceiveMatrialId));
 }
 
 }  // namespace
