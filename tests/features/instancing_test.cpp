@@ -1,5 +1,6 @@
 #include "engine/base/text.h"
 #include "engine/gfx/device/graphics_device.h"
+#include "engine/gfx/drawing/settings.h"
 #include "features/scene/srp_scene.h"
 #include "render/instancing/gpu_instances.h"
 #include "support/builder/sources.h"
@@ -146,19 +147,23 @@ TEST_F(InstancingTest, ASceneRootRegistersItsDrawsWhileEnabled) {
 }
 
 /// A scene of `count` copies of one square in the rows of Placements, each a child of "Main/Flowers", and a copy of
-/// another mesh that has no twin. The first two copies of the square are lightmapped, with offsets of their own.
-Sources MakeFlowerScene(int count, bool isBaked) {
+/// another mesh that has no twin. The first `lightmapped` copies each read a quarter of lightmap 0 at its centre.
+Sources MakeFlowerScene(int count, bool isBaked, int lightmapped = 2,
+                        std::string_view material = R"({"shader": "packaged/render/unlit.shader",
+                                                       "colors": {"_Color": "#3399FF"}})") {
   const std::string square = R"({"type": "Engine.Mesh", "data": {"indices": [0, 1, 2, 2, 3, 0],
-      "positions": [[-1, -1, 0], [-1, 1, 0], [1, 1, 0], [1, -1, 0]]}})";
+      "positions": [[-1, -1, 0], [-1, 1, 0], [1, 1, 0], [1, -1, 0]],
+      "normals": [[0, 0, -1], [0, 0, -1], [0, 0, -1], [0, 0, -1]],
+      "uv1": [[0.5, 0.5, 0, 0], [0.5, 0.5, 0, 0], [0.5, 0.5, 0, 0], [0.5, 0.5, 0, 0]]}})";
   Sources sources = {
-      {"art/square.asset", square},
-      {"art/lone.asset", square},
-      {"art/paint.mat", R"({"shader": "packaged/render/unlit.shader", "colors": {"_Color": "#3399FF"}})"}};
+      {"art/square.asset", square}, {"art/lone.asset", square}, {"art/paint.mat", std::string(material)}};
   std::vector<std::string> copies;
   const std::vector<Matrix4> matrices = Placements(count);
   for (int i = 0; i < count; ++i) {
-    const std::string lightmap =
-        i < 2 ? Format(R"(, "lightmapIndex": 0, "lightmapScaleOffset": [{0}, 1, 0, 0])", i + 2) : "";
+    const std::string lightmap = i < lightmapped
+                                     ? Format(R"(, "lightmapIndex": 0, "lightmapScaleOffset": [0.5, 0.5, {0}, {1}])",
+                                              i % 2 * 0.5f, i / 2 % 2 * 0.5f)
+                                     : "";
     copies.push_back(Format(R"({{"name": "f{0}", "position": [{1}, {2}, 0], "scale": [0.025, 0.025, 1], "components": [
         {{"type": "Engine.MeshFilter", "mesh": "art/{3}.asset"}},
         {{"type": "Engine.MeshRenderer", "materials": ["art/paint.mat"] {4}}}]}})",
@@ -189,7 +194,7 @@ TEST_F(InstancingTest, TheBuilderBakesRepeatedMeshesIntoDrawsThatLookAsTheRender
   ASSERT_EQ(root->instances.size(), 2u);
   // First seen first: the lightmapped pair, then the rest; the lone mesh keeps its renderer.
   EXPECT_EQ(root->instances[0].lightmapIndex, 0);
-  EXPECT_EQ(root->instances[0].lightmapScaleOffsets, (std::vector<Vector4>{{2, 1, 0, 0}, {3, 1, 0, 0}}));
+  EXPECT_EQ(root->instances[0].lightmapScaleOffsets, (std::vector<Vector4>{{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f, 0}}));
   EXPECT_EQ(root->instances[1].lightmapIndex, -1);
   EXPECT_EQ(root->instances[1].matrices.size(), 297u);
   EXPECT_TRUE(root->instances[1].lightmapScaleOffsets.empty());
@@ -207,6 +212,30 @@ TEST_F(InstancingTest, TheBuilderBakesRepeatedMeshesIntoDrawsThatLookAsTheRender
   const Bytes once = bytesOf(sources);
   EXPECT_FALSE(once.empty());
   EXPECT_EQ(once, bytesOf(sources));
+}
+
+TEST_F(InstancingTest, BakedLightmappedCopiesEachReadTheirOwnPartOfTheLightmap) {
+  const Ref<Texture2D> lightmap = Texture2D::Create(4, 4);
+  const Color quarters[] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0)};
+  for (int x = 0; x < 4; ++x) {
+    for (int y = 0; y < 4; ++y) lightmap->SetPixel(x, y, quarters[x / 2 + y / 2 * 2]);
+  }
+  RenderSettings::Current().lightmaps = {{lightmap}};
+  const auto draw = [&](bool isBaked) {
+    const Ref<SceneObject> scene =
+        LoadScene(LoadBundles(MakeFlowerScene(5, isBaked, 4, R"({"shader": "packaged/render/lit.shader"})")));
+    const Bitmap picture = Render();
+    DestroyImmediate(scene);
+    return picture;
+  };
+  const Bitmap ordinary = draw(false);
+  std::set<std::tuple<int, int, int>> seen;
+  for (int copy = 0; copy < 4; ++copy) {
+    const Color32 pixel = ordinary.At(PixelOf(copy).x, PixelOf(copy).y);
+    seen.emplace(pixel.r, pixel.g, pixel.b);
+  }
+  EXPECT_EQ(seen.size(), 4u) << "the renderers read four parts";
+  EXPECT_EQ(draw(true).pixels, ordinary.pixels);
 }
 
 }  // namespace
