@@ -1,4 +1,4 @@
-// For mesh particles: the mesh in the tint that its renderer writes for the moment of its life, added to the image.
+// For mesh particles: the mesh in the tint that its renderer writes for the moment of its life, blended by its alpha.
 @shader "Tavrine/MeshParticle"
 @queue Transparent
 @property _Color color 1 1 1 1
@@ -8,7 +8,7 @@
 @tag Forward
 @cull Off
 @zwrite Off
-@blend SrcAlpha One Zero One
+@blend SrcAlpha OneMinusSrcAlpha Zero One
 @common
 @vertex
 void main() { gl_Position = ObjectToClip(in_Position); }
