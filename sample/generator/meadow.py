@@ -77,6 +77,14 @@ def flowers(color, dice):
     return model
 
 
+def grass(dice):
+    model = Model()
+    for _ in range(6):
+        x, z, tall = dice.uniform(-0.3, 0.3), dice.uniform(-0.3, 0.3), dice.uniform(0.2, 0.42)
+        model.lathe(dice.choice(("#5E9B45", "#6FA84B", "#86B653")), [(0.05, -0.05), (0, tall)], 3, (x, 0, z))
+    return model
+
+
 def cottage(roof):
     model = Model()
     model.lathe("#8C8A8C", [(2.55, -1), (2.5, 0.45), (0, 0.45)])
@@ -109,8 +117,9 @@ def waystone():
 
 
 def pond():
+    """Its object stands at the water's height, which the reflection mirrors the scene at."""
     model = Model("water")
-    model.lathe("#3A86A8", [(7.5, -0.5), (0, -0.5)], 12)
+    model.lathe("#3A86A8", [(7.5, 0), (0, 0)], 12)
     return model
 
 
@@ -149,14 +158,18 @@ def generate(root):
     models = {"pine": pine(), "oak": leafy_tree("#5C9A44", "#7DB450"), "maple": leafy_tree("#D9783A", "#EDA044"),
               "cherry": leafy_tree("#E58FAE", "#F6B5C8"), "rock": rock(), "lantern": lantern(), "waystone": waystone(),
               "red_cottage": cottage("#BD5642"), "blue_cottage": cottage("#4A7196"), "pond": pond(),
-              "daisies": flowers("#FFF6DC", dice), "poppies": flowers("#F0624D", dice), "mountains": mountains(dice)}
-    placed, obstacles = [], [(*POND, 6.5)]
+              "daisies": flowers("#FFF6DC", dice), "poppies": flowers("#F0624D", dice), "mountains": mountains(dice),
+              "grass": grass(dice)}
+    # The plants go to a template of their own, whose repeated meshes the builder bakes into instanced draws.
+    placed, plants, obstacles = [], [], [(*POND, 6.5)]
 
-    def place(model, x, z, radius=0, yaw=0, scale=1, y=None, shape=None):
-        shape = shape or {"components": [{"type": "Engine.MeshRenderer", "renderingLayerMask": 5 if radius else 1}]}
-        placed.append({"name": f"{model} {len(placed)}", "base": f"scenes/models/{model}.glb", "rotation": [0, yaw, 0],
-                       "position": [x, height(x, z) if y is None else y, z], "scale": [scale] * 3,
-                       "children": [{"name": "Shape", **shape}]})
+    def place(model, x, z, radius=0, yaw=0, scale=1, y=None, shape=None, name=None, mask=None, into=placed):
+        # Bits of the rendering layers: 1 drawn, 2 mirrored in the pond, 4 casts a shadow, 256 receives a projected one.
+        mask = mask or (7 if radius else 1)
+        shape = shape or {"components": [{"type": "Engine.MeshRenderer", "renderingLayerMask": mask}]}
+        into.append({"name": name or f"{model} {len(into)}", "base": f"scenes/models/{model}.glb", "rotation": [0, yaw, 0],
+                     "position": [x, height(x, z) if y is None else y, z], "scale": [scale] * 3,
+                     "children": [{"name": "Shape", **shape}]})
         if radius:
             obstacles.append((x, z, radius * scale))
 
@@ -165,9 +178,10 @@ def generate(root):
             name = f"ground{len(placed)}"
             models[name] = ground(left, near, dice)
             collider = {"type": "Engine.MeshCollider", "mesh": f"scenes/models/{name}.glb"}
-            place(name, 0, 0, y=0, shape={"layer": "Walkable", "components": [collider]})
-    place("mountains", 0, 0, y=0)
-    place("pond", *POND, y=0)
+            renderer = {"type": "Engine.MeshRenderer", "renderingLayerMask": 259}
+            place(name, 0, 0, y=0, shape={"layer": "Walkable", "components": [collider, renderer]})
+    place("mountains", 0, 0, y=0, mask=3)
+    place("pond", *POND, y=-0.5, name="Pond")
     place("waystone", 0, 0, 2)
     for model, x, z in (("red", -10.5, 6), ("blue", -6, 16), ("red", 9, 21), ("blue", -14, -5)):
         place(f"{model}_cottage", x, z, 3.2, math.degrees(math.atan2(-x, -z - 6)))
@@ -178,16 +192,19 @@ def generate(root):
 
     # The models to choose from, how many tries, between which distances from the middle, and the room that each takes.
     for kinds, tries, nearest, farthest, radius in ((("pine", "pine", "pine", "oak", "oak", "maple"), 260, 21, 72, 0.8),
-                                                    (("rock",), 36, 9, 45, 1), (("daisies", "poppies"), 90, 6, 26, 0)):
+                                                    (("rock",), 36, 9, 45, 1), (("daisies", "poppies"), 160, 6, 30, 0),
+                                                    (("grass",), 700, 5, 34, 0)):
         for _ in range(tries):
             angle, away = dice.uniform(0, math.tau), dice.uniform(nearest, farthest)
             x, z = away * math.cos(angle), away * math.sin(angle)
             if path_distance(x, z) > 2.5 + radius and all(math.hypot(x - a, z - b) > r + radius * 2 for a, b, r in obstacles):
-                place(dice.choice(kinds), x, z, radius, dice.uniform(0, 360), dice.uniform(0.8, 1.3))
+                place(dice.choice(kinds), x, z, radius, dice.uniform(0, 360), dice.uniform(0.8, 1.3),
+                      into=placed if radius else plants)
 
     for name, model in models.items():
         model.save(root / f"scenes/models/{name}.glb")
     write(root / "scenes/layout/meadow.template", json.dumps({"children": placed}))
+    write(root / "scenes/layout/plants.template", json.dumps({"children": plants}))
     cells = range(-GRID_REACH, GRID_REACH + 1)
     blocked = {(round(a) + x, round(b) + z) for a, b, r in obstacles for x in range(-7, 8) for z in range(-7, 8)
                if math.hypot(round(a) + x - a, round(b) + z - b) < r}

@@ -50,6 +50,16 @@ TEST_F(FeatureSettingsTest, ANamedFeatureRunsOnlyFromTheFrameAfterItsRecordIsEna
   EXPECT_EQ(RunsOfAFrame(), "VolumeLight VolumeLight UIReflection ");
 }
 
+TEST_F(FeatureSettingsTest, ThePackagedSettingsLetEveryNamedFeatureRun) {
+  const Ref<QVFeaturesSettings> settings = asset->featuresSetting.As<QVFeaturesSettings>();
+  ASSERT_TRUE(settings) << "the game's own kind, or no named feature of the game could run";
+  for (const std::string_view name : {"HightFog", "SceneShadowProjector", "LensFare", "WaterReflection", "UIReflection",
+                                      "VolumeLight", "SceneDistort", "UIGrab", "UIBlur"}) {
+    EXPECT_TRUE(settings->IsQualityEnable(name)) << name;
+  }
+  EXPECT_EQ(settings->volumeLight.rtSize, RtDimensionSize::Percent50);
+}
+
 TEST(PipelineResourcesTest, OwnNamesFillTheTableFromBitFifteenOnAndNoFurther) {
   const auto named = [](int count) {
     QVPipelineResources resources;

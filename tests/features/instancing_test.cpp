@@ -1,4 +1,6 @@
+#include "engine/base/text.h"
 #include "engine/gfx/device/graphics_device.h"
+#include "engine/gfx/drawing/settings.h"
 #include "features/scene/srp_scene.h"
 #include "render/instancing/gpu_instances.h"
 #include "support/builder/sources.h"
@@ -142,6 +144,98 @@ TEST_F(InstancingTest, ASceneRootRegistersItsDrawsWhileEnabled) {
   EXPECT_EQ(GPUInstances::Instance().GetCount(), before);
   Render();
   EXPECT_THAT(Pixel(PixelOf(0).x, PixelOf(0).y), IsColor(kBlack));
+}
+
+/// A scene of `count` copies of one square in the rows of Placements, each a child of "Main/Flowers", and a copy of
+/// another mesh that has no twin. The first `lightmapped` copies each read a quarter of lightmap 0 at its centre.
+Sources MakeFlowerScene(int count, bool isBaked, int lightmapped = 2,
+                        std::string_view material = R"({"shader": "packaged/render/unlit.shader",
+                                                       "colors": {"_Color": "#3399FF"}})") {
+  const std::string square = R"({"type": "Engine.Mesh", "data": {"indices": [0, 1, 2, 2, 3, 0],
+      "positions": [[-1, -1, 0], [-1, 1, 0], [1, 1, 0], [1, -1, 0]],
+      "normals": [[0, 0, -1], [0, 0, -1], [0, 0, -1], [0, 0, -1]],
+      "uv1": [[0.5, 0.5, 0, 0], [0.5, 0.5, 0, 0], [0.5, 0.5, 0, 0], [0.5, 0.5, 0, 0]]}})";
+  Sources sources = {
+      {"art/square.asset", square}, {"art/lone.asset", square}, {"art/paint.mat", std::string(material)}};
+  std::vector<std::string> copies;
+  const std::vector<Matrix4> matrices = Placements(count);
+  for (int i = 0; i < count; ++i) {
+    const std::string lightmap = i < lightmapped
+                                     ? Format(R"(, "lightmapIndex": 0, "lightmapScaleOffset": [0.5, 0.5, {0}, {1}])",
+                                              i % 2 * 0.5f, i / 2 % 2 * 0.5f)
+                                     : "";
+    copies.push_back(Format(R"({{"name": "f{0}", "position": [{1}, {2}, 0], "scale": [0.025, 0.025, 1], "components": [
+        {{"type": "Engine.MeshFilter", "mesh": "art/{3}.asset"}},
+        {{"type": "Engine.MeshRenderer", "materials": ["art/paint.mat"] {4}}}]}})",
+                            i, matrices[i][3].x, matrices[i][3].y, i == count - 1 ? "lone" : "square", lightmap));
+  }
+  const std::string root =
+      isBaked ? R"([{"type": "SrpEngine.Modules.SRPScene", "instancingObjectsBake": "#Main/Flowers"}])" : "[]";
+  sources["meadow/meadow.scene"] = Format(R"({{"children": [{{"name": "Main", "components": {0},
+      "children": [{{"name": "Flowers", "children": [{1}]}}]}}]}})",
+                                          root, Join(copies, ","));
+  return sources;
+}
+
+Ref<SceneObject> LoadScene(const std::map<std::string, Ref<Bundle>>& bundles) {
+  return Instantiate(bundles.at("meadow")->LoadAsset<SceneObject>("meadow.scene"));
+}
+
+TEST_F(InstancingTest, TheBuilderBakesRepeatedMeshesIntoDrawsThatLookAsTheRenderersDid) {
+  const Ref<SceneObject> plain = LoadScene(LoadBundles(MakeFlowerScene(300, false)));
+  const Bitmap ordinary = Render();
+  EXPECT_THAT(ordinary.At(PixelOf(100).x, PixelOf(100).y), IsColor(Color(0.2f, 0.6f, 1)));
+  DestroyImmediate(plain);
+
+  const Sources sources = MakeFlowerScene(300, true);
+  const auto bundles = LoadBundles(sources);
+  const Ref<SceneObject> baked = LoadScene(bundles);
+  const Ref<SRPScene> root = baked->GetComponentInChildren<SRPScene>();
+  ASSERT_EQ(root->instances.size(), 2u);
+  // First seen first: the lightmapped pair, then the rest; the lone mesh keeps its renderer.
+  EXPECT_EQ(root->instances[0].lightmapIndex, 0);
+  EXPECT_EQ(root->instances[0].lightmapScaleOffsets, (std::vector<Vector4>{{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0.5f, 0}}));
+  EXPECT_EQ(root->instances[1].lightmapIndex, -1);
+  EXPECT_EQ(root->instances[1].matrices.size(), 297u);
+  EXPECT_TRUE(root->instances[1].lightmapScaleOffsets.empty());
+  EXPECT_NE(root->instances[1].mesh, bundles.at("art")->LoadAsset<Mesh>("square.asset")) << "the scene's own copy";
+  EXPECT_EQ(baked->GetComponentsInChildren<MeshRenderer>().size(), 1u);
+  EXPECT_FALSE(root->instancingObjectsBake);
+  EXPECT_EQ(Render().pixels, ordinary.pixels);
+
+  const auto bytesOf = [](const Sources& built) {
+    for (const BuiltBundle& bundle : BuildBundles(built)) {
+      if (bundle.name == "meadow") return bundle.bytes;
+    }
+    return Bytes();
+  };
+  const Bytes once = bytesOf(sources);
+  EXPECT_FALSE(once.empty());
+  EXPECT_EQ(once, bytesOf(sources));
+}
+
+TEST_F(InstancingTest, BakedLightmappedCopiesEachReadTheirOwnPartOfTheLightmap) {
+  const Ref<Texture2D> lightmap = Texture2D::Create(4, 4);
+  const Color quarters[] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0)};
+  for (int x = 0; x < 4; ++x) {
+    for (int y = 0; y < 4; ++y) lightmap->SetPixel(x, y, quarters[x / 2 + y / 2 * 2]);
+  }
+  RenderSettings::Current().lightmaps = {{lightmap}};
+  const auto draw = [&](bool isBaked) {
+    const Ref<SceneObject> scene =
+        LoadScene(LoadBundles(MakeFlowerScene(5, isBaked, 4, R"({"shader": "packaged/render/lit.shader"})")));
+    const Bitmap picture = Render();
+    DestroyImmediate(scene);
+    return picture;
+  };
+  const Bitmap ordinary = draw(false);
+  std::set<std::tuple<int, int, int>> seen;
+  for (int copy = 0; copy < 4; ++copy) {
+    const Color32 pixel = ordinary.At(PixelOf(copy).x, PixelOf(copy).y);
+    seen.emplace(pixel.r, pixel.g, pixel.b);
+  }
+  EXPECT_EQ(seen.size(), 4u) << "the renderers read four parts";
+  EXPECT_EQ(draw(true).pixels, ordinary.pixels);
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ class PlanarReflectionsTest : public PipelineTest {
     holder->SetActive(true);
   }
 
-  Ref<SceneObject> AddWater(const Vector3& position) {
+  Ref<SceneObject> AddWater(const Vector3& position, float size = 4) {
     const Ref<MeshRenderer> surface =
-        AddMesh(Mesh::GetQuad(), MaterialDatas::GetSharedMaterial(kWaterId), position, Vector3(4));
+        AddMesh(Mesh::GetQuad(), MaterialDatas::GetSharedMaterial(kWaterId), position, Vector3(size));
     surface->GetTransform()->SetRotation(FromEuler({90, 0, 0}));
     return surface->GetSceneObject();
   }
@@ -84,6 +84,28 @@ TEST_F(PlanarReflectionsTest, TheWaterShowsTheMirroredSceneForEachVisibleSurface
   EXPECT_TRUE(items[0].reflectionTexture);
   EXPECT_FALSE(items[1].reflectionTexture) << "a surface outside the view draws nothing";
   EXPECT_NE(items[0].material, items[0].orignalMaterial) << "the texture goes to a copy of the material";
+}
+
+TEST_F(PlanarReflectionsTest, TwoVisibleSurfacesEachMirrorAtTheirOwnHeightIntoTexturesOfTheirOwn) {
+  const Ref<SceneObject> holder = reflections->GetSceneObject();
+  holder->SetActive(false);
+  for (const Ref<SceneObject>& water : reflections->planars) water->SetActive(false);
+  reflections->planars = {AddWater({-1, 0, 0}, 2), AddWater({1, 0.2f, 0}, 2)};
+  const Ref<MeshRenderer> green = AddMesh(Mesh::GetQuad(), MakeUnlit(Color(0, 1, 0)), {1, 0.8f, 0.5f}, Vector3(0.4f));
+  green->renderingLayerMask |= static_cast<uint32_t>(RenderingLayerMask::Reflection);
+  holder->SetActive(true);
+  RunFrames(3);
+  Render();
+  const auto at = [&](const Vector3& point) { return Pixel(ScreenOf(point).x, ScreenOf(point).y); };
+  EXPECT_THAT(at({-0.1f, -0.6f, 0.5f}), IsColor(Color(1, 0, 0))) << "the red probe in the low water";
+  EXPECT_THAT(at({0.1f, -0.2f, 0.5f}), IsColor(Color(1, 0, 0))) << "and in the high one, mirrored at its height";
+  EXPECT_THAT(at({1, -0.4f, 0.5f}), IsColor(Color(0, 1, 0))) << "the green probe in the high water";
+  EXPECT_THAT(at({1, -0.8f, 0.5f}), IsColor(kWhite)) << "not where the low water's plane would put it";
+
+  const auto& items = reflections->GetRenderList();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(items[0].reflectionTexture && items[1].reflectionTexture);
+  EXPECT_NE(items[0].reflectionTexture, items[1].reflectionTexture);
 }
 
 TEST_F(PlanarReflectionsTest, ARebuildDrawsTheSkyAgainAndForgetsWhatItGaveBack) {

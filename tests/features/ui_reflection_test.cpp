@@ -1,5 +1,6 @@
 #include "features/reflections/ui_reflection.h"
 #include "engine/scene/layers.h"
+#include "features/settings/qv_features_settings.h"
 #include "support/builder/sources.h"
 #include "support/client/pipeline_test.h"
 
@@ -49,11 +50,13 @@ class UIReflectionTest : public PipelineTest {
 };
 
 TEST_F(UIReflectionTest, TheUICameraMirrorsIntoTheWaterWhileItsSettingIsOn) {
+  const Ref<QVFeaturesSettings> settings = New<QVFeaturesSettings>();
+  asset->featuresSetting = settings;
   RunFrames(2);
   EXPECT_TRUE(water->IsActive());
   EXPECT_FALSE(water->GetReflectTexture()) << "the setting \"UIReflection\" is off";
 
-  asset->featuresSetting->uiReflection.enable = true;
+  settings->uiReflection.enable = true;
   RunFrames();
   ASSERT_TRUE(water->GetReflectTexture()) << "on from the next frame";
   Render();

@@ -95,6 +95,8 @@ TEST_F(PlugInsTest, AFeatureRunsWhenCameraQualityAndTriggerAgree) {
   struct : IFeatureTrigger {
     bool OnCheckTrigger(PipelineContext& context) override { return context.isUIcamera; }
   } onlyUI;
+  // The pipeline's own settings, whose record of that name starts switched off.
+  asset->featuresSetting = New<FeaturesSettings>();
   TestFeature unnamed, named, unknown;
   unnamed.body = Note('p');
   named.body = Note('n');

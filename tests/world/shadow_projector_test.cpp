@@ -1,7 +1,11 @@
 #include "world/shadows/shadow_projector.h"
+#include "assets/materials/material_datas.h"
+#include "content/cache/webgl_bundle_cache.h"
+#include "core/system_infos.h"
 #include "render/render_enums.h"
 #include "support/builder/sources.h"
 #include "support/client/pipeline_test.h"
+#include "support/client/pooled_content.h"
 #include "world/streaming/scene_optimize.h"
 
 namespace tavrine {
@@ -25,6 +29,25 @@ void main() { fragColor = vec4(1.0); })";
 /// Black where the projector's texture holds a shadow, else white.
 constexpr std::string_view kReceiverShader = R"(@shader "Test/Receiver"
 @pass "Receive"
+@common
+varying vec4 shadowCoord;
+@vertex
+uniform mat4 _ProjectionMatrix;
+void main() {
+  shadowCoord = _ProjectionMatrix * vec4(ObjectToWorld(in_Position), 1.0);
+  gl_Position = ObjectToClip(in_Position);
+}
+@fragment
+uniform sampler2D _ProjectionShadowTexture;
+void main() {
+  vec2 uv = shadowCoord.xy / shadowCoord.w * 0.5 + 0.5;
+  fragColor = vec4(vec3(1.0 - texture(_ProjectionShadowTexture, uv).r), 1.0);
+})";
+
+/// Darkens what lies below, so that the passes of several projectors add up.
+constexpr std::string_view kMultiplyingReceiverShader = R"(@shader "Test/MultiplyingReceiver"
+@pass "Receive"
+@blend DstColor Zero
 @common
 varying vec4 shadowCoord;
 @vertex
@@ -97,6 +120,23 @@ TEST_F(ShadowProjectorTest, TheShadowFallsAlongTheLightAndFollowsItsCharacter) {
   EXPECT_THAT(Pixel(PixelOf(0.3f), 32), IsColor(Color(0.5f, 0.5f, 0.5f))) << "gone with its component";
 }
 
+TEST_F(ShadowProjectorTest, EachOfTwoProjectorsLaysItsOwnCharactersShadow) {
+  const Ref<MeshRenderer> child = AddMesh(Mesh::GetQuad(), hero->GetComponent<MeshRenderer>()->GetSharedMaterial(),
+                                          {-0.5f, 0.6f, -0.5f}, Vector3(0.1f));
+  child->renderingLayerMask |= static_cast<uint32_t>(RenderingLayerMask::ShadowCaster);
+  shadow->orthographicSizeMin = shadow->orthographicSizeMax = 0.3f;
+  shadow->shadowReceive = Material::Create(
+      LoadSource<Shader>("a/multiplying.shader", {{"a/multiplying.shader", std::string(kMultiplyingReceiverShader)}}));
+  shadow->UpdateCullingMask();
+  const Ref<ShadowProjector> second = Instantiate(shadow->GetSceneObject())->GetComponent<ShadowProjector>();
+  second->SetTarget(child->GetTransform());
+  RunFrames();
+  Render();
+  EXPECT_THAT(Pixel(PixelOf(0.1f), 32), IsColor(kBlack)) << "the edge of the wide shadow, which the small one misses";
+  EXPECT_THAT(Pixel(PixelOf(0), PixelOf(0.6f)), IsColor(kBlack)) << "the small shadow";
+  EXPECT_THAT(Pixel(PixelOf(0.1f), PixelOf(0.6f)), IsColor(Color(0.5f, 0.5f, 0.5f))) << "beside it";
+}
+
 TEST_F(ShadowProjectorTest, TheOrthographicSizeFollowsTheCameraWithinItsBounds) {
   shadow->orthographicSizeMin = 3;
   shadow->orthographicSizeMax = 15;
@@ -118,6 +158,23 @@ TEST_F(ShadowProjectorTest, TheSceneLightIsTurnedByTheScenesShadowRotation) {
   settings->shadowLightRotation = {-45, 0, 0};
   EXPECT_LT(glm::distance(shadow->GetSceneLightForward(), glm::normalize(Vector3(0, -1, 1))), 1e-5f);
   EXPECT_LT(glm::distance(light->GetTransform()->GetEulerAngles(), Vector3(90, 0, 0)), 1e-3f) << "and put back";
+}
+
+TEST_F(ShadowProjectorTest, ADownloadedProjectorTakesItsMaterialFromTheDatabase) {
+  PooledContent content({{"shadows/all.template", R"({"components": [{"type": "ShadowProjector",
+                           "shadowReceive": "receive.mat", "rtDimensionSize": "Percent50"}]})"},
+                         {"shadows/receive.mat", R"({"shader": "packaged/render/unlit.shader"})"}});
+  content.Fetch("shadows");
+  const auto stored = WebGLBundleCache::GetAssetBundle("shadows")->LoadAsset<SceneObject>("all.template");
+  const auto inBundle = stored->GetComponent<ShadowProjector>();
+  EXPECT_FALSE(inBundle->shadowReceive) << "the bundle carries no reference";
+  ASSERT_NE(inBundle->shadowReceiveMatrialId, 0);
+  EXPECT_EQ(inBundle->shadowCasterMaterialId, 0) << "none for none";
+
+  SystemInfos::SetIsAssetBundle(true);
+  const Ref<ShadowProjector> woken = Instantiate(stored)->GetComponent<ShadowProjector>();
+  ASSERT_TRUE(woken->shadowReceive);
+  EXPECT_EQ(woken->shadowReceive, MaterialDatas::GetSharedMaterial(inBundle->shadowReceiveMatrialId));
 }
 
 }  // namespace

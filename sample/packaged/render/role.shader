@@ -84,9 +84,10 @@ void main() { ShadowCasterVertex(); }
 @fragment
 void main() { fragColor = BaseColor(); }
 
+// The outline that a projected shadow is made of, as coverage in every channel: its texture keeps only red.
 @pass "ShadowProjection"
 @tag ShadowProjection
 @vertex
 void main() { SurfaceVertex(); }
 @fragment
-void main() { fragColor = vec4(0.0, 0.0, 0.0, BaseColor().a); }
+void main() { fragColor = vec4(BaseColor().a); }

@@ -12,12 +12,19 @@ varying vec4 uv;
 invariant gl_Position;
 uniform vec4 _MainTex_ST, engine_LightmapST;
 uniform vec4 _ShadowBias, _LightDirection;
+#if defined(INSTANCED) && defined(LIGHTMAP_ON)
+// An instanced draw gives each copy its own lightmap scale and offset, from the first copy of the run on.
+layout(std140) uniform InstancingPerDraw { vec4 instanceLightmapST[256]; };
+#define LIGHTMAP_ST instanceLightmapST[gl_InstanceID]
+#else
+#define LIGHTMAP_ST engine_LightmapST
+#endif
 
 void SurfaceVertex() {
   worldPosition = ObjectToWorld(in_Position);
   worldNormal = ObjectToWorldNormal(in_Normal);
   vertexColor = in_Color;
-  uv = vec4(in_Uv0.xy * _MainTex_ST.xy + _MainTex_ST.zw, in_Uv1.xy * engine_LightmapST.xy + engine_LightmapST.zw);
+  uv = vec4(in_Uv0.xy * _MainTex_ST.xy + _MainTex_ST.zw, in_Uv1.xy * LIGHTMAP_ST.xy + LIGHTMAP_ST.zw);
   gl_Position = engine_ViewProjection * vec4(worldPosition, 1.0);
 }
 

@@ -105,6 +105,8 @@ void QVShadowProject::RenderInCullingResults(PipelineContext& context, const Cul
   const Matrix4 projection = GetProjectionMatrix();
   if (projector->material) projector->material->SetMatrix(projectionMatrixID, projection * GetViewMatrix());
   if (!isDraw || !projector->material) return;
+  // The global names the texture made last; with several projectors, each must lay its own.
+  if (shadowRt_) ShaderGlobals::GetValues().SetTexture(kShadowTexture, shadowRt_);
   DrawSettings settings = RenderPipelineUtil::CreateDrawingSettings(
       context, receiveShadowTagIdList, isTransparent ? SortFlags::CommonTransparent : SortFlags::CommonOpaque);
   settings.perObjectData = PerObjectData::None;

@@ -1,4 +1,5 @@
 -- Someone in the scene: a model that finds its way over the walk grid, and the name over its head.
+local GroundShadows = require("ground_shadows")
 local Kit = require("kit")
 
 local TURN_SPEED = 12
@@ -14,9 +15,12 @@ function Character.Create(stage, look, name, speed)
   local object = Kit.Create("actors/people", look, stage.characters)
   plate.text = name
   plate:GetComponent(UIFollowDistance).TargetTransform = object.transform
-  object:GetComponent(ActorRender):SetIsCastShadow(true)
+  local render = object:GetComponent(ActorRender)
+  render:SetIsCastShadow(true)
+  render:SetIsShowWaterReflection(true)
   local self = setmetatable({
     grid = stage.grid, object = object, plate = plate, name = name, speed = speed, path = {},
+    shadow = GroundShadows.Follow(object.transform, stage.characters),
     mover = object:GetComponent(MoveableObject), animator = object:GetComponent(Engine.Animator),
   }, Character)
   self.mover:SetMoveCallback(function(outcome) self.hasReachedCorner = outcome == ARRIVED end)
@@ -25,6 +29,7 @@ end
 
 function Character:Destroy()
   SceneObjects.ReleaseInObj(self.plate.sceneObject)
+  GroundShadows.Release(self.shadow)
   SceneObjects.ReleaseInObj(self.object)
 end
 
