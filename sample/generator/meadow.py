@@ -114,6 +114,13 @@ def pond():
     return model
 
 
+def bubble():
+    """A bead of air, a unit across; the bubbles under the pond are clones of it at a tenth of that or less."""
+    model = Model("water")
+    model.ball("#E4F6FF", (0, 0, 0), 0.5, 6)
+    return model
+
+
 def mountains(dice):
     model = Model()
     for peak in range(30):
@@ -149,6 +156,7 @@ def generate(root):
     models = {"pine": pine(), "oak": leafy_tree("#5C9A44", "#7DB450"), "maple": leafy_tree("#D9783A", "#EDA044"),
               "cherry": leafy_tree("#E58FAE", "#F6B5C8"), "rock": rock(), "lantern": lantern(), "waystone": waystone(),
               "red_cottage": cottage("#BD5642"), "blue_cottage": cottage("#4A7196"), "pond": pond(),
+              "bubble": bubble(),
               "daisies": flowers("#FFF6DC", dice), "poppies": flowers("#F0624D", dice), "mountains": mountains(dice)}
     placed, obstacles = [], [(*POND, 6.5)]
 
