@@ -107,6 +107,8 @@ TEST_F(PlugInsTest, AFeatureRunsWhenCameraQualityAndTriggerAgree) {
   EXPECT_EQ(RunsOfAFrame(), "");
 
   AllowFeature("Test.Feature");
+  // The pipeline's own settings, whatever kind the packaged ones are.
+  asset->featuresSetting = New<FeaturesSettings>();
   asset->featuresSetting->uiReflection.enable = true;
   EXPECT_EQ(RunsOfAFrame(), "p0 n1 ");
 
