@@ -115,8 +115,9 @@ def pond():
 
 
 def bubble():
-    """A bead of air, a unit across; the bubbles under the pond are clones of it at a tenth of that or less."""
-    model = Model("water")
+    """A bead of air, a unit across; the bubbles under the pond are clones of it at a tenth of that or less. It lies in
+    the scene's own folder, since a scene depends on no other bundle."""
+    model = Model("bubble")
     model.ball("#E4F6FF", (0, 0, 0), 0.5, 6)
     return model
 
@@ -156,7 +157,6 @@ def generate(root):
     models = {"pine": pine(), "oak": leafy_tree("#5C9A44", "#7DB450"), "maple": leafy_tree("#D9783A", "#EDA044"),
               "cherry": leafy_tree("#E58FAE", "#F6B5C8"), "rock": rock(), "lantern": lantern(), "waystone": waystone(),
               "red_cottage": cottage("#BD5642"), "blue_cottage": cottage("#4A7196"), "pond": pond(),
-              "bubble": bubble(),
               "daisies": flowers("#FFF6DC", dice), "poppies": flowers("#F0624D", dice), "mountains": mountains(dice)}
     placed, obstacles = [], [(*POND, 6.5)]
 
@@ -195,6 +195,7 @@ def generate(root):
 
     for name, model in models.items():
         model.save(root / f"scenes/models/{name}.glb")
+    bubble().save(root / "scenes/meadow_main/bubble.glb")
     write(root / "scenes/layout/meadow.template", json.dumps({"children": placed}))
     cells = range(-GRID_REACH, GRID_REACH + 1)
     blocked = {(round(a) + x, round(b) + z) for a, b, r in obstacles for x in range(-7, 8) for z in range(-7, 8)
