@@ -94,27 +94,26 @@ TEST_F(VerticalFogTest, NestedVolumesGiveTheEarlierFogBackInAnyOrderOfEnteringAn
   };
   for (const bool redIn : {true, false}) {
     for (const bool redOut : {true, false}) {
-      // Without settling, each change comes in the middle of the fade of the one before.
       for (const bool settle : {true, false}) {
         SCOPED_TRACE(testing::Message() << "red in first " << redIn << ", red out first " << redOut << ", settled "
                                         << settle);
         const Ref<AreaAtmosphere>& first = redIn ? red : green;
         const Ref<AreaAtmosphere>& second = redIn ? green : red;
-        first->OnEnter(nullptr);
-        if (settle) {
+        // Without settling, each change comes in the middle of the fade of the one before.
+        const auto settleOn = [&](const Ref<AreaAtmosphere>& volume) {
+          if (!settle) return;
           Settle();
-          expectFogOf(first);
-        }
+          expectFogOf(volume);
+        };
+        first->OnEnter(nullptr);
+        settleOn(first);
         second->OnEnter(nullptr);
         Settle();
         expectFogOf(second);  // the newest wins
         const Ref<AreaAtmosphere>& leaving = redOut ? red : green;
         const Ref<AreaAtmosphere>& staying = redOut ? green : red;
         leaving->OnExit(nullptr);
-        if (settle) {
-          Settle();
-          expectFogOf(staying);
-        }
+        settleOn(staying);
         staying->OnExit(nullptr);
         Settle();
         ExpectFog(kStart, 0.5f);
