@@ -123,6 +123,14 @@ def pond():
     return model
 
 
+def bubble():
+    """A bead of air, a unit across; the bubbles under the pond are clones of it at a tenth of that or less. It lies in
+    the scene's own folder, since a scene depends on no other bundle."""
+    model = Model("bubble")
+    model.ball("#E4F6FF", (0, 0, 0), 0.5, 6)
+    return model
+
+
 def mountains(dice):
     model = Model()
     for peak in range(30):
@@ -203,6 +211,7 @@ def generate(root):
 
     for name, model in models.items():
         model.save(root / f"scenes/models/{name}.glb")
+    bubble().save(root / "scenes/meadow_main/bubble.glb")
     write(root / "scenes/layout/meadow.template", json.dumps({"children": placed}))
     write(root / "scenes/layout/plants.template", json.dumps({"children": plants}))
     cells = range(-GRID_REACH, GRID_REACH + 1)

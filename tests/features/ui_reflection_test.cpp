@@ -23,6 +23,8 @@ void main() { fragColor = texture(_UIRefelctionTexture, gl_FragCoord.xy / engine
 class UIReflectionTest : public PipelineTest {
  protected:
   UIReflectionTest() {
+    // The pipeline's own settings, whose record this reads, whatever kind the packaged ones are.
+    asset->featuresSetting = New<FeaturesSettings>();
     ui->GetTransform()->SetPosition({0, 3, -3});
     ui->GetTransform()->LookAt({0, 0, 0});
     ui->orthographicSize = 2;

@@ -85,28 +85,43 @@ TEST_F(VerticalFogTest, ASecondBodyNeitherPushesNorPopsTheVolume) {
   EXPECT_TRUE(fog->atmosphereStack.empty());
 }
 
-TEST_F(VerticalFogTest, NestedVolumesGiveTheEarlierFogBackInEitherOrderOfLeaving) {
-  const Ref<AreaAtmosphere> outer = AddVolume({0, 0, 0}, {1, 0, 0, 1}, 1);
-  const Ref<AreaAtmosphere> inner = AddVolume({0, 0, 0}, {0, 1, 0, 1}, 2, 0.2f);
+TEST_F(VerticalFogTest, NestedVolumesGiveTheEarlierFogBackInAnyOrderOfEnteringAndLeaving) {
+  const Ref<AreaAtmosphere> red = AddVolume({0, 0, 0}, {1, 0, 0, 1}, 1);
+  const Ref<AreaAtmosphere> green = AddVolume({0, 0, 0}, {0, 1, 0, 1}, 2, 0.2f);
   RunFrames(1);
-  for (const bool innerFirst : {true, false}) {
-    outer->OnEnter(nullptr);
-    Settle();
-    ExpectFog({1, 0, 0, 1}, 1);
-    inner->OnEnter(nullptr);
-    Settle();
-    ExpectFog({0, 1, 0, 1}, 2);
-    (innerFirst ? inner : outer)->OnExit(nullptr);
-    Settle();
-    if (innerFirst)
-      ExpectFog({1, 0, 0, 1}, 1);
-    else
-      ExpectFog({0, 1, 0, 1}, 2);  // the newest still wins
-    (innerFirst ? outer : inner)->OnExit(nullptr);
-    Settle();
-    ExpectFog(kStart, 0.5f);
-    EXPECT_EQ(fog->top, 0);
-    EXPECT_EQ(fog->bottom, -5);
+  const auto expectFogOf = [&](const Ref<AreaAtmosphere>& volume) {
+    ExpectFog(volume->vfogColor, volume->vfogDensity);
+  };
+  for (const bool redIn : {true, false}) {
+    for (const bool redOut : {true, false}) {
+      for (const bool settle : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "red in first " << redIn << ", red out first " << redOut << ", settled "
+                                        << settle);
+        const Ref<AreaAtmosphere>& first = redIn ? red : green;
+        const Ref<AreaAtmosphere>& second = redIn ? green : red;
+        // Without settling, each change comes in the middle of the fade of the one before.
+        const auto settleOn = [&](const Ref<AreaAtmosphere>& volume) {
+          if (!settle) return;
+          Settle();
+          expectFogOf(volume);
+        };
+        first->OnEnter(nullptr);
+        settleOn(first);
+        second->OnEnter(nullptr);
+        Settle();
+        expectFogOf(second);  // the newest wins
+        const Ref<AreaAtmosphere>& leaving = redOut ? red : green;
+        const Ref<AreaAtmosphere>& staying = redOut ? green : red;
+        leaving->OnExit(nullptr);
+        settleOn(staying);
+        staying->OnExit(nullptr);
+        Settle();
+        ExpectFog(kStart, 0.5f);
+        EXPECT_EQ(fog->top, 0);
+        EXPECT_EQ(fog->bottom, -5);
+        EXPECT_TRUE(fog->atmosphereStack.empty());
+      }
+    }
   }
 }
 

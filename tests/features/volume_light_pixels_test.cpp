@@ -1,5 +1,7 @@
 #include "engine/assets/resources.h"
+#include "engine/gfx/shading/property_block.h"
 #include "engine/scene/scenes.h"
+#include "features/settings/qv_features_settings.h"
 #include "features/sky/celestial_object.h"
 #include "features/sky/day_night_cycle.h"
 #include "features/sky/volum_light_sys.h"
@@ -19,12 +21,12 @@ Ref<Material> MakeFromShader(std::string_view shader) {
   return Material::Create(Resources::Load<Shader>(std::string(shader) + ".shader"));
 }
 
-BaseFeatureSetting& AllowVolumeLight(Scene& scene) {
-  static BaseFeatureSetting setting;
-  setting.enable = true;
-  scene.asset->featuresSetting = New<FeaturesSettings>();
-  scene.asset->featuresSetting->AddFeatureSetting("VolumeLight", &setting);
-  return setting;
+/// The game's feature settings with only the volume light's record switched on.
+VolumeLightSetting& AllowVolumeLight(Scene& scene) {
+  const Ref<QVFeaturesSettings> settings = New<QVFeaturesSettings>();
+  settings->volumeLight.enable = true;
+  scene.asset->featuresSetting = settings;
+  return settings->volumeLight;
 }
 
 /// Low in the upper left of the picture, behind everything, where the day-night cycle would have put it.
@@ -90,10 +92,7 @@ INSTANTIATE_TEST_SUITE_P(VolumeLight, EffectPixelsTest, testing::ValuesIn(kCases
 
 class VolumeLightTest : public EffectScene {
  protected:
-  ~VolumeLightTest() override {
-    VolumLightSys::Reset();
-    VolumLight::findRtSize = {};
-  }
+  ~VolumeLightTest() override { VolumLightSys::Reset(); }
 };
 
 TEST_F(VolumeLightTest, TheNamedSettingSwitchesBothWhileTheSunStaysPublished) {
@@ -113,15 +112,27 @@ TEST_F(VolumeLightTest, TheSunsTintIsWeighedByItsIntensityAndTheSizeComesFromThe
   const auto startup = AddVolumeLight(*this, true, QVVolumLightObject::VLLevel::hight);
   startup->sunObject->TintColor = {1, 0.5f, 0.25f, 0.5f};
   startup->sunObject->TintIntensity = 2;
-  std::vector<RtDimensionSize> asked;
-  VolumLight::findRtSize = [&](const PipelineContext&) {
-    asked.push_back(RtDimensionSize::Percent30);
-    return std::optional(RtDimensionSize::Percent30);
-  };
   startup->SetEnabled(true);
+  // The work texture, while the camera that drew it has not finished.
+  int width = 0;
+  TestFeature after(Event::BeforeRenderingPostProcessing, [&](PipelineContext&) {
+    const Ref<Texture> work = ShaderGlobals::GetValues().FindTexture("_MainTex3");
+    width = work ? work->GetWidth() : -1;
+  });
   RunFrames(2);
+  EXPECT_EQ(width, camera->GetPixelWidth() / 2);
+  static_cast<QVFeaturesSettings&>(*asset->featuresSetting).volumeLight.rtSize = RtDimensionSize::Percent30;
+  RunFrames(1);
+  EXPECT_EQ(width, static_cast<int>(camera->GetPixelWidth() * 0.3f));
+  // Settings of another kind give no size: the record's default holds.
+  asset->featuresSetting = New<FeaturesSettings>();
+  static BaseFeatureSetting named;
+  named.enable = true;
+  asset->featuresSetting->AddFeatureSetting("VolumeLight", &named);
+  RunFrames(1);
+  EXPECT_EQ(width, camera->GetPixelWidth() / 2);
+
   EXPECT_EQ(startup->sunObject->material->GetVector("_SkyFxSunTintColor"), Vector4(1, 0.5f, 0.25f, 1));
-  EXPECT_FALSE(asked.empty());
   // The fog material has its blending for the high level, and the lights: the scene's own, then the sun's.
   const Ref<Material> fog = startup->volumLightObject->materialFog;
   EXPECT_EQ(fog->GetFloat("_DstBlendMode"), 0);

@@ -145,18 +145,29 @@ TEST_F(WeatherPassTest, RainReachesEveryCameraInTheDrawAfterAUICameraWroteIt) {
   AddQuad(MakeRainReader(), {0, 0, -3}, {4, 4});
   const auto rain = SceneObject::Create("Rain")->AddComponent<SceneRainSetting>();
   rain->rippleIntensity = 4;
+  // Another world camera, drawing into a texture of its own before the main one.
+  const Ref<Camera> other = SceneObject::Create("Other")->AddComponent<Camera>();
+  other->CopyFrom(*camera);
+  other->GetTransform()->SetPositionAndRotation(camera->GetTransform()->GetPosition(),
+                                                camera->GetTransform()->GetRotation());
+  other->depth = camera->depth - 1;
+  other->targetTexture = RenderTexture::Create({.width = 16, .height = 16});
+  const auto otherSees = [&] { return other->targetTexture->ReadPixels().At(8, 8); };
   // The main camera alone never writes them.
   RunFrames(3);
   EXPECT_THAT(Pixel(64, 64), IsColor(kBlack));
+  EXPECT_THAT(otherSees(), IsColor(kBlack));
   const Ref<Camera> ui = AddUICamera();
   Render();
   EXPECT_THAT(Pixel(64, 64), IsColor(kBlack));  // the UI camera draws after the main one
   Render();
   EXPECT_THAT(Pixel(64, 64), IsColor({0.88f, 0.4f, 0}));
+  EXPECT_THAT(otherSees(), IsColor({0.88f, 0.4f, 0}));
   rain->waterDensity = 0.3f;
   Render();
   Render();
   EXPECT_THAT(Pixel(64, 64), IsColor({0.3f, 0.4f, 0}));
+  EXPECT_THAT(otherSees(), IsColor({0.3f, 0.4f, 0}));
   // They stay when it is switched off.
   rain->SetEnabled(false);
   ui->SetEnabled(false);

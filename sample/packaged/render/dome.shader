@@ -2,6 +2,8 @@
 @shader "Tavrine/Dome"
 @queue Background
 @property _MainTex texture white
+// Multiplies the picture: the scripts darken the sky at night.
+@property _Color color 1 1 1 1
 
 @pass "Dome"
 @cull Off
@@ -18,5 +20,6 @@ void main() {
 }
 @fragment
 uniform sampler2D _MainTex;
+uniform vec4 _Color;
 
-void main() { fragColor = vec4(texture(_MainTex, uv).rgb, 1.0); }
+void main() { fragColor = vec4(texture(_MainTex, uv).rgb * _Color.rgb, 1.0); }

@@ -1,6 +1,7 @@
 #include "features/volume_light/volume_light_startup.h"
 
 #include "engine/scene/declaration.h"
+#include "features/settings/qv_features_settings.h"
 #include "features/sky/celestial_object.h"
 #include "features/sky/volum_light_sys.h"
 #include "features/volume_light/qv_shader_ids.h"
@@ -16,8 +17,6 @@ namespace {
 using PassEvent = IFeature::PassEvent;
 
 constexpr std::string_view kFeatureName = "VolumeLight";
-/// The default of the feature setting's size.
-constexpr RtDimensionSize kDefaultRtSize = RtDimensionSize::Percent50;
 const PropertyId kSunDirectionDown = "_SkyFxSunDirectionDown", kSunColor = "_SkyFxSunColor",
                  kSunTintColor = "_SkyFxSunTintColor";
 // Blend factors as the shaders take them.
@@ -41,6 +40,11 @@ void Sun::Execute(PassEvent, PipelineContext& context) {
   });
 }
 
+RtDimensionSize VolumLight::FindRtSize(const PipelineContext& context) {
+  const auto* settings = dynamic_cast<const QVFeaturesSettings*>(context.featuresSetting.Get());
+  return settings ? settings->volumeLight.rtSize : VolumeLightSetting().rtSize;
+}
+
 void VolumLight::Execute(PassEvent, PipelineContext& context) {
   if (!volumLightObject) return;
   QVVolumLightObject& object = *volumLightObject;
@@ -56,8 +60,7 @@ void VolumLight::Execute(PassEvent, PipelineContext& context) {
   object.lightManager.UpdateShaderVariables(context.camera.Get(), fog);
   object.UpdateShader(fog);
 
-  const std::optional<RtDimensionSize> found = findRtSize ? findRtSize(context) : std::nullopt;
-  const RtDimensionSize size = found.value_or(kDefaultRtSize);
+  const RtDimensionSize size = FindRtSize(context);
   const TargetDescription hdr = RenderTextures::GetHDRColorRtDescriptor(context, size, false);
   const TargetDescription plain = RenderTextures::GetColorRtDescriptor(context, size, false);
   const TargetId image = target.GetIntermediateColorRT();

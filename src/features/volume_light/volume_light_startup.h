@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "engine/scene/component.h"
 #include "render/feature.h"
@@ -31,9 +30,9 @@ class VolumLight final : public IFeature {
  public:
   explicit VolumLight(Ref<QVVolumLightObject> volumLightObject) : volumLightObject(std::move(volumLightObject)) {}
 
-  /// The size of the work textures that the game's feature settings give; without an answer, or with settings of
-  /// another kind, the record's default of half the camera's size is used.
-  static inline Callback<std::optional<RtDimensionSize>(const PipelineContext&)> findRtSize;
+  /// The size of the work textures: that of the "VolumeLight" record of the game's feature settings. With settings of
+  /// another kind the record's default, half the camera's size, is used.
+  static RtDimensionSize FindRtSize(const PipelineContext& context);
 
   std::string_view GetFeatureFullName() const override { return "SrpEngine.VolumLight"; }
   using IFeature::Execute;

@@ -1,10 +1,11 @@
--- The meadow's day and weather. The hours' clocks take turns at setting the time of day, the sunlight fades at night,
--- and rain comes and goes.
+-- The meadow's day and weather. The hours' clocks take turns at setting the time of day, the sunlight and the sky fade
+-- at night, and rain comes and goes.
 local Weather = {}
 
 local SECONDS_PER_HOUR = 5
 local DRY_SECONDS, RAIN_SECONDS = 20, 25
 local DAYLIGHT, NIGHTLIGHT = 0.82, 0.12
+local OVERCAST = 0.6 -- what is left of the sunlight and the sky's brightness while it rains
 
 local function Find(path) return Engine.SceneObject.Find(path) end
 
@@ -18,20 +19,50 @@ local function Children(path)
   return children
 end
 
-local function Daylight(sun)
+-- How far the day has come, from 0 at night to 1 once the sun stands a little above the horizon; the sky and the
+-- ambient light start a little before the sun is up, as in twilight.
+local function Share(sun, ahead)
   -- The light points down while the sun is up.
   local up = -sun.transform.forward.y
-  return NIGHTLIGHT + (DAYLIGHT - NIGHTLIGHT) * math.min(math.max(up * 4, 0), 1)
+  return math.min(math.max((up + ahead) * 4, 0), 1)
 end
+
+local function Scaled(color, by) return Engine.Color.New(color.r * by, color.g * by, color.b * by, color.a) end
+
+-- The sky's picture is of the day; at night it is tinted towards a deep blue, and the ambient light and fog dim. Rain
+-- greys it.
+local function Dimmer()
+  local settings, sky = Engine.RenderSettings.current, Find("Main/Sky"):GetComponent(BackgroundDome):GetMaterial()
+  local ambientSky, ambientGround, fogColor = settings.ambientSky, settings.ambientGround, settings.fogColor
+  return function(share, clouds)
+    local night, grey = 1 - share, 0.4 + 0.6 * clouds
+    sky:SetColor("_Color", Engine.Color.New((1 - 0.86 * night) * grey, (1 - 0.83 * night) * grey,
+                                            (1 - 0.68 * night) * (0.1 + 0.9 * grey), 1))
+    local ambient = 0.3 + 0.7 * share
+    settings.ambientSky, settings.ambientGround = Scaled(ambientSky, ambient), Scaled(ambientGround, ambient)
+    settings.fogColor = Scaled(fogColor, 0.25 + 0.75 * share)
+  end
+end
+
+-- Sets the light for the sun's place and the weather; the rain calls it too, so that clouds come with it.
+local Relight = function() end
+local clouds = 1
 
 local function RunDay(firstHour)
   local sun, clocks = Find("Main/Sun"):GetComponent(Engine.Light), Children("Main/Day")
+  local dim = Dimmer()
+  Relight = function()
+    sun.intensity = (NIGHTLIGHT + (DAYLIGHT - NIGHTLIGHT) * Share(sun, 0)) * clouds
+    dim(Share(sun, 0.12), clouds)
+  end
   local hour = firstHour
   while true do
     for at = 0, 23 do clocks[("%02d"):format(at)]:SetActive(at == hour) end
+    -- The new clock turns the sun in its next frame step.
+    Engine.Routine.WaitFrames(2)
     for _ = 1, 10 do
+      Relight()
       Engine.Routine.WaitSeconds(SECONDS_PER_HOUR / 10)
-      sun.intensity = Daylight(sun)
     end
     hour = (hour + 1) % 24
   end
@@ -44,9 +75,13 @@ local function RunRain()
     Engine.Routine.WaitSeconds(DRY_SECONDS)
     dry:SetActive(false)
     rain:SetActive(true)
+    clouds = OVERCAST
+    Relight()
     Engine.Routine.WaitSeconds(RAIN_SECONDS)
     rain:SetActive(false)
     dry:SetActive(true)
+    clouds = 1
+    Relight()
   end
 end
 

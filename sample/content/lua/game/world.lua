@@ -4,6 +4,7 @@ local Character = require("character")
 local Connection = require("connection")
 local Hud = require("hud")
 local Kit = require("kit")
+local Pond = require("pond")
 local Pony = require("pony")
 local Weather = require("weather")
 local Input, Message = Engine.Input, Connection.Message
@@ -75,6 +76,7 @@ end
 local function OnClickGround(hit)
   local point = hit.point
   if pony:OnClick(point) then return Kit.PlayClick() end
+  if Pond.OnClick(point, camera, rig) then return Kit.PlayClick() end
   if Engine.Vector3.Distance(point, hero.object.transform.position) < TOUCH then
     hero.object:GetComponent(ActorRender):PlayBlinkEffect()
     return Kit.PlayClick()
