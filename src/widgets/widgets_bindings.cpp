@@ -66,6 +66,9 @@ void BindImages(const LuaModule& lua) {
 
 void BindMisc(const LuaModule& lua) {
   lua.Class<UIGrey>("UIGrey").Function("SetIsGrey", &UIGrey::SetIsGrey).Function("GetIsGrey", &UIGrey::GetIsGrey);
+  lua.Class<ListenTrigger>("ListenTrigger")
+      .FunctionVariable("triggerenter", &ListenTrigger::triggerenter)
+      .CallbackType<void(Ref<SceneObject>)>("TriggerEnterDelegate");
 }
 
 void BindFollow(const LuaModule& lua) {
