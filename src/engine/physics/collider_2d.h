@@ -10,7 +10,7 @@ namespace tavrine {
 
 /// A shape in the plane of x and y, which only other 2D colliders meet: z is ignored, and the colliders of space never
 /// see it. A trigger notices, after each fixed step, the 2D colliders that are no triggers coming into it and leaving
-/// it. Nothing is pushed, and there are no queries yet.
+/// it. Nothing is pushed, and no query reaches it.
 class Collider2D : public Behaviour {
   TAVRINE_OBJECT(Collider2D, Behaviour)
 
