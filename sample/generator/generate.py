@@ -21,10 +21,10 @@ def panel(u, v):
     return (1, 1, 1, clamp((0.3 - outside) * 48))
 
 
-def portrait(u, v):
+def portrait(u, v, sky=(rgb("#8FC0E8"), meadow.HAZE)):
     coat, hat, skin = (rgb(color) for color in people.LOOKS["hero"])
     x, rim = abs(u - 0.5), math.hypot(u - 0.5, v - 0.5)
-    color = mix(rgb("#8FC0E8"), meadow.HAZE, v)
+    color = mix(*sky, v)
     # Back to front; each shape is how far inside it the point lies.
     for paint, inside in ((coat, 0.33 - math.hypot(x, v - 1.04)), (skin, 0.2 - math.hypot(x, v - 0.57)),
                           (rgb("#2A2226"), 0.022 - math.hypot(x - 0.07, (v - 0.58) * 0.7)),
@@ -143,6 +143,8 @@ def main(root):
     people.generate(root)
     write_png(root / "uis/images/frames/panel.png", 48, 48, panel)
     write_png(root / "uis/icons/portraits/hero.png", 128, 128, portrait)
+    # The same face against a sunset, which the HUD fetches by its address in place of the packaged one.
+    write_png(root / "web/portraits/hero.png", 128, 128, lambda u, v: portrait(u, v, (rgb("#F6B483"), rgb("#7A5C86"))))
     write_png(root / "uis/rawimages/dusk.png", 480, 270, dusk)
     write_png(root / "uis/emoji_atlas/emoji_tex.png", 256, 256, emoji)
     write_png(root / "uis/fonts_texture/fontatlas.png", 352, 32, digits)

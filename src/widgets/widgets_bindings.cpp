@@ -1,5 +1,6 @@
 #include "widgets/widgets_bindings.h"
 
+#include "widgets/effects/guide_mask.h"
 #include "widgets/follow/ui_follow.h"
 #include "widgets/images/image_sources.h"
 #include "widgets/input/ui_drag.h"
@@ -64,8 +65,21 @@ void BindImages(const LuaModule& lua) {
   lua.Class<MeshSprite>("MeshSprite").Variable("sprite", &MeshSprite::GetSprite, &MeshSprite::SetSprite);
 }
 
+void BindEffects(const LuaModule& lua) {
+  // The camera and the rectangles too, since a guide's target often lies outside its own template.
+  lua.Class<GuideMask>("GuideMask")
+      .Function("DoChangeEffect", &GuideMask::DoChangeEffect)
+      .Variable("Instance", &GuideMask::Instance)
+      .Variable("uiRect", &GuideMask::uiRect)
+      .Variable("rootRect", &GuideMask::rootRect)
+      .Variable("cam", &GuideMask::cam);
+}
+
 void BindMisc(const LuaModule& lua) {
   lua.Class<UIGrey>("UIGrey").Function("SetIsGrey", &UIGrey::SetIsGrey).Function("GetIsGrey", &UIGrey::GetIsGrey);
+  lua.Class<ListenTrigger>("ListenTrigger")
+      .FunctionVariable("triggerenter", &ListenTrigger::triggerenter)
+      .CallbackType<void(Ref<SceneObject>)>("TriggerEnterDelegate");
 }
 
 void BindFollow(const LuaModule& lua) {
@@ -91,6 +105,7 @@ void BindWidgets(LuaModule& lua) {
   BindTweens(lua);
   BindLayout(lua);
   BindImages(lua);
+  BindEffects(lua);
   BindMisc(lua);
   BindFollow(lua);
 }

@@ -4,12 +4,17 @@
 
 #include "boot/profile_panel.h"
 #include "diagnostics/webgl_profiles.h"
+#include "engine/base/application.h"
+#include "engine/base/log.h"
+#include "engine/gfx/components/camera.h"
+#include "engine/gfx/device/graphics_device.h"
 #include "support/engine/http_server.h"
 
 namespace tavrine {
 namespace {
 
 using testing::ContainsRegex;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -90,6 +95,63 @@ TEST_F(ProfilePanel, IgnoresClicksWhileAnUploadRunsAndShowsTheReasonOfAFailure) 
   EXPECT_EQ(Label(bundles), "开始AssetBundle");
   Click(bundles);
   EXPECT_EQ(Label(bundles), "结束AssetBundle");
+}
+
+TEST_F(ProfilePanel, AWalkEndsInACombinedReportWithEachKindsPartAndTheClickedPaths) {
+  BootWithProfiling(true);
+  Click(Panel("/Toggle"));
+  WebGLAutomatedProfile::recordList.clear();
+  WebGLAutomatedProfile::isOpen = true;
+  // A view of the game's own, beside the panel.
+  const Ref<SceneObject> view = Instantiate(Panel(), Panel()->GetTransform()->GetParent());
+  view->SetName("Shop");
+  const Ref<SceneObject> button = view->GetTransform()->Find("Toggle")->GetSceneObject();
+  Lua(R"(
+    AssetLoadPools.LoadAsset("b", "other.txt", Engine.TextAsset, System.Action_int_Engine_Object(function() end),
+      LoadPriority.Sync, false)
+  )");
+  Log::Error("the shop is closed");
+  RunFrames(120);
+  Click(button);
+  const std::string path = WebGLAutomatedProfile::GetTransformPath(button);
+  EXPECT_THAT(path, EndsWith(Format("/Shop|{0}/Toggle|0", view->GetTransform()->GetSiblingIndex())));
+  // It lay over the panel's toggle.
+  DestroyImmediate(view);
+  Click(Panel("/Toggle"));
+  Click(Panel("/Toggle"));
+  WebGLAutomatedProfile::isOpen = false;
+  ASSERT_EQ(WebGLAutomatedProfile::recordList.size(), 1u) << "the panel's own clicks are left out";
+  EXPECT_EQ(WebGLAutomatedProfile::recordList[0].path, path);
+
+  Click(Panel("/BackGround/Panel/GenerateReportsBtn"));
+  ASSERT_TRUE(RunUntil([&] { return Console() == "分析完成"; })) << Console();
+  const std::string report = Report("_reports.txt");
+  EXPECT_THAT(report, StartsWith("游戏在线时长:"));
+  // The frames ran at 60 a second, an error and the scripts' missing functions were logged, and memory was taken.
+  for (const char* part :
+       {"【CPU性能】\n平均帧率: 60.0f", "【Memory】\n内存峰值：Reserve:[1-9]", "【ErrorLog】\n日志数: [1-9]",
+        "【Res-AssetBundle】", "【Res-Asset】", "【Download】", "【Load】", "【Res-SceneObject】", "【Scene】",
+        "【UI】", "【Effect】", "【WebGLParticleSystemProfile】", "【WebGLSkinProfile】", "【Login】",
+        "【GLRenderInfo】", "【LuaSummaryProfile】"}) {
+    EXPECT_THAT(report, ContainsRegex(part));
+  }
+  // Each recording kind's own file went up on the way.
+  EXPECT_THAT(Report("_asset.csv"), HasSubstr("\nother.txt, b, "));
+  EXPECT_THAT(Report("_ab.csv"), HasSubstr("\nb, "));
+}
+
+TEST_F(ProfilePanel, OpenProfilingKeepsItsMemoryOverTenThousandFrames) {
+  BootWithProfiling(true);
+  // The software driver keeps what draws hand it in the same heap, in chunks of many megabytes; nothing is drawn.
+  std::vector<Ref<Camera>> cameras;
+  Camera::GetAll(cameras);
+  for (const Ref<Camera>& camera : cameras) camera->SetEnabled(false);
+  RunFrames(1000);
+  GraphicsDevice::Finish();
+  const int64_t before = Memory::GetReserved();
+  RunFrames(10'000);
+  // A memory sample a second, of a few bytes, is all that grows: 166 of them here.
+  EXPECT_LT(Memory::GetReserved() - before, 32 * 1024);
 }
 
 }  // namespace

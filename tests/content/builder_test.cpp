@@ -13,6 +13,7 @@
 #include "engine/base/compression.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
+#include "engine/gfx/resources/bitmap.h"
 #include "net/framing.h"
 #include "support/engine/process.h"
 
@@ -114,6 +115,19 @@ TEST_F(ServedTrees, MistakesNameTheirFileAndField) {
     const Sources sources = {{"ui/a.txt", ""}, {"lua/game/main.lua", ""}, {path, text}};
     EXPECT_THAT([&] { content.Build(sources); }, testing::ThrowsMessage<Error>(HasSubstr(complaint)));
   }
+}
+
+TEST_F(ServedTrees, PicturesBelowWebAreServedAsTheyAreAndABrokenOneNamesItsFile) {
+  const Bitmap picture{2, 1, {{255, 0, 0, 255}, {0, 0, 255, 255}}};
+  const std::string png(AsText(picture.EncodePng()));
+  content.Build({{"ui/a.txt", ""}, {"web/portraits/hero.png", png}});
+  EXPECT_EQ(ReadTextFile(content.GetFolder() / "web/portraits/hero.png"), png);
+  for (const Path& file : ListFiles(content.GetFolder())) EXPECT_FALSE(file.native().starts_with("web/portraits_"));
+  EXPECT_THAT(
+      [&] {
+        content.Build({{"ui/a.txt", ""}, {"web/portraits/hero.png", png.substr(0, 20)}});
+      },
+      testing::ThrowsMessage<Error>(HasSubstr("web/portraits/hero.png")));
 }
 
 TEST_F(ServedTrees, AFailedBuildWritesNothing) {

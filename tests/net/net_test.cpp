@@ -1,6 +1,7 @@
 #include "net/net_test.h"
 
 #include "core/srp_engine.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
 #include "engine/net/web_request.h"
@@ -130,6 +131,46 @@ TEST_F(NetTest, DisconnectSendsTheBatchInFlightAndThenTheQueuedOnes) {
     EXPECT_EQ(peer.ReadLine(),
               Format("25 {0}{1}", Crc32(AsBytes(all)), transport == Transport::Tcp ? "" : " 1000 Normal Closure"));
   }
+}
+
+TEST_F(NetTest, TheSocketRecorderHearsEachClientsMessagesByCodeAndItsConnectionEvents) {
+  WebGLSocketProfile::isOpen = true;
+  for (const Transport transport : {Transport::Tcp, Transport::Ws}) {
+    SCOPED_TRACE(ToText(transport));
+    WebGLSocketProfile::msgCodeList.clear();
+    WebGLSocketProfile::timeList.clear();
+    WebGLSocketProfile::codeSizeDic.clear();
+    WebGLSocketProfile::strParamsQueue.clear();
+    const auto client = MakeClient(transport);
+    int received = 0;
+    client->ReceiveEvent += [&](ByteView, int) { ++received; };
+    Connect(*client, transport);
+    // Code 1001, little-endian, at the start of each payload.
+    for (const size_t size : {20, 40}) {
+      Bytes payload(size, 7);
+      payload[0] = 0xE9, payload[1] = 0x03;
+      client->SendMsg(payload);
+    }
+    ASSERT_TRUE(RunUntil([&] { return received == 2; }));
+    client->Disconnect();
+    client->Clear();
+
+    using P = WebGLSocketProfile;
+    std::vector<uint16_t> codes = {P::kReqConnect, P::kConnected, 1001, 1001, 1001, 1001, P::kReqClose};
+    // The TCP client also hears its own socket close.
+    if (transport == Transport::Tcp) codes.push_back(P::kClosed);
+    EXPECT_EQ(P::msgCodeList, codes);
+    EXPECT_EQ(P::timeList.size(), P::msgCodeList.size());
+    EXPECT_EQ(P::codeSizeDic.at(1001), 20) << "the first message's size";
+    EXPECT_TRUE(P::sendMsgCodeSet.contains(1001) && P::receiveMsgCodeSet.contains(1001));
+    ASSERT_GE(P::strParamsQueue.size(), 4u);
+    EXPECT_EQ(P::strParamsQueue[0], P::strParamsQueue[1]) << "the address, when asked and when connected";
+    EXPECT_EQ(P::strParamsQueue[3], transport == Transport::Tcp ? "DisConnect" : "Disconnect");
+    if (transport == Transport::Tcp) {
+      EXPECT_EQ(P::strParamsQueue.back(), "Closed");
+    }
+  }
+  WebGLSocketProfile::isOpen = false;
 }
 
 TEST_F(NetTest, DisconnectGivesUpOnAPeerThatDoesNotRead) {

@@ -1,3 +1,5 @@
+#include <ranges>
+
 #include "assets/loading/asset_load_pools.h"
 #include "content/cache/webgl_bundle_cache.h"
 #include "core/game_state.h"
@@ -324,6 +326,11 @@ TEST_F(UIPictures, TheViewsThatAPlayerOpensAreLearnedAndPreloadedInTheNextRun) {
   RunFrames(3);
   RunFrames(2, 3601);
   EXPECT_EQ(templates.GetRefCount("views", "4.template") + templates.GetRefCount("views", "5.template"), 0);
+
+  // The power test's load switch asks for every template of the table, also those preloaded and let go.
+  UIViewStealLoad::Testing();
+  const auto isHeld = [&](int index) { return templates.GetRefCount("views", Format("{0}.template", index)) == 1; };
+  ASSERT_TRUE(RunUntil([&] { return std::ranges::all_of(std::views::iota(0, 6), isHeld); }));
 
   SRPLocalPrefs::SetString("[UIView]version", "v1");
   GameRoot::Instance->Restart();

@@ -50,6 +50,32 @@ TEST_F(SmallBehavioursTest, ShowingAgainRestartsTheWholeDelay) {
   EXPECT_FALSE(toast->IsActiveSelf());
 }
 
+TEST_F(SmallBehavioursTest, ATriggerRelayTellsOfEachFlatColliderThatComesIn) {
+  const auto pit = Add(R"({"name": "Pit", "components": [{"type": "Engine.RectTransform", "sizeDelta": [100, 100]},
+      {"type": "Engine.BoxCollider2D", "size": [100, 100], "isTrigger": true}, {"type": "Tavrine.ListenTrigger"}]})");
+  const auto coin =
+      Add(R"({"name": "Coin", "components": [{"type": "Engine.RectTransform", "anchoredPosition": [200, 0]},
+      {"type": "Engine.CircleCollider2D", "radius": 10}]})");
+  const auto relay = pit->GetComponent<ListenTrigger>();
+  relay->triggerenter = [&](Ref<SceneObject> visitor) { heard.push_back(visitor->GetName()); };
+  const auto moveTo = [&](float x) {
+    coin->GetComponent<RectTransform>()->SetAnchoredPosition({x, 0});
+    RunFrames(2);
+  };
+  moveTo(200);
+  EXPECT_THAT(TakeHeard(), testing::IsEmpty());
+  moveTo(55);
+  moveTo(0);
+  EXPECT_THAT(TakeHeard(), ElementsAre(coin->GetName()));
+  moveTo(200);
+  moveTo(0);
+  EXPECT_THAT(TakeHeard(), ElementsAre(coin->GetName()));
+  moveTo(200);
+  relay->SetEnabled(false);
+  moveTo(0);
+  EXPECT_THAT(TakeHeard(), testing::IsEmpty());
+}
+
 TEST_F(SmallBehavioursTest, ADropdownTellsOnceWhenItsListOpensAndCloses) {
   const auto object = Add(R"({"name": "Class", "components": [{"type": "Engine.RectTransform", "sizeDelta": [200, 40]},
       {"type": "Engine.UI.Image"},

@@ -37,6 +37,7 @@ enum class FrameSlot {
   UIEvents,
   // Physics
   Triggers,
+  Triggers2D,
   // Tweens
   Tweens,
   // Animation
@@ -73,6 +74,7 @@ constexpr FramePhase PhaseOf(FrameSlot slot) {
     case FrameSlot::UIEvents:
       return FramePhase::UIEvents;
     case FrameSlot::Triggers:
+    case FrameSlot::Triggers2D:
       return FramePhase::Physics;
     case FrameSlot::Tweens:
       return FramePhase::Tweens;

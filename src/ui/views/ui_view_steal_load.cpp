@@ -190,4 +190,13 @@ void UIViewStealLoad::Update() {
 
 void UIViewStealLoad::OnGameStop() { state = {}; }
 
+void UIViewStealLoad::Testing() {
+  for (auto& [names, loadState] : state.templates) {
+    // One in flight comes back by itself, and one waiting is queued already.
+    if (loadState == LoadState::Loading || loadState == LoadState::WaitLoad) continue;
+    loadState = LoadState::WaitLoad;
+    state.waitStealLoadQueue.push_back(names);
+  }
+}
+
 }  // namespace tavrine

@@ -43,6 +43,8 @@ class UIViewStealLoad {
   static void OnLoad(const std::string& abName, const std::string& assetName);
   static void Update();
   static void OnGameStop();
+  /// For the developer's power test: queues every template of the table for preloading, once the preloader runs.
+  static void Testing();
 };
 
 }  // namespace tavrine

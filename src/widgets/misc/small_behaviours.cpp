@@ -24,6 +24,7 @@ TAVRINE_DEFINE(DelaySetDisactive, "Tavrine.DelaySetDisactive") { type.Field("del
 TAVRINE_DEFINE(DropdownEx, "Tavrine.DropdownEx") {
   type.Field("activeSceneObject", &Self::activeSceneObject).Field("inactiveSceneObject", &Self::inactiveSceneObject);
 }
+TAVRINE_DEFINE(ListenTrigger, "Tavrine.ListenTrigger") {}
 TAVRINE_DEFINE(UITemplatePanel, "Tavrine.UITemplatePanel") { type.Field("panel", &Self::panel); }
 TAVRINE_DEFINE(UIReAdjustLocalPosToInt, "Tavrine.UIReAdjustLocalPosToInt") {}
 TAVRINE_DEFINE(BaseCellNodeList, "Tavrine.BaseCellNodeList") {}
@@ -110,6 +111,20 @@ Routine DelaySetDisactive::DelayDisEnable() {
   const float until = Time::GetTime() + delayTime;
   co_await Until([until] { return Time::GetTime() >= until; });
   GetSceneObject()->SetActive(false);
+}
+
+void ListenTrigger::OnEnable() {
+  trigger_ = GetComponent<Collider2D>();
+  if (trigger_) trigger_->entered += BindMethod(this, &ListenTrigger::OnTriggerEnter2D);
+}
+
+void ListenTrigger::OnDisable() {
+  if (trigger_) trigger_->entered -= BindMethod(this, &ListenTrigger::OnTriggerEnter2D);
+  trigger_ = nullptr;
+}
+
+void ListenTrigger::OnTriggerEnter2D(Ref<Collider2D> other) {
+  if (other && triggerenter) triggerenter(other->GetSceneObject());
 }
 
 void DropdownEx::SetListShowStatus(bool open) {

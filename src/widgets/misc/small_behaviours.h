@@ -2,6 +2,7 @@
 
 #include "engine/canvas/canvas.h"
 #include "engine/gfx/shading/material.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/scene/component.h"
 #include "ui/toolkit/controls/dropdown.h"
 
@@ -84,6 +85,25 @@ class DropdownEx : public Dropdown {
 
  private:
   bool listShowStatus = false;
+};
+
+/// Tells `triggerenter` of each 2D collider that comes into the 2D trigger on its object, with the collider's object.
+class ListenTrigger : public Behaviour {
+  TAVRINE_OBJECT(ListenTrigger, Behaviour)
+ public:
+  using TriggerEnterDelegate = Callback<void(Ref<SceneObject>)>;
+
+  TriggerEnterDelegate triggerenter;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnTriggerEnter2D(Ref<Collider2D> other);
+
+  /// The trigger it listens to, found when it is enabled.
+  Ref<Collider2D> trigger_;
 };
 
 /// Marks the root of a UI panel template.

@@ -23,6 +23,12 @@ TEST_F(SceneDrawing, DepthDecidesAmongOpaquesAndTransparentsBlendFromFarToNear) 
   EXPECT_THAT(Pixel(35, 35), IsColor(kGreen));
   EXPECT_THAT(Pixel(50, 50), IsColor({0.5f, 0.75f, 0.5f}));
   EXPECT_EQ(GraphicsDevice::GetCounters().drawCalls, 4);
+  // What statistics readers see by name: the cube's twelve triangles and the quads' two each, in one program.
+  EXPECT_EQ(GraphicsDevice::GetStatistic("Draw Calls Count"), 4);
+  EXPECT_EQ(GraphicsDevice::GetStatistic("Triangles Count"), 18);
+  EXPECT_EQ(GraphicsDevice::GetStatistic("SetPass Calls Count"), GraphicsDevice::GetCounters().programSwitches);
+  EXPECT_GE(GraphicsDevice::GetCounters().programSwitches, 1);
+  EXPECT_EQ(GraphicsDevice::GetStatistic("Batches Count"), std::nullopt);
   EXPECT_THAT(TakeErrors(), testing::IsEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "engine/physics/physics.h"
 
+#include "engine/physics/collider_2d.h"
+
 #include "engine/math/random.h"
 #include "engine/scene/transform.h"
 #include "support/builder/sources.h"
@@ -157,6 +159,68 @@ TEST_F(PhysicsTest, ATriggerTellsOfEachEntryAndExitOnce) {
   zone->entered += [&](Ref<Collider>) { DestroyImmediate(zone->GetSceneObject()); };
   Add<BoxCollider>("c");
   Add<BoxCollider>("d");
+  EXPECT_EQ(step(), "+c-c");
+}
+
+TEST_F(PhysicsTest, FlatShapesMeetInTheirPlaneWhateverTheirDepth) {
+  struct Case {
+    const char* name;
+    Vector3 position, rotation, scale;
+    bool isCircle, meets;
+  };
+  // Against a unit square at the origin.
+  const Case cases[] = {
+      {"square beside", {1.05f, 0, 0}, {}, Vector3(1), false, false},
+      {"square at the edge, far behind", {1, 0, 40}, {}, Vector3(1), false, true},
+      // Unturned, it would stay clear.
+      {"turned square reaching in by its corner", {1.15f, 0, 0}, {0, 0, 45}, Vector3(1), false, true},
+      {"turned square short of the side", {1.25f, 0, 0}, {0, 0, 45}, Vector3(1), false, false},
+      {"long thin square", {2.4f, 0, 0}, {}, {4, 0.1f, 1}, false, true},
+      {"circle off the corner", {0.9f, 0.9f, 0}, {}, Vector3(1), true, false},
+      {"circle at the side", {0.95f, 0, 0}, {}, Vector3(1), true, true},
+      {"circle grown by its larger scale", {0.9f, 0.9f, 0}, {}, {0.2f, 1.5f, 1}, true, true},
+  };
+  const auto square = Add<BoxCollider2D>("Square");
+  for (const Case& test : cases) {
+    const Ref<Collider2D> other =
+        test.isCircle ? Ref<Collider2D>(Add<CircleCollider2D>("Other")) : Ref<Collider2D>(Add<BoxCollider2D>("Other"));
+    other->GetTransform()->SetPosition(test.position);
+    other->GetTransform()->SetEulerAngles(test.rotation);
+    other->GetTransform()->SetLocalScale(test.scale);
+    EXPECT_EQ(square->Overlaps(*other), test.meets) << test.name;
+    EXPECT_EQ(other->Overlaps(*square), test.meets) << test.name;
+    DestroyImmediate(other->GetSceneObject());
+  }
+}
+
+TEST_F(PhysicsTest, AFlatTriggerTellsOfEachFlatEntryAndExitOnce) {
+  std::string told;
+  const auto zone = Add<BoxCollider2D>("Zone");
+  zone->size = {4, 4};
+  zone->SetTrigger(true);
+  zone->entered = [&](Ref<Collider2D> visitor) { told += "+" + visitor->GetName(); };
+  zone->exited = [&](Ref<Collider2D> visitor) { told += "-" + (visitor ? visitor->GetName() : "gone"); };
+  const auto step = [&] { return RunFrames(5), std::exchange(told, {}); };
+  Add<CircleCollider2D>("OtherTrigger")->SetTrigger(true);
+  // Colliders of space are another world.
+  Add<BoxCollider>("Solid");
+
+  const auto ball = Add<CircleCollider2D>("a", {3, 0, 0});
+  EXPECT_EQ(step(), "");
+  ball->GetTransform()->SetPosition({2.4f, 0, 5});
+  const auto crate = Add<BoxCollider2D>("b", {-1, -1, 0});
+  EXPECT_EQ(step(), "+a+b");
+  ball->GetTransform()->SetPosition({9, 0, 0});
+  EXPECT_EQ(step(), "-a");
+  zone->SetEnabled(false);
+  zone->SetEnabled(true);
+  EXPECT_EQ(step(), "-b+b");
+  Destroy(crate->GetSceneObject());
+  EXPECT_EQ(step(), "-gone");
+
+  zone->entered += [&](Ref<Collider2D>) { DestroyImmediate(zone->GetSceneObject()); };
+  Add<BoxCollider2D>("c");
+  Add<BoxCollider2D>("d");
   EXPECT_EQ(step(), "+c-c");
 }
 

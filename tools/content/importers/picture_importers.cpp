@@ -43,7 +43,17 @@ struct PictureOptions {
   float pixelsPerUnit = 100;
 };
 
+/// Pictures that the content's server hands out by address, as they are, rather than in a bundle.
+constexpr std::string_view kWebFolder = "web/";
+
 void ImportPicture(SourceFile& file) {
+  if ((file.GetBundle() + "/").starts_with(kWebFolder)) {
+    Bytes bytes = file.ReadBytes();
+    // Refused here, and not first by the client that fetches it.
+    static_cast<void>(Bitmap::Decode(bytes));
+    file.GetProject().extraFiles[file.GetBundle() + "/" + file.GetFileName()] = std::move(bytes);
+    return;
+  }
   const auto options = file.ReadOptions<PictureOptions>();
   const Bitmap picture = Bitmap::Decode(file.ReadBytes());
   if (options.cube) {

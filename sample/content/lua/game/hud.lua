@@ -1,7 +1,9 @@
 -- What lies over the scene: the player's card, the chat line, the quality switch, the bag, the stick and the
 -- restart button.
 local Bag = require("bag")
+local Guide = require("guide")
 local Kit = require("kit")
+local Portrait = require("portrait")
 local UI = Engine.UI
 
 -- In the order of misc/bundle/qualityconfig.asset, and of the switch's toggles.
@@ -14,6 +16,7 @@ function Hud.Open(name)
   SafeAreaAdpater.Bind(view.transform:Find("Safe").sceneObject)
   Kit.Find(view, "Safe/Player/Name", UI.Text).text = name
   Kit.Find(view, "Safe/Player/Portrait", ImageAttach):LoadSprite("uis/icons/portraits", "hero", nil)
+  Portrait.Load(view)
 
   for level, levelName in pairs(QUALITY_NAMES) do
     local toggle = Kit.Find(view, "Safe/Quality/" .. levelName, UI.Toggle)
@@ -26,6 +29,7 @@ function Hud.Open(name)
   end
   Kit.OnClick(view, "Safe/Restart", function() GameRoot.Instance:Restart() end)
   Kit.OnClick(view, "Safe/Bag", function() Engine.Routine.Start(Bag.Open) end)
+  Guide.Show(view)
 
   -- The chat line: a clickable name and a link, each a button span with its own index.
   local chat = Kit.Find(view, "Safe/Chat", EmojiTextSpace.EmojiText)

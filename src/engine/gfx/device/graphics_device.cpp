@@ -67,6 +67,13 @@ bool GraphicsDevice::SupportsRandomWrite(TargetFormat format) {
 }
 
 const DrawCounters& GraphicsDevice::GetCounters() { return gl::counters; }
+std::optional<int64_t> GraphicsDevice::GetStatistic(std::string_view name) {
+  if (name == "SetPass Calls Count") return gl::counters.programSwitches;
+  if (name == "Draw Calls Count") return gl::counters.drawCalls;
+  if (name == "Triangles Count") return gl::counters.triangles;
+  return std::nullopt;
+}
+
 const GraphicsDevice::Objects& GraphicsDevice::GetObjects() { return gl::objects; }
 int GraphicsDevice::GetErrorCount() { return errorCount; }
 

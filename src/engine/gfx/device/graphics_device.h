@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/gfx/resources/render_texture.h"
 
@@ -46,6 +48,9 @@ class GraphicsDevice {
 
   /// Of the last frame rendered, and of the one being rendered.
   static const DrawCounters& GetCounters();
+  /// A counter of GetCounters by the name that statistics readers use: "SetPass Calls Count" (changes of shader
+  /// program), "Draw Calls Count" or "Triangles Count". None for another name.
+  static std::optional<int64_t> GetStatistic(std::string_view name);
   static const Objects& GetObjects();
   static int GetErrorCount();
 

@@ -25,6 +25,11 @@ function PlayAudio(bundleName, assetName)
   WebGLWebAudio.PlayAudioClipInId(StringPool.LuaStringToId(bundleName .. "/" .. assetName), false, nil)
 end
 
+-- The profilers read the Lua heap's size here, in KiB.
+function Collectgarbage(option)
+  return collectgarbage(option)
+end
+
 local hasStarted = false
 
 function GameUpdate()
