@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "assets/loading/scene_objects.h"
 #include "boot/bindings/lua_binder.h"
 #include "boot/loader/lua_pack_pipeline.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
@@ -389,6 +390,18 @@ TEST_F(SoftRestart, WorksAtEveryFrameOfTheBoot) {
     ASSERT_TRUE(RunUntil([&] { return !old && GameRoot::Instance; }));
   }
   EXPECT_EQ(AwaitBoot(), std::nullopt);
+}
+
+TEST_F(SoftRestart, EndsThePoolsInstancesThatHaveNoParent) {
+  Boot({{"props/crate.template", "{}"}});
+  Ref<SceneObject> made;
+  SceneObjects::Create(
+      "props", "crate.template", false, [&](int, Ref<SceneObject> go) { made = go; }, LoadPriority::High);
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(made); }));
+  ASSERT_TRUE(Scenes::IsKeptAcrossLoads(*made));
+  GameRoot::Instance->Restart();
+  ASSERT_EQ(AwaitBoot(), std::nullopt);
+  EXPECT_FALSE(made) << "nothing in the new life could release it";
 }
 
 TEST_F(SoftRestart, FiftyTimesWithWorkInFlightLeavesMemoryFlat) {

@@ -133,7 +133,7 @@ end
 
 -- The opening shot, with the hero in it. It fades out at its end, and the follow camera goes on from its last view.
 local function PlayIntro()
-  -- In the scene, so that it goes with it: an instance without a parent outlives a restart.
+  -- In the scene, so that it goes with it.
   local cut = Kit.Create("cutscenes/intro", "intro", stage.characters)
   cut.transform.position = hero.object.transform.position
   local ui = Engine.SceneObject.Find("GameRoot/UICamera"):GetComponent(Engine.Camera)
