@@ -3,6 +3,8 @@
 #include "assets/loading/scene_objects.h"
 #include "boot/bindings/lua_binder.h"
 #include "boot/loader/lua_pack_pipeline.h"
+#include "boot/loader/preload_queue.h"
+#include "boot/loader/webgl_loader.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "content/packs/webgl_lua_confuse.h"
 #include "core/game_state.h"
@@ -342,6 +344,29 @@ TEST_F(LuaPacks, PreloadStepsRunOneAtATimeByRankAndSurviveFailure) {
   order.erase(std::unique(order.begin(), order.end()), order.end());
   EXPECT_THAT(order, ElementsAre("/lzmas/lua_xinshou_brotli", "/lzmas/game_baseres_brotli", "/font_ttfs",
                                  "/lzmas/game_attachres_brotli", "/town"));
+}
+
+TEST_F(LuaPacks, LoginCutscenesArePreloadedOneAfterTheOtherUntilTheStepIsCancelled) {
+  Boot({{"cuts/first/first.template", "{}"},
+        {"cuts/second/second.template", "{}"},
+        {"cuts/third/third.template", "{}"},
+        {"town/t.txt", "t"}});
+  content->server.Inject("/cuts/second_", Fault::Stall);
+  content->server.ClearRequests();
+  PreloadQueue& preloads = GameRoot::Instance->GetLoader().GetPreloads();
+  preloads.loginCgs = {"cuts/first", "cuts/second", "cuts/third"};
+  preloads.AddPreloadStep(PreloadQueue::PreLoadStepType::LoginCgAB);
+  Lua("GameRoot.Instance:PreDownloadGameScene(1, 'town', 'Town')");
+  ASSERT_TRUE(RunUntil([&] { return content->server.CountStalled() == 1; }));
+  RunFrames(10);
+  EXPECT_EQ(content->server.CountRequests("/cuts/first_"), 1);
+  EXPECT_EQ(content->server.CountRequests("/town_"), 0) << "one step at a time";
+
+  preloads.StopPreloadStep(PreloadQueue::PreLoadStepType::LoginCgAB);
+  content->server.Release();
+  ASSERT_TRUE(RunUntil([&] { return content->server.CountRequests("/town_") > 0; }));
+  RunFrames(20);
+  EXPECT_EQ(content->server.CountRequests("/cuts/third_"), 0) << "cancelled";
 }
 
 TEST_F(SoftRestart, WorksFromInsideAnyCallbackAndStopsTheScriptsOnce) {
