@@ -1,7 +1,6 @@
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
-#include "engine/scene/scenes.h"
 
 namespace tavrine {
 namespace {
@@ -31,7 +30,7 @@ void BindApplication(LuaModule& engine) {
       .ReadOnly("deltaTime", Fast(&Time::GetDeltaTime))
       .ReadOnly("unscaledDeltaTime", Fast(&Time::GetUnscaledDeltaTime))
       .ReadOnly("time", Fast(&Time::GetTime))
-      .ReadOnly("timeSinceLevelLoad", Fast(&Scenes::GetTimeSinceLoad))
+      .ReadOnly("timeSinceLevelLoad", Fast(&Time::GetTimeSinceLevelLoad))
       .ReadOnly("unscaledTime", Fast(&Time::GetUnscaledTime))
       .ReadOnly("realtimeSinceStartup", Fast(&Time::GetRealtimeSinceStartup));
   engine.Module("Log").Function("Info", &Log::Info).Function("Warning", &Log::Warning).Function("Error", &Log::Error);
