@@ -245,14 +245,25 @@ TEST_F(CutsceneTest, PutsTheCharacterWhereThePlaceholderStoodAndTurnsTheEffectsT
 }
 
 TEST(CutsceneSources, NameTheFileAndFieldOfAMistake) {
-  Sources sources = kCutscene;
-  sources["a/cut.template"] =
-      R"({"components": [{"type": "CGController", "frameOperaList": [{"operaType": "Jump"}]}]})";
-  try {
-    LoadSource<SceneObject>("a/cut.template", sources);
-    ADD_FAILURE() << "built";
-  } catch (const std::exception& error) {
-    EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("cut.template"), testing::HasSubstr("operaType")));
+  const struct {
+    std::string file, source, field;
+  } mistakes[] = {
+      {"a/cut.template", R"({"components": [{"type": "CGController", "frameOperaList": [{"operaType": "Jump"}]}]})",
+       "operaType"},
+      {"a/cut.timeline", R"({"tracks": [{"name": "Bell", "kind": "Sound"}]})", "kind"},
+      {"a/cut.timeline", R"({"tracks": [{"name": "Bell", "kind": "Audio", "clips": [{"audio": "bell.wav"}]}]})",
+       "audio"},
+  };
+  for (const auto& [file, source, field] : mistakes) {
+    Sources sources = kCutscene;
+    sources[file] = source;
+    try {
+      LoadSource<SceneObject>("a/cut.template", sources);
+      ADD_FAILURE() << "built " << source;
+    } catch (const std::exception& error) {
+      EXPECT_THAT(error.what(),
+                  testing::AllOf(testing::HasSubstr(Path(file).filename().string()), testing::HasSubstr(field)));
+    }
   }
 }
 
