@@ -111,6 +111,14 @@ def mascot(u, v):
     return (*color, clamp(edge * 40))
 
 
+def footprint(u, v):
+    """A shoe's print, toes at the top: a broad sole and a heel, soft at their rims."""
+    x = u - 0.5
+    sole = 1 - math.hypot(x / 0.4, (v - 0.33) / 0.3)
+    heel = 1 - math.hypot(x / 0.34, (v - 0.8) / 0.16)
+    return (1, 1, 1, clamp(max(sole, heel) * 6) * 0.8)
+
+
 def pluck(semitones, seconds):
     """A note that dies away, so many semitones above middle C."""
     step, count = math.tau * 261.63 * 2 ** (semitones / 12) / SAMPLE_RATE, int(seconds * SAMPLE_RATE)
@@ -150,6 +158,9 @@ def main(root):
     write_png(root / "uis/fonts_texture/fontatlas.png", 352, 32, digits)
     write_png(root / "uis/fonts_texture_lod1/fontatlas_lod1.png", 88, 8, lambda u, v: digits(u, v, 4))
     write_png(root / "uis/view/bag/mascot.png", 128, 64, mascot)
+
+
+    write_png(root / "effects/footprint.png", 32, 64, footprint)
     write_wav(root / "audio/meadow.wav", tune())
     write_wav(root / "audio/click.wav", [sample * 0.4 for sample in pluck(19, 0.09)])
 

@@ -186,6 +186,30 @@ TEST_F(RenderEffects, ClearingMidEffectLeavesNoLookOrCallbackForTheNextUser) {
   EXPECT_THAT(Middle(), IsColor(kRed));
 }
 
+TEST_F(RenderEffects, ACharacterReleasedToThePoolMidEffectComesBackPlain) {
+  // As a game lets a character go: cleared, then released while its effects run.
+  Lua(R"(
+    render:PlayFadeEffect(false, 1, Count('out'))
+    render:PlayBlinkEffect()
+    render:SetIsMultiColor(true, Engine.Color.New(0, 1, 1, 1))
+    render:SetIsGray(true)
+    first = hero
+    render:Clear()
+    SceneObjects.ReleaseInObj(hero)
+    hero = nil)");
+  RunFrames(2, 0.125);
+  Lua("Spawn('hero')");
+  ASSERT_TRUE(RunUntilLua("hero"));
+  ASSERT_EQ(Lua("return hero == first"), "true") << "taken from the pool";
+  RunFrames(10, 0.125);
+  EXPECT_EQ(Calls("out"), 0);
+  EXPECT_EQ(body->GetSharedMaterial(), shared);
+  EXPECT_THAT(Middle(), IsColor(kRed));
+  Lua("hero:GetComponent(ActorRender):PlayFadeEffect(false, 0.25, Count('again'))");
+  RunFrames(3, 0.125);
+  EXPECT_EQ(Calls("again"), 1);
+}
+
 TEST_F(RenderEffects, SwitchesOffCreateNothingAndAMainTextureSwapIsUndoneByItsReset) {
   Lua("render:SetIsGray(false) render:SetIsMultiColor(false, Engine.Color.New(1, 1, 1, 1)) "
       "render:SetIsCircleMask(false, Engine.Vector4.New(0, 0, 0, 0)) render:ResetMainTexture()");

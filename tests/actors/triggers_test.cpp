@@ -4,10 +4,13 @@
 #include "actors/triggers/actor_triggers.h"
 #include "engine/base/clock.h"
 #include "engine/gfx/components/mesh_renderer.h"
+#include "engine/gfx/resources/bitmap.h"
 #include "engine/gfx/resources/mesh.h"
+#include "engine/gfx/shading/material.h"
 #include "engine/scene/transform.h"
 #include "support/builder/sources.h"
 #include "support/engine/engine_test.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 namespace {
@@ -146,6 +149,38 @@ TEST_F(Footprints, AFullRingOverwritesItsOldestSlotAndEachFootprintCarriesItsEnd
   EXPECT_FLOAT_EQ(trail->mesh->GetData().positions.at(0).x, 2 - 0.075f) << "the third in slot 0";
   EXPECT_FLOAT_EQ(trail->mesh->GetData().positions.at(4).x, 3 - 0.075f) << "the fourth in slot 1";
   EXPECT_EQ(trail->mesh->GetData().indices.size(), 12u);
+}
+
+/// The footprint shader fades each print out over its last second, by the time since the scene was loaded.
+class FootprintPixels : public GpuTest {
+ protected:
+  FootprintPixels() {
+    AddCamera();
+    trail->GetSceneObject()->AddComponent<MeshRenderer>();
+    const Ref<Material> material = LoadSource<Material>("a/print.mat", {{"a/print.mat", R"({
+        "shader": "packaged/render/footprint.shader"})"}});
+    trail->Initialize(4, material);
+    footprint->size = Vector2(1);
+  }
+
+  Ref<FootprintMesh> trail = SceneObject::Create("Trail")->AddComponent<FootprintMesh>();
+  Ref<Footprint> footprint = New<Footprint>();
+};
+
+TEST_F(FootprintPixels, AreDrawnUntilTheirFadeAndGoneAtTheirEnd) {
+  RunFrames(8, 0.25);
+  const float end = Time::GetTimeSinceLevelLoad() + footprint->duration;
+  // Stood up to face the camera.
+  trail->AddFootprint(*footprint, Vector3(0), kUp, kRight);
+  EXPECT_THAT(Render().At(32, 32), IsColor(kWhite));
+  EXPECT_THAT(Pixel(2, 2), IsColor(kBlack)) << "slots that never held a print";
+  RunFrames(18, 0.25);
+  const Color32 fading = Render().At(32, 32);
+  const float shown = end - Time::GetTimeSinceLevelLoad();
+  ASSERT_NEAR(shown, 0.5f, 0.1f);
+  EXPECT_THAT(fading, IsColor(Color(shown, shown, shown)));
+  RunFrames(4, 0.25);
+  EXPECT_THAT(Render().At(32, 32), IsColor(kBlack));
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
+#include "audio/backends/webgl_wx_audio_source.h"
+#include "engine/animation/timeline/timeline_director.h"
+#include "engine/audio/audio_source.h"
 #include "engine/gfx/shading/shader.h"
+#include "engine/scene/scenes.h"
 #include "support/builder/sources.h"
 #include "support/client/client_test.h"
+#include "support/engine/sounds.h"
+#include "ui/cutscene/cg_controller.h"
 #include "world/camera/camera_fade.h"
 #include "world/camera/camera_shake.h"
 
@@ -48,6 +54,32 @@ TEST_F(CameraEffects, EndWithTheirRunAndPlayAgainInTheNext) {
   }
   ASSERT_TRUE(RunUntilLua("ended == 2 and not CameraFadeInAndOut.Instance.enabled"));
   EXPECT_FALSE(SceneObject::Find("Eye")->GetComponent<Camera>()->viewOverride);
+}
+
+TEST_F(CameraEffects, ACutscenesSoundThatStartsLateCatchesUpWithItsTimeline) {
+  Boot({{"audio/score.wav", MakeWav({440, 6})}});
+  const Sources cutscene = {
+      {"a/score.timeline", R"({"tracks": [{"name": "Lamp", "kind": "Activation", "clips": [{"duration": 5}]}]})"},
+      {"a/score.template", R"({"components": [
+        {"type": "Engine.TimelineDirector", "timeline": "score.timeline", "playOnAwake": false,
+         "bindings": [{"track": "score@lamp.track", "object": "#Lamp"}]},
+        {"type": "CGController"},
+        {"type": "SrpEngine.WebGL.WebGLWXAudioSource", "path": "audio/score", "autoSeek": true, "enabled": false}],
+       "children": [{"name": "Lamp"}]})"}};
+  const Ref<SceneObject> cut = Instantiate(LoadSource<SceneObject>("a/score.template", cutscene));
+  const Ref<TimelineDirector> director = cut->GetComponent<TimelineDirector>();
+  cut->GetComponent<CGController>()->Play();
+  RunFrames(30, 0.05);
+  cut->GetComponent<WebGLWXAudioSource>()->SetEnabled(true);
+  Ref<AudioSource> sounding;
+  ASSERT_TRUE(RunUntil([&] {
+    for (const Ref<AudioSource>& source : Scenes::FindComponents<AudioSource>()) {
+      if (source->IsPlaying()) sounding = source;
+    }
+    return static_cast<bool>(sounding);
+  }));
+  EXPECT_GT(director->GetTime(), 1.4);
+  EXPECT_NEAR(sounding->GetTime(), director->GetTime(), 0.06) << "from the cutscene's time, not from its start";
 }
 
 }  // namespace

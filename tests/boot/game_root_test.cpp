@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "assets/loading/scene_objects.h"
 #include "boot/bindings/lua_binder.h"
 #include "boot/loader/lua_pack_pipeline.h"
+#include "boot/loader/preload_queue.h"
+#include "boot/loader/webgl_loader.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "content/packs/webgl_lua_confuse.h"
 #include "core/game_state.h"
@@ -343,6 +346,29 @@ TEST_F(LuaPacks, PreloadStepsRunOneAtATimeByRankAndSurviveFailure) {
                                  "/lzmas/game_attachres_brotli", "/town"));
 }
 
+TEST_F(LuaPacks, LoginCutscenesArePreloadedOneAfterTheOtherUntilTheStepIsCancelled) {
+  Boot({{"cuts/first/first.template", "{}"},
+        {"cuts/second/second.template", "{}"},
+        {"cuts/third/third.template", "{}"},
+        {"town/t.txt", "t"}});
+  content->server.Inject("/cuts/second_", Fault::Stall);
+  content->server.ClearRequests();
+  PreloadQueue& preloads = GameRoot::Instance->GetLoader().GetPreloads();
+  preloads.loginCgs = {"cuts/first", "cuts/second", "cuts/third"};
+  preloads.AddPreloadStep(PreloadQueue::PreLoadStepType::LoginCgAB);
+  Lua("GameRoot.Instance:PreDownloadGameScene(1, 'town', 'Town')");
+  ASSERT_TRUE(RunUntil([&] { return content->server.CountStalled() == 1; }));
+  RunFrames(10);
+  EXPECT_EQ(content->server.CountRequests("/cuts/first_"), 1);
+  EXPECT_EQ(content->server.CountRequests("/town_"), 0) << "one step at a time";
+
+  preloads.StopPreloadStep(PreloadQueue::PreLoadStepType::LoginCgAB);
+  content->server.Release();
+  ASSERT_TRUE(RunUntil([&] { return content->server.CountRequests("/town_") > 0; }));
+  RunFrames(20);
+  EXPECT_EQ(content->server.CountRequests("/cuts/third_"), 0) << "cancelled";
+}
+
 TEST_F(SoftRestart, WorksFromInsideAnyCallbackAndStopsTheScriptsOnce) {
   Boot({{"lua/gamecfg/a.lua", "if inConfig then restart() end"}, {"lua/gamecfg/b.lua", ""}, {kStartup, R"(
             function GameStop() print_error('stopped') error('in GameStop') end
@@ -389,6 +415,18 @@ TEST_F(SoftRestart, WorksAtEveryFrameOfTheBoot) {
     ASSERT_TRUE(RunUntil([&] { return !old && GameRoot::Instance; }));
   }
   EXPECT_EQ(AwaitBoot(), std::nullopt);
+}
+
+TEST_F(SoftRestart, EndsThePoolsInstancesThatHaveNoParent) {
+  Boot({{"props/crate.template", "{}"}});
+  Ref<SceneObject> made;
+  SceneObjects::Create(
+      "props", "crate.template", false, [&](int, Ref<SceneObject> go) { made = go; }, LoadPriority::High);
+  ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(made); }));
+  ASSERT_TRUE(Scenes::IsKeptAcrossLoads(*made));
+  GameRoot::Instance->Restart();
+  ASSERT_EQ(AwaitBoot(), std::nullopt);
+  EXPECT_FALSE(made) << "nothing in the new life could release it";
 }
 
 TEST_F(SoftRestart, FiftyTimesWithWorkInFlightLeavesMemoryFlat) {

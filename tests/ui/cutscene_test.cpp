@@ -1,3 +1,5 @@
+#include "actors/attach/actor_attachment.h"
+#include "actors/attach/attach_bindings.h"
 #include "engine/animation/timeline/timeline_director.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/gfx/drawing/settings.h"
@@ -43,6 +45,7 @@ class CutsceneTest : public LuaTest {
  protected:
   CutsceneTest() {
     BindWorld(*lua);
+    BindAttachments(*lua);
     BindCutscene(*lua);
     InstantiateSource(R"json({"children": [
       {"name": "Player", "position": [4, 0, 4], "children": [{"name": "Hips"}]},
@@ -204,15 +207,63 @@ TEST_F(CutsceneTest, ChainsTimelinesAndKeepsItsOwnFogWhileEnabled) {
   EXPECT_EQ(settings.fogStart, 20);
 }
 
-TEST(CutsceneSources, NameTheFileAndFieldOfAMistake) {
+TEST_F(CutsceneTest, PutsTheCharacterWhereThePlaceholderStoodAndTurnsTheEffectsToItsBones) {
   Sources sources = kCutscene;
-  sources["a/cut.template"] =
-      R"({"components": [{"type": "CGController", "frameOperaList": [{"operaType": "Jump"}]}]})";
-  try {
-    LoadSource<SceneObject>("a/cut.template", sources);
-    ADD_FAILURE() << "built";
-  } catch (const std::exception& error) {
-    EXPECT_THAT(error.what(), testing::AllOf(testing::HasSubstr("cut.template"), testing::HasSubstr("operaType")));
+  // The placeholder stands on a mark; a glow follows its hips.
+  sources["a/cast.template"] = R"({"components": [
+      {"type": "Engine.TimelineDirector", "timeline": "cut.timeline", "playOnAwake": false,
+       "bindings": [{"track": "cut@hero.track", "object": "#Hero"}]},
+      {"type": "CGController", "roleEffcts": ["#Glow", "#Loose"]}],
+     "children": [
+      {"name": "Mark", "position": [2, 0, 0]},
+      {"name": "Hero", "components": [{"type": "AttachTransform", "target": "#Mark", "offset": [0, 1, 0],
+                                        "rotation": [0, 90, 0]}], "children": [{"name": "Hips"}]},
+      {"name": "Glow", "components": [{"type": "AttachTransform", "target": "#Hero/Hips", "offset": [0, 0.5, 0]}]},
+      {"name": "Loose", "components": [{"type": "AttachTransform"}]}]})";
+  const Ref<SceneObject> cast = Instantiate(LoadSource<SceneObject>("a/cast.template", sources));
+  lua->SetGlobal("cast", cast);
+  RunLua(R"(
+    local controller = cast:GetComponent(CGController)
+    assert(player:GetComponent(AttachTransform) == nil)
+    assert(controller:AddActor(player, "Hero"))
+    local stands = player:GetComponent(AttachTransform)
+    assert(stands.target == cast.transform:Find("Mark"), "the placeholder's target")
+    assert(stands.offset.y == 1 and stands.rotation.y == 90)
+    local glow = cast.transform:Find("Glow"):GetComponent(AttachTransform)
+    assert(glow.target == player.transform:Find("Hips"), "the bone of the same name")
+    assert(cast.transform:Find("Loose"):GetComponent(AttachTransform).target == nil)
+    controller:Play())");
+  RunFrames(3, 0.05);
+  const Ref<Transform> hips = player->GetTransform()->Find("Hips");
+  EXPECT_NEAR(glm::distance(player->GetTransform()->GetPosition(), Vector3(2, 1, 0)), 0, 1e-4f);
+  EXPECT_NEAR(
+      glm::distance(cast->GetTransform()->Find("Glow")->GetPosition(), hips->GetPosition() + Vector3(0, 0.5f, 0)), 0,
+      1e-4f);
+  RunLua("cast:GetComponent(CGController):Stop()");
+  EXPECT_FALSE(player->GetComponent<AttachTransform>()) << "the character is free again";
+  EXPECT_TRUE(player->IsActiveSelf());
+}
+
+TEST(CutsceneSources, NameTheFileAndFieldOfAMistake) {
+  const struct {
+    std::string file, source, field;
+  } mistakes[] = {
+      {"a/cut.template", R"({"components": [{"type": "CGController", "frameOperaList": [{"operaType": "Jump"}]}]})",
+       "operaType"},
+      {"a/cut.timeline", R"({"tracks": [{"name": "Bell", "kind": "Sound"}]})", "kind"},
+      {"a/cut.timeline", R"({"tracks": [{"name": "Bell", "kind": "Audio", "clips": [{"audio": "bell.wav"}]}]})",
+       "audio"},
+  };
+  for (const auto& [file, source, field] : mistakes) {
+    Sources sources = kCutscene;
+    sources[file] = source;
+    try {
+      LoadSource<SceneObject>("a/cut.template", sources);
+      ADD_FAILURE() << "built " << source;
+    } catch (const std::exception& error) {
+      EXPECT_THAT(error.what(),
+                  testing::AllOf(testing::HasSubstr(Path(file).filename().string()), testing::HasSubstr(field)));
+    }
   }
 }
 

@@ -89,7 +89,11 @@ class ShakeTest : public CameraTest {
 TEST_F(ShakeTest, ADefaultShakeLastsItsWholeMillisecondsAndCallsBackOnce) {
   // Speed 50 over two cycles: 0.251 s, at 0.01 s a frame.
   RunLua("CameraShake.Shake(Count)");
-  EXPECT_TRUE(camera->viewOverride);
+  ASSERT_TRUE(camera->viewOverride);
+  // It looks where the camera does, a few centimetres and degrees off: a point ahead stays ahead, at -z in view.
+  const Ref<Transform> eye = camera->GetTransform();
+  const Vector3 ahead = eye->GetPosition() + eye->GetRotation() * kForward * 5.f;
+  EXPECT_LT(glm::distance(Vector3(*camera->viewOverride * Vector4(ahead, 1)), Vector3(0, 0, -5)), 0.3f);
   EXPECT_FALSE(RunStill(25));
   EXPECT_TRUE(CameraShake::instance->IsShaking());
   EXPECT_TRUE(RunStill(2));

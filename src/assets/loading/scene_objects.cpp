@@ -354,6 +354,11 @@ void SceneObjects::OnGameStop() {
   const Pool stopped = std::exchange(pool, {});
   for (const auto& [id, item] : stopped.goItemIdDic) item->state = State::None;
   Destroy(stopped.goPoolRoot);
+  // An instance placed without a parent is kept across scene loads, so nothing else would end it: it would go on
+  // playing in the next life with no record that could release it.
+  for (const auto& [instance, item] : stopped.usingGoItemDic) {
+    if (instance && !instance->GetTransform()->GetParent() && Scenes::IsKeptAcrossLoads(*instance)) Destroy(instance);
+  }
 }
 
 int SceneObjects::InternalCreate(const std::string& bundleName, const std::string& assetName, bool useGoPool,

@@ -54,7 +54,8 @@ class SceneObjects {
 
   static void Initialize();
   static void Update();
-  /// Outstanding requests end without their callbacks, and pooled instances are destroyed.
+  /// Outstanding requests end without their callbacks; pooled instances, and those in use without a parent, are
+  /// destroyed.
   static void OnGameStop();
 
   /// Returns the request's id, or 0. From RenderSync up, `complete` may run before that. An instance without a parent

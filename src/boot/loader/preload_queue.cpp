@@ -2,6 +2,7 @@
 
 #include "assets/loading/asset_load_pools.h"
 #include "assets/loading/warmups.h"
+#include "assets/loading/webgl_pre_load.h"
 #include "assets/loading/webgl_steal_load.h"
 #include "assets/pools/sprite_atlas_pools.h"
 #include "content/cache/webgl_bundle_cache.h"
@@ -22,6 +23,7 @@ using Step = PreloadQueue::PreLoadStepType;
 constexpr float kPollInterval = 0.05f;
 constexpr int kCacheSeconds = 60;
 constexpr float kTextWarmupDelay = 0.03f, kTextWarmupInterval = 0.3f;
+constexpr int kLoginCgKeepAliveSeconds = 30;
 
 /// Asking for any bundle of a pack fetches and unpacks all of it.
 void LoadLzmaAndLoadAB(const std::string& lzmaName, Action done) {
@@ -88,6 +90,8 @@ void PreloadQueue::Run(Step step) {
   switch (step) {
     case Step::LoginBaseLzma:
       return LoadLzmaAndLoadAB(WebGLLzmaBundles::loginBaseresLzma, done);
+    case Step::LoginCgAB:
+      return PreloadNextLoginCg(done);
     case Step::XinshouLuaLzma:
     case Step::GameLuaLzma:
       return luaPacks_.Preload([done](bool) { done(); }, step == Step::XinshouLuaLzma);
@@ -115,6 +119,16 @@ void PreloadQueue::Run(Step step) {
     default:
       return done();
   }
+}
+
+void PreloadQueue::PreloadNextLoginCg(Action done) {
+  if (StateOf(Step::LoginCgAB) != State::Loading || loginCgs.empty()) return done();
+  const std::string bundleName = loginCgs.front();
+  loginCgs.erase(loginCgs.begin());
+  const std::string assetName = bundleName.substr(bundleName.rfind('/') + 1) + ".template";
+  WebGLPreLoad::LoadAsset(bundleName, assetName, SceneObject::StaticType(),
+                          session_.WhileRunning([this, done] { PreloadNextLoginCg(done); }), LoadPriority::Steal,
+                          kLoginCgKeepAliveSeconds, true);
 }
 
 void PreloadQueue::OnCompletePreloadStep(Step step) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "boot/loader/lua_pack_pipeline.h"
 
@@ -31,6 +33,8 @@ class PreloadQueue {
 
   /// What GameSceneAB fetches.
   std::string gameSceneBundleName;
+  /// Bundles of the cutscenes that LoginCgAB preloads, in order. Each holds a template named after its last part.
+  std::vector<std::string> loginCgs;
 
   void AddPreloadStep(PreLoadStepType step);
   /// Cancels a waiting or running step.
@@ -44,6 +48,8 @@ class PreloadQueue {
 
   State& StateOf(PreLoadStepType step) { return preloadStepDic_.at(static_cast<size_t>(step)); }
   void Run(PreLoadStepType step);
+  /// One cutscene after the other, until the list is empty or the step is cancelled.
+  void PreloadNextLoginCg(Action done);
   void OnCompletePreloadStep(PreLoadStepType step);
   void TryCallGameBaseCallback();
 

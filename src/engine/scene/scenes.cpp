@@ -106,6 +106,10 @@ void Scenes::KeepAcrossLoads(const Ref<SceneObject>& object) {
   object->GetTransform()->GetRoot()->sceneId_ = kPersistentId;
 }
 
+bool Scenes::IsKeptAcrossLoads(const SceneObject& object) {
+  return object.GetTransform()->GetRoot()->sceneId_ == kPersistentId;
+}
+
 std::vector<Ref<SceneObject>> Scenes::GetAllRoots() {
   std::vector<Ref<SceneObject>> roots;
   GetRootList().ForEach([&](SceneObject* root) { roots.emplace_back(root); });

@@ -41,6 +41,7 @@ class Scenes {
 
   /// The object's whole tree survives scene loads from now on.
   static void KeepAcrossLoads(const Ref<SceneObject>& object);
+  static bool IsKeptAcrossLoads(const SceneObject& object);
   /// Of all scenes and of the persistent objects, oldest first.
   static std::vector<Ref<SceneObject>> GetAllRoots();
   template <class T>

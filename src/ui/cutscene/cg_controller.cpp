@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "actors/animation/actor_anim_controller.h"
+#include "actors/attach/actor_attachment.h"
+#include "core/utility/scene_extensions.h"
 #include "engine/animation/animator/animator.h"
 #include "engine/animation/timeline/timeline_director.h"
 #include "engine/base/format.h"
@@ -50,7 +52,8 @@ void CGController::FrameOpera::Declare(Declaration<FrameOpera>& type) {
 
 TAVRINE_DEFINE(CGController, "CGController") {
   type.Field("Camera", &Self::camera_).Field("skinBtn", &Self::skinBtn).Field("operaBtns", &Self::operaBtns);
-  type.Field("frameOperaList", &Self::frameOperaList).Field("animList", &Self::animList);
+  type.Field("frameOperaList", &Self::frameOperaList).Field("roleEffcts", &Self::roleEffcts);
+  type.Field("animList", &Self::animList);
   type.Field("needFadeOut", &Self::needFadeOut).Field("synCameraPos", &Self::synCameraPos);
   type.Field("synCameraTarget", &Self::synCameraTarget);
 }
@@ -151,10 +154,19 @@ bool CGController::AddActor(Ref<SceneObject> newActor, const std::string& trackN
   // Only an animation track poses a character.
   if (!track || track->kind != TimelineTrack::Kind::Animation) return false;
   if (const Ref<SceneObject> placeholder = director_->GetBinding(track)) {
+    // The character stands where the placeholder was made to follow.
+    const Ref<AttachTransform> follows = placeholder->GetComponent<AttachTransform>();
+    if (follows && !newActor->GetComponent<AttachTransform>()) {
+      const Ref<AttachTransform> copy = newActor->AddComponent<AttachTransform>();
+      copy->target = follows->target;
+      copy->offset = follows->offset;
+      copy->rotation = follows->rotation;
+    }
     placeholder->SetActive(false);
     newActor->SetActive(true);
   }
   director_->SetBinding(track, newActor);
+  ChangeAttachTranform(newActor);
   SetLODGroupEnabeld(newActor, false);
   newActorList_.push_back(newActor);
   return true;
@@ -172,6 +184,14 @@ void CGController::GetTrackAssetList(const std::string& trackName, std::vector<R
     CollectByName(output, trackName, trackList);
 }
 
+void CGController::ChangeAttachTranform(const Ref<SceneObject>& actor) {
+  for (const Ref<AttachTransform>& effect : roleEffcts) {
+    if (!effect || !effect->target) continue;
+    const std::string bone = effect->target->GetName();
+    if (Ref<Transform> found = TransformExtensions::FindByName(*actor->GetTransform(), {bone})) effect->target = found;
+  }
+}
+
 void CGController::SetLODGroupEnabeld(const Ref<SceneObject>& object, bool enabled) {
   if (!object) return;
   const Ref<LodGroup> group = object->GetComponent<LodGroup>();
@@ -186,6 +206,7 @@ void CGController::Clear() {
   for (const Ref<SceneObject>& actor : newActorList_) {
     if (!actor) continue;
     actor->SetActive(true);
+    if (const Ref<AttachTransform> follows = actor->GetComponent<AttachTransform>()) DestroyImmediate(follows);
     SetLODGroupEnabeld(actor, true);
     operaBtns.clear();
     operaBtnCallbackList.clear();

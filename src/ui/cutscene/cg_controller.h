@@ -11,6 +11,7 @@
 namespace tavrine {
 
 class ActorAnimController;
+class AttachTransform;
 class Button;
 class Tween;
 class TimelineDirector;
@@ -58,6 +59,8 @@ class CGController : public Behaviour, public ICutsceneClock {
   void GetTrackAssetList(const std::string& trackName, std::vector<Ref<TimelineTrack>>& trackList) const;
   /// Restores the added characters and forgets them.
   void Clear();
+  /// Turns the effects bound to the placeholders' bones to the bones of the same names on `actor`.
+  void ChangeAttachTranform(const Ref<SceneObject>& actor);
   static void SetLODGroupEnabeld(const Ref<SceneObject>& object, bool enabled);
   const Ref<TimelineDirector>& GetPlayableDirector() const { return director_; }
   double CurDirectorTime() const override;
@@ -72,6 +75,8 @@ class CGController : public Behaviour, public ICutsceneClock {
   std::vector<int> operaBtnCallbackList;
   std::vector<FrameOpera> frameOperaList;
   std::vector<Ref<ActorAnimController>> animList;
+  /// Effects that follow bones of the placeholders.
+  std::vector<Ref<AttachTransform>> roleEffcts;
   bool needFadeOut = false, synCameraPos = false;
   /// Placed on the follow camera's focal spot for the hand-back.
   Ref<SceneObject> synCameraTarget;

@@ -15,12 +15,9 @@ constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 constexpr float kMinShakeValue = 0.001f, kMinRotationValue = 0.001f;
 const Vector3 kViewFlip{1, 1, -1};
 
-Matrix4 NormalView(const Camera& camera) {
-  return Compose({}, {}, kViewFlip) * camera.GetTransform()->GetWorldToLocal();
-}
-
+/// The flip is the one that the normal view applies to the world-to-local matrix, so it is applied once.
 void SetView(Camera& camera, const Vector3& offset, const Quaternion& rotation) {
-  camera.viewOverride = Compose(offset, rotation, kViewFlip) * NormalView(camera);
+  camera.viewOverride = Compose(offset, rotation, kViewFlip) * camera.GetTransform()->GetWorldToLocal();
 }
 
 /// The rotation whose forward and up are the matrix's third and second columns.
@@ -199,8 +196,10 @@ Routine CameraShake::ResetRoutine(float time) {
   offsetCache_.clear();
   rotationCache_.clear();
   for (const Ref<Camera>& camera : cameras) {
-    // The view is TRS(offset, rotation, flip) times the normal one; the flip comes off before the rotation is read.
-    const Matrix4 shaken = camera ? camera->GetViewMatrix() * glm::inverse(NormalView(*camera)) : Matrix4(1);
+    // The view is TRS(offset, rotation, flip) times the world-to-local matrix; the flip comes off before the rotation
+    // is read.
+    const Matrix4 shaken = camera ? camera->GetViewMatrix() * glm::inverse(camera->GetTransform()->GetWorldToLocal())
+                                  : Compose({}, {}, kViewFlip);
     offsetCache_.push_back(Vector3(shaken[3]));
     rotationCache_.push_back(QuaternionFromMatrix(shaken * Compose({}, {}, kViewFlip)));
     shakeCount_[camera] = 0;

@@ -1,3 +1,4 @@
+#include "engine/animation/timeline/timeline_director.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/transform.h"
@@ -141,6 +142,37 @@ TEST_F(AudioTest, ATemplatePlaysItsBundlesClipAlsoAfterAnUnload) {
   source->GetClip()->UnloadData();
   source->Play();
   EXPECT_NEAR(Listen(0.6).hertz, 600, 10);
+}
+
+TEST_F(AudioTest, ATimelinesAudioTrackSoundsItsClipsInStepAndFallsSilentWhenMutedOrStopped) {
+  const Sources sources = {
+      {"cut/bell.wav", MakeWav({600, 3})},
+      {"cut/cut.timeline", R"({"tracks": [{"name": "Bell", "kind": "Audio", "clips": [
+        {"start": 0.5, "duration": 2, "audio": "bell.wav"}]}]})"},
+      {"cut/cut.template", R"({"components": [{"type": "Engine.TimelineDirector", "timeline": "cut.timeline",
+        "playOnAwake": false, "bindings": [{"track": "cut@bell.track", "object": "#Bell"}]}],
+        "children": [{"name": "Bell"}]})"}};
+  const auto cut = Instantiate(LoadSource<SceneObject>("cut/cut.template", sources));
+  const auto director = cut->GetComponent<TimelineDirector>();
+  const auto bell = cut->GetTransform()->Find("Bell")->GetSceneObject();
+  director->Play();
+  EXPECT_EQ(Listen(0.4).seconds, 0) << "before its clip";
+  EXPECT_NEAR(Listen(0.6).hertz, 600, 10);
+  const auto source = bell->GetComponent<AudioSource>();
+  ASSERT_TRUE(source);
+  EXPECT_NEAR(source->GetTime(), director->GetTime() - 0.5, 0.05);
+  director->SetTime(2);
+  Listen(0.1);
+  EXPECT_NEAR(source->GetTime(), 1.6, 0.05) << "moved with the timeline";
+
+  for (const auto& track : director->timeline->tracks) track->muted = true;
+  director->Rebuild();
+  EXPECT_EQ(Listen(0.2).seconds, 0) << "muted";
+  for (const auto& track : director->timeline->tracks) track->muted = false;
+  director->Rebuild();
+  EXPECT_GT(Listen(0.2).seconds, 0.1);
+  director->Stop();
+  EXPECT_EQ(Listen(0.2).seconds, 0) << "stopped";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
--- Now and then a villager near the player throws a spark of light at them, which bursts where it lands.
+-- Now and then a villager near the player throws a spark of light at them, which bursts where it lands and shakes the
+-- view.
 local Kit = require("kit")
 
 local EVERY_SECONDS, REACH = 7, 14
@@ -21,6 +22,8 @@ local function Throw(from, at)
     -- At the middle of the body, where a rider sits.
     bolt:GetComponent(Projectile):Play(Engine.Vector3.one, at.object.transform:Find("Seat"), 0, function()
       at.object:GetComponent(ActorRender):PlayBlinkEffect()
+      -- The meadow's camera shake has the strength for it.
+      CameraShake.Shake()
     end, nil)
   end, LoadPriority.Normal, nil)
 end

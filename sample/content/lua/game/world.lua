@@ -2,6 +2,7 @@
 local Bolts = require("bolts")
 local Character = require("character")
 local Connection = require("connection")
+local Footprints = require("footprints")
 local Hud = require("hud")
 local Kit = require("kit")
 local Pond = require("pond")
@@ -118,9 +119,14 @@ local function Update()
   -- The hero's name is on the card above, and its plate would only stand over those ahead.
   hero:Update(camera)
   hero.plate.enabled = false
+  Footprints.Step(hero, pony:IsRidden())
   Place(pony.pony)
+  Footprints.Step(pony.pony)
   for _, other in pairs(others) do
-    if other.character then Place(other.character) end
+    if other.character then
+      Place(other.character)
+      Footprints.Step(other.character)
+    end
   end
   table.sort(seen, function(a, b) return distances[a] < distances[b] end)
   local boxes = {}
@@ -135,7 +141,7 @@ end
 
 -- The opening shot, with the hero in it. It fades out at its end, and the follow camera goes on from its last view.
 local function PlayIntro()
-  -- In the scene, so that it goes with it: an instance without a parent outlives a restart.
+  -- In the scene, so that it goes with it.
   local cut = Kit.Create("cutscenes/intro", "intro", stage.characters)
   cut.transform.position = hero.object.transform.position
   local ui = Engine.SceneObject.Find("GameRoot/UICamera"):GetComponent(Engine.Camera)
@@ -164,6 +170,7 @@ function World.Enter(name, progress)
   progress(1)
   hero.mover:SetPosition(START.x, 0, START.z)
   pony = Pony.Create(stage, hero)
+  Footprints.Start(stage.characters)
   hero.object:GetComponent(ActorRender):PlayFadeEffect(true, 0.8, nil)
   Bolts.Start(hero, others)
   camera, rig = Engine.Camera.main, Engine.SceneObject.Find("CameraFollow(Clone)"):GetComponent(CameraFollow)

@@ -32,7 +32,7 @@ void TimelineTrack::OnFieldsRead() {
 
 void TimelineTrack::Clip::Declare(Declaration<Clip>& type) {
   type.Field("start", &Clip::start).Field("duration", &Clip::duration);
-  type.Field("animation", &Clip::animation).Field("speed", &Clip::speed);
+  type.Field("animation", &Clip::animation).Field("audio", &Clip::audio).Field("speed", &Clip::speed);
 }
 
 TAVRINE_DEFINE(Timeline, "Engine.Timeline") { type.Field("tracks", &Timeline::tracks); }

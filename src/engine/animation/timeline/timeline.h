@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/animation/clips/animation_clip.h"
@@ -16,6 +17,8 @@ class TimelineTrack : public Asset {
     Animation,
     /// Keeps its object active during its clips and inactive between them.
     Activation,
+    /// Sounds its clips' `audio` on its object, from where the time stands in them, and is silent between them.
+    Audio,
     /// Only holds other tracks.
     Group,
   };
@@ -23,6 +26,8 @@ class TimelineTrack : public Asset {
   struct Clip {
     double start = 0, duration = 1;
     Ref<AnimationClip> animation;
+    /// A sound, on an audio track.
+    Ref<Asset> audio;
     float speed = 1;
 
     static void Declare(Declaration<Clip>& type);
@@ -38,6 +43,12 @@ class TimelineTrack : public Asset {
   std::vector<Ref<TimelineTrack>> children;
 
   void OnFieldsRead() override;
+};
+
+/// How audio tracks are heard, which the sound module supplies. It plays `clip` on the object from `offset` seconds and
+/// keeps it in step; none silences the object.
+struct TimelineSound {
+  static inline std::function<void(SceneObject& object, const Ref<Asset>& clip, double offset)> play;
 };
 
 /// Tracks that a TimelineDirector plays side by side.

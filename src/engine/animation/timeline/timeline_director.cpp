@@ -31,6 +31,8 @@ double GetWeight(std::span<const TimelineTrack::Clip> clips, size_t index, doubl
 /// A track as it was at the last rebuild, with its object.
 struct TimelineDirector::Output {
   void Apply(double time);
+  void Sound(double time) const;
+  void Silence() const;
   void SendEvents(double from, double to, bool isStart) const;
 
   TimelineTrack::Kind kind;
@@ -43,6 +45,7 @@ void TimelineDirector::Output::Apply(double time) {
   if (!object) return;
   const auto isInside = [time](const TimelineTrack::Clip& clip) { return time >= clip.start && time < clip.GetEnd(); };
   if (kind == TimelineTrack::Kind::Activation) return object->SetActive(std::ranges::any_of(clips, isInside));
+  if (kind == TimelineTrack::Kind::Audio) return Sound(time);
 
   for (size_t i = 0; i < clips.size(); ++i) {
     const TimelineTrack::Clip& clip = clips[i];
@@ -52,6 +55,19 @@ void TimelineDirector::Output::Apply(double time) {
   }
   rig.EndLayer();
   rig.Apply(Rig::Released::Stay);
+}
+
+void TimelineDirector::Output::Sound(double time) const {
+  if (!TimelineSound::play) return;
+  const auto playing = std::ranges::find_if(clips, [time](const TimelineTrack::Clip& clip) {
+    return clip.audio && time >= clip.start && time < clip.GetEnd();
+  });
+  if (playing == clips.end()) return Silence();
+  TimelineSound::play(*object, playing->audio, (time - playing->start) * playing->speed);
+}
+
+void TimelineDirector::Output::Silence() const {
+  if (kind == TimelineTrack::Kind::Audio && object && TimelineSound::play) TimelineSound::play(*object, {}, 0);
 }
 
 void TimelineDirector::Output::SendEvents(double from, double to, bool isStart) const {
@@ -78,8 +94,10 @@ void TimelineDirector::Play() {
 }
 
 void TimelineDirector::Stop() {
+  const auto outputs = std::exchange(outputs_, nullptr);
+  if (outputs) std::ranges::for_each(*outputs, &Output::Silence);
   // A cutscene that was skipped while it stood still must not start frozen the next time.
-  if (std::exchange(outputs_, nullptr)) speed = 1;
+  if (outputs) speed = 1;
   time_ = 0;
 }
 
@@ -139,6 +157,8 @@ void TimelineDirector::OnDisable() {
 }
 
 void TimelineDirector::Build() {
+  // A track muted since is heard no more; the others sound again in the next step.
+  if (outputs_) std::ranges::for_each(*outputs_, &Output::Silence);
   outputs_ = std::make_shared<std::vector<Output>>();
   duration_ = timeline ? timeline->GetDuration() : 0;
   if (timeline) AddOutputs(timeline->tracks, {}, 0);

@@ -37,6 +37,7 @@ uniform mat4 engine_ObjectToWorld, engine_WorldToObject;
 uniform mat4 engine_View, engine_InverseView, engine_Projection, engine_ViewProjection;
 uniform vec3 engine_CameraPosition;
 uniform vec4 engine_ScreenParams, engine_ProjectionParams, engine_Time, engine_FogColor, engine_FogParams;
+uniform float engine_TimeSinceLoad;
 
 vec3 ObjectToWorld(vec3 position) { return (engine_ObjectToWorld * vec4(position, 1.0)).xyz; }
 vec4 ObjectToClip(vec3 position) { return engine_ViewProjection * vec4(ObjectToWorld(position), 1.0); }

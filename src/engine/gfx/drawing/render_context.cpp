@@ -49,6 +49,7 @@ void PublishEnvironment() {
   PropertyBlock& globals = ShaderGlobals::GetValues();
   const float time = Time::GetTime();
   globals.SetVector(ids.time, {time, Time::GetDeltaTime(), std::sin(time), std::cos(time)});
+  globals.SetFloat(ids.timeSinceLoad, Time::GetTimeSinceLevelLoad());
   globals.SetColor(ids.fogColor, settings.fogColor);
   globals.SetVector(ids.fogParams, {settings.fogStart, settings.fogEnd, settings.fogDensity,
                                     settings.fog ? static_cast<int>(settings.fogMode) : 0});

@@ -23,7 +23,7 @@ struct EngineProperties {
 
   PropertyId view = "engine_View", inverseView = "engine_InverseView";
   PropertyId projection = "engine_Projection", viewProjection = "engine_ViewProjection";
-  PropertyId cameraPosition = "engine_CameraPosition", time = "engine_Time";
+  PropertyId cameraPosition = "engine_CameraPosition", time = "engine_Time", timeSinceLoad = "engine_TimeSinceLoad";
   PropertyId screenParams = "engine_ScreenParams", projectionParams = "engine_ProjectionParams";
   PropertyId fogColor = "engine_FogColor", fogParams = "engine_FogParams";
 

@@ -30,6 +30,7 @@ void BindApplication(LuaModule& engine) {
       .ReadOnly("deltaTime", Fast(&Time::GetDeltaTime))
       .ReadOnly("unscaledDeltaTime", Fast(&Time::GetUnscaledDeltaTime))
       .ReadOnly("time", Fast(&Time::GetTime))
+      .ReadOnly("timeSinceLevelLoad", Fast(&Time::GetTimeSinceLevelLoad))
       .ReadOnly("unscaledTime", Fast(&Time::GetUnscaledTime))
       .ReadOnly("realtimeSinceStartup", Fast(&Time::GetRealtimeSinceStartup));
   engine.Module("Log").Function("Info", &Log::Info).Function("Warning", &Log::Warning).Function("Error", &Log::Error);

@@ -72,6 +72,7 @@ void BindMesh(LuaModule& engine) {
   BindArray<&MeshData::normals>(mesh, "normals");
   BindArray<&MeshData::colors>(mesh, "colors");
   BindArray<&MeshData::uv0>(mesh, "uv0");
+  BindArray<&MeshData::uv1>(mesh, "uv1");
   BindArray<&MeshData::indices>(mesh, "indices");
 }
 
