@@ -141,6 +141,7 @@ void NetClient::OnSent(Batch batch, const Result& result) {
   if (state_ == State::Closed) return;
   if (result.status != Status::Done) {
     WebGLLogs::LogError(Format("[NetClient]SendCallback, Socket send: {0}", result.error));
+    ReportFailure(Format("[NetClient]send error: {0}", result.error), "");
     return CloseAndNotify();
   }
   WriteMessageGroup::Free(std::move(batch));
@@ -157,7 +158,9 @@ void NetClient::StartReceive() {
     socket_.Receive(readBuffer_->Prepare(kReadLength), OnMainThread(onReceived));
     isReceiving_ = true;
   } catch (const std::exception& error) {
-    WebGLLogs::LogError(Format("[NetClient]Socket receive: {0}", error.what()));
+    const std::string failure = Format("[NetClient]Socket receive: {0}", error.what());
+    WebGLLogs::LogError(failure);
+    ReportFailure(failure, failure);
     CloseAndNotify();
   }
 }
@@ -166,7 +169,14 @@ void NetClient::OnReceived(const Result& result) {
   isReceiving_ = false;
   if (result.size > 0) return ProcessReadBuffer(result.size);
   if (state_ == State::Closed) return;
-  if (result.status != Status::Done) WebGLLogs::LogError(Format("Socket receive: {0}", result.error));
+  if (result.status == Status::Done) {
+    // The server has closed the connection.
+    ReportFailure("Socket receive: length小于0", "");
+  } else {
+    const std::string failure = Format("Socket receive: {0}", result.error);
+    WebGLLogs::LogError(failure);
+    ReportFailure(failure, "");
+  }
   CloseAndNotify();
 }
 
@@ -190,6 +200,12 @@ void NetClient::Update() {
   const auto self = shared_from_this();
   dispatcher_.Dispatch(*this);
   if (queued > kReadWarningCount) Warn(OnReadCountWarningEvent, ReadMessageCount());
+}
+
+void NetClient::ReportFailure(const std::string& error, const std::string& closeReason) const {
+  if (!WebGLSocketProfile::isOpen) return;
+  WebGLSocketProfile::OnSocketError(address_, error);
+  WebGLSocketProfile::OnReqCloseSocket(address_, closeReason);
 }
 
 void NetClient::CloseAndNotify() {

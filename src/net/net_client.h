@@ -52,6 +52,8 @@ class NetClient final : public BaseNetClient, public std::enable_shared_from_thi
   void OnReceived(const Result& result);
   void ProcessReadBuffer(size_t size);
   void Update();
+  /// Tells a recording socket profile of a failure and of the close that it asks for.
+  void ReportFailure(const std::string& error, const std::string& closeReason) const;
   void CloseAndNotify();
 
   State state_ = State::Idle;

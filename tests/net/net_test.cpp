@@ -187,6 +187,26 @@ TEST_F(NetTest, DisconnectGivesUpOnAPeerThatDoesNotRead) {
   EXPECT_THAT(TakeErrors(), Contains(StartsWith("[NetClient]Socket disconnect: ")));
 }
 
+TEST_F(NetTest, TheSocketProfileHearsHowAConnectionWasLost) {
+  const bool wasOpen = std::exchange(WebGLSocketProfile::isOpen, true);
+  const std::pair<const char*, testing::Matcher<std::string>> endings[] = {
+      {"!hangup", testing::Eq("Socket receive: length小于0")}, {"!reset", StartsWith("Socket receive: ")}};
+  for (const auto& [command, error] : endings) {
+    SCOPED_TRACE(command);
+    WebGLSocketProfile::strParamsQueue.clear();
+    const auto client = NetClient::Create();
+    const int before = disconnects;
+    Connect(*client, Transport::Tcp);
+    client->SendMsg(AsBytes(command));
+    ASSERT_TRUE(RunUntil([&] { return disconnects > before; }));
+    const std::string address = Format("127.0.0.1:{0}", peer.GetPort(Transport::Tcp));
+    EXPECT_THAT(WebGLSocketProfile::strParamsQueue,
+                ElementsAre(address, address, address, error, address, "", address, "", "Closed"));
+    client->Clear();
+  }
+  WebGLSocketProfile::isOpen = wasOpen;
+}
+
 TEST_F(NetTest, WarningHooksHearOfBacklogsAndMayThrow) {
   const auto client = NetClient::Create();
   std::vector<int> warnings;
