@@ -15,7 +15,7 @@ constexpr std::string_view kScroller = R"({"name": "Bag", "components": [
   {"type": "Engine.RectTransform", "sizeDelta": [100, 200]},
   {"type": "Engine.UI.ScrollRect", "viewport": "#./View", "content": "#./View/Content", "horizontal": false,
    "movementType": "Unrestricted", "inertia": false},
-  {"type": "Tavrine.Scroller"},
+  {"type": "ScrollerKit.Scroller"},
   {"type": "ListViewSimpleDelegate", "cellTemplate": "#./Cell"},
   {"type": "ListViewPageScroll", "pageToggles": ["#./Toggles/0", "#./Toggles/1", "#./Toggles/2"]}
 ], "children": [
@@ -47,7 +47,7 @@ class ScrollerTest : public LuaTest {
   }
   void Reload(int count) {
     lua->SetGlobal("count", count);
-    RunLua("bag:GetComponent(Tavrine.Scroller):ReloadData(0)");
+    RunLua("bag:GetComponent(ScrollerKit.Scroller):ReloadData(0)");
     RunFrames();
   }
   /// The data index of each shown cell, and that each shows its own data at its own place.
@@ -169,12 +169,12 @@ TEST_F(ScrollerTest, ScriptsMakeEveryKindOfScrollerCallback) {
     end
     local function Note(name)
       return function(self, list, ...)
-        local parts = {tostring(list == bag:GetComponent(Tavrine.Scroller))}
+        local parts = {tostring(list == bag:GetComponent(ScrollerKit.Scroller))}
         for _, value in ipairs({...}) do parts[#parts + 1] = Text(value) end
         heard[#heard + 1] = self.name .. ":" .. table.concat(parts, ",")
       end
     end
-    local kinds = Tavrine.Scroller
+    local kinds = ScrollerKit.Scroller
     made = {}
     for _, name in ipairs({"ScrollerScrolledDelegate", "ScrollerScrollingChangedDelegate", "ScrollerTweeningChangedDelegate", "ScrollerSnappedDelegate", "ScrollerScrollingEndDelegate", "ScrollerSnapJumpToCenterDelegate"}) do
       made[name] = kinds[name](Note(name), {name = name})

@@ -30,9 +30,10 @@ void BindLists(const LuaModule& lua) {
       .Variable("JumpToPageEvent", &ListViewPageScroll2::JumpToPageEvent);
 
   // The recycling scroller beneath the next four, and the eight kinds of callback that its scripts hand it.
-  lua.Module("Tavrine")
-      .Class<Scroller>("Scroller")
-      .Function("ReloadData", WithDefaults(&Scroller::ReloadData, 0.f))
+  const LuaModule kit = lua.Module("ScrollerKit");
+  auto scroller = kit.Class<Scroller>("Scroller");
+  scroller.Enum<Scroller::TweenType>("TweenType");
+  scroller.Function("ReloadData", WithDefaults(&Scroller::ReloadData, 0.f))
       .Function("RefreshActiveCellViews", &Scroller::RefreshActiveCellViews)
       .CallbackType<void(CellView*)>("CellViewVisibilityChangedDelegate")
       .CallbackType<void(CellView*)>("CellViewWillRecycleDelegate")
@@ -42,7 +43,7 @@ void BindLists(const LuaModule& lua) {
       .CallbackType<void(Scroller*, int, int, CellView*)>("ScrollerSnappedDelegate")
       .CallbackType<void(Scroller*, int, int)>("ScrollerScrollingEndDelegate")
       .CallbackType<void(Scroller*, int)>("ScrollerSnapJumpToCenterDelegate");
-  lua.Module("Tavrine").Class<CellView>("CellView");
+  kit.Class<CellView>("CellView");
   lua.Class<ListViewCell, CellView>("ListViewCell");
   lua.Class<ListViewDelegate>("ListViewDelegate")
       .Function("GetNumberOfCells", &ListViewDelegate::GetNumberOfCells)

@@ -6,9 +6,9 @@
 
 namespace tavrine {
 
-TAVRINE_DEFINE(CellView, "Tavrine.CellView") {}
+TAVRINE_DEFINE(CellView, "ScrollerKit.CellView") {}
 
-TAVRINE_DEFINE(Scroller, "Tavrine.Scroller") {
+TAVRINE_DEFINE(Scroller, "ScrollerKit.Scroller") {
   type.Field("scrollDirection", &Scroller::scrollDirection)
       .Field("spacing", &Scroller::spacing)
       .Field("loop", &Scroller::loop);
