@@ -71,6 +71,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   static std::string GetQueryContent();
   static std::string GetDeviceInfo();
 
+  /// Hands a console command to the scripts' command handler, when they have one.
+  void ExecuteGm(const std::string& command) const { GetScriptEntries().luaExecuteGm(command); }
   /// Frees the loading view's channel picture.
   void DestoryLoaderView();
   /// True while scripts are not read from the packs, so that a script must be required by its full path.

@@ -9,6 +9,7 @@
 #include "core/game_state.h"
 #include "core/webgl_logs.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
+#include "diagnostics/tools/show_fps.h"
 #include "engine/base/crash_report.h"
 #include "engine/gfx/shading/material.h"
 #include "engine/gfx/shading/shader.h"
@@ -58,6 +59,8 @@ void BindGameRoot(LuaModule& lua) {
       .Function("OnLogin", [](GameRoot&) {})
       .Function("OpenShaderPrecisionOptimize", [](GameRoot&, Unused) {})
       .Function("OnStartRequireExtendedList", [] {})
+      // The frame-rate sampler on the boot object's own object, made at the first call.
+      .Function("GetFPSSampler", [](GameRoot& root) { return root.GetSceneObject()->GetOrAddComponent<FPSSampler>(); })
       .Function("AddLuaWarning", [](Unused, Unused) {});
 }
 

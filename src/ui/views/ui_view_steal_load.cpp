@@ -190,4 +190,8 @@ void UIViewStealLoad::Update() {
 
 void UIViewStealLoad::OnGameStop() { state = {}; }
 
+int UIViewStealLoad::GetStealLoadedCount() { return state.stealLoadedCount; }
+
+int UIViewStealLoad::GetStealTotalCount() { return static_cast<int>(state.templates.size()); }
+
 }  // namespace tavrine

@@ -43,6 +43,9 @@ class UIViewStealLoad {
   static void OnLoad(const std::string& abName, const std::string& assetName);
   static void Update();
   static void OnGameStop();
+  /// For the statistics overlay: views preloaded in idle time, and views known.
+  static int GetStealLoadedCount();
+  static int GetStealTotalCount();
 };
 
 }  // namespace tavrine
