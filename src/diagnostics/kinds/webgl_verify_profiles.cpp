@@ -173,13 +173,17 @@ void WebGLVerifyTemplateProfile::CreateNext() {
 }
 
 void WebGLVerifyTemplateProfile::Place(const Ref<SceneObject>& instance) const {
+  // Without its layer root an instance stays where instantiation put it.
+  const auto placeUnder = [&](const Ref<Transform>& root) {
+    if (root) instance->GetTransform()->SetParent(root);
+  };
   if (const Ref<ActorRender> actor = instance->GetComponent<ActorRender>()) {
-    instance->GetTransform()->SetParent(sceneObjectLayerRoot);
+    placeUnder(sceneObjectLayerRoot);
     if (scenefocusTransform) instance->GetTransform()->SetPosition(scenefocusTransform->GetPosition());
     actor->SetUseMeshLODLevel(0);
     actor->SetUseMaterialLODLevel(0);
   } else if (const Ref<SRPEffect> effect = instance->GetComponent<SRPEffect>()) {
-    instance->GetTransform()->SetParent(effect->Is(AssetMaskFlag::UI) ? uiLayerRoot : effectLayerRoot);
+    placeUnder(effect->Is(AssetMaskFlag::UI) ? uiLayerRoot : effectLayerRoot);
   }
 }
 
@@ -375,7 +379,7 @@ Action WebGLVerifyProfiles::OnComplete(ProfileState run) {
     const auto held = std::static_pointer_cast<WebGLVerifyProfiles>(weak.lock());
     if (!held || held->profileState != run) return;
     held->profileState = ProfileState::None;
-    held->ShowLabels();
+    held->ShowLabel(run);
   };
 }
 
@@ -387,7 +391,7 @@ void WebGLVerifyProfiles::OnClickTemplateBtn() {
     profileState = ProfileState::TemplateProfiling;
     verifyTemplate.Start(view.consoleText, OnComplete(ProfileState::TemplateProfiling));
   }
-  ShowLabels();
+  ShowLabel(ProfileState::TemplateProfiling);
 }
 
 void WebGLVerifyProfiles::OnClickSceneBtn() {
@@ -398,12 +402,16 @@ void WebGLVerifyProfiles::OnClickSceneBtn() {
     profileState = ProfileState::SceneProfiling;
     verifyScene.Start(view.consoleText, OnComplete(ProfileState::SceneProfiling));
   }
-  ShowLabels();
+  ShowLabel(ProfileState::SceneProfiling);
 }
 
-void WebGLVerifyProfiles::ShowLabels() {
-  SubView::SetLabel(templateBtn, profileState == ProfileState::TemplateProfiling ? "结束Template" : "开始Template");
-  SubView::SetLabel(sceneBtn, profileState == ProfileState::SceneProfiling ? "结束Scene" : "开始Scene");
+void WebGLVerifyProfiles::ShowLabel(ProfileState run) {
+  const bool isRunning = profileState == run;
+  if (run == ProfileState::TemplateProfiling) {
+    SubView::SetLabel(templateBtn, isRunning ? "结束Template" : "开始Template");
+  } else {
+    SubView::SetLabel(sceneBtn, isRunning ? "结束Scene" : "开始Scene");
+  }
 }
 
 }  // namespace tavrine

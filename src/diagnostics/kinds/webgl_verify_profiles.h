@@ -117,7 +117,8 @@ class WebGLVerifyProfiles final : public WebGLBaseProfile {
 
  private:
   void CreateView();
-  void ShowLabels();
+  /// The label of the run's button.
+  void ShowLabel(ProfileState run);
   Action OnComplete(ProfileState run);
 };
 
