@@ -30,6 +30,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   static constexpr std::string_view kFirstScene = "boot";
 
   static inline Ref<GameRoot> Instance;
+  /// The scene that the scripts are to try on its own, from the command line; empty for the game.
+  static inline std::string sceneTest;
   /// Where profiles and timelines go; empty until the boot load starts.
   static inline std::string ReportUrl;
 

@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   commandLine.add_option("--screenshot", options.screenshot, "Save the last frame")->type_name("FILE.png");
   commandLine.add_flag("--verbose", options.verbose, "Log everything, as a debug build does");
+  commandLine.add_option("--scene", GameRoot::sceneTest, "Have the scripts try this scene on its own")
+      ->type_name("NAME");
   commandLine.add_option("--lua-dir", DeveloperHotupdate::luaDir, "The Lua sources that a hot update reloads from")
       ->type_name("DIR");
   std::string luaApiFile;

@@ -1,7 +1,10 @@
 #include "diagnostics/diagnostics_bindings.h"
 
+#include "diagnostics/tools/developer_host.h"
 #include "diagnostics/tools/developer_hotupdate.h"
 #include "diagnostics/tools/editor_stubs.h"
+#include "diagnostics/tools/particle_test.h"
+#include "diagnostics/tools/scene_driver.h"
 #include "diagnostics/tools/show_fps.h"
 #include "engine/scene/async_operation.h"
 #include "ui/toolkit/drawables/text.h"
@@ -49,6 +52,27 @@ void BindMonitors(const LuaModule& lua) {
       .FunctionVariable("FPSEvent", &FPSSampler::FPSEvent);
 }
 
+void BindSceneTools(const LuaModule& lua) {
+  lua.Module("SrpEngine.Analyze")
+      .Class<FlyCamera>("FlyCamera")
+      .Variable("mainSpeed", &FlyCamera::mainSpeed)
+      .Variable("shiftAdd", &FlyCamera::shiftAdd)
+      .Variable("maxShift", &FlyCamera::maxShift)
+      .Variable("camSens", &FlyCamera::camSens);
+  lua.Module("SrpEngine.Analyze").Class<SRPBatcherProfiler>("SRPBatcherProfiler");
+  lua.Module("SrpEngine.Particle")
+      .Class<ParticleTestUI>("ParticleTestUI")
+      .Function("UpdateText", &ParticleTestUI::UpdateText)
+      .Function("SwitchObj", &ParticleTestUI::SwitchObj)
+      .Function("Clear", &ParticleTestUI::Clear);
+  lua.Class<SceneDriver>("SceneDriver").Variable("Player", &SceneDriver::GetPlayer, &SceneDriver::SetPlayer);
+  lua.Class<SceneDetails>("SceneDetails");
+  // A script gives the overlay the state that it runs in.
+  lua.Module("Tavrine").Class<Statistics>("Statistics").Function("UseLuaState", [](Statistics& statistics) {
+    statistics.SetLuaState(DeveloperHost::GetLuaState());
+  });
+}
+
 void BindHotUpdate(const LuaModule& lua) {
   lua.Class<DeveloperHotupdate>("DeveloperHotupdate")
       .ReadOnly("luaDir", [] { return DeveloperHotupdate::luaDir; })
@@ -63,6 +87,7 @@ void BindDeveloperTools(LuaModule& lua) {
   BindStubs(lua);
   BindMonitors(lua);
   BindHotUpdate(lua);
+  BindSceneTools(lua);
 }
 
 }  // namespace tavrine

@@ -33,6 +33,7 @@ using Unused = std::optional<LuaRef>;
 void BindGameRoot(LuaModule& lua) {
   lua.Class<GameRoot>("GameRoot")
       .ReadOnly("Instance", &GameRoot::Instance)
+      .ReadOnly("sceneTest", [] { return GameRoot::sceneTest; })
       .Function("Restart", &GameRoot::Restart)
       .Function("DestoryLoaderView", &GameRoot::DestoryLoaderView)
       .Function("PreDownloadLuaBundles", [](GameRoot& root, Unused, Unused) { root.PreDownloadLuaBundles(); })

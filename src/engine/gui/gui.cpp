@@ -164,7 +164,10 @@ void Gui::RunPass() {
   ImGui::NewFrame();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+  // Controls are placed from the screen's very corner.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::Begin("##screen", nullptr, kOverlayFlags);
+  ImGui::PopStyleVar();
   isDrawing_ = true;
   current_ = FindKeyUp();
   drawing.nextId = 0;
