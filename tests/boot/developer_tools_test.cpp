@@ -11,6 +11,7 @@
 #include "content/cache/webgl_bundle_cache.h"
 #include "diagnostics/tools/developer_gm.h"
 #include "diagnostics/tools/developer_hotupdate.h"
+#include "diagnostics/tools/scene_driver.h"
 #include "diagnostics/tools/show_fps.h"
 #include "engine/base/text.h"
 #include "engine/gui/gui.h"
@@ -168,6 +169,20 @@ TEST_F(DeveloperTools, ScriptsGetTheBootObjectsSamplerAndHearItsRate) {
   ASSERT_TRUE(RunUntilLua("rate ~= nil"));
   EXPECT_EQ(Lua("return rate"), "60");
   EXPECT_EQ(Lua("return GameRoot.Instance:GetFPSSampler().SamplePeriod"), "0.25");
+}
+
+TEST_F(DeveloperTools, TheSceneDriverLeavesTheGameAloneAndTheStandInsAnswerScripts) {
+  Boot({{kStartup, "function GameUpdate() end"}});
+  const Ref<SceneObject> holder = SceneObject::Create("driver");
+  holder->AddComponent<SceneDriver>();
+  RunFrames();
+  EXPECT_FALSE(holder);
+  EXPECT_EQ(SceneDriver::GetAnimatorOCPath("4102001.template"), "TestController/Role/4102_ Controller");
+  EXPECT_EQ(Lua("return tostring(EditorResourceMgr.LoadLevelSync('scenes/a', 'a', 0)), "
+                "RuntimeGUIMgr.Instance:GetGameSpeed(), "
+                "tostring(RuntimeGUIMgr.Instance:IsGUIOpening())"),
+            "false -1 false");
+  EXPECT_EQ(Lua("local handle = RuntimeAssetHelper.WriteHandle.New() handle:Stop() return 'stopped'"), "stopped");
 }
 
 }  // namespace
