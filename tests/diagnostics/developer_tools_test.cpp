@@ -3,11 +3,14 @@
 
 #include <gmock/gmock.h>
 
+#include "diagnostics/tools/developer_host.h"
 #include "diagnostics/tools/editor_stubs.h"
 #include "diagnostics/tools/particle_test.h"
 #include "diagnostics/tools/show_fps.h"
 #include "engine/gfx/shading/property_block.h"
+#include "engine/gui/gui.h"
 #include "engine/input/input.h"
+#include "engine/lua/lua_state.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "support/engine/engine_test.h"
@@ -59,6 +62,24 @@ TEST_F(DeveloperTools, ShowFpsSwitchesOnOnlyForTrue) {
   EXPECT_TRUE(ShowFPS::isShowfps);
   ShowFPS::SetSwich("True");
   EXPECT_FALSE(ShowFPS::isShowfps);
+}
+
+TEST_F(DeveloperTools, TheCornerOverlayRenewsItsRateOnlyOnceTenFramesAreCounted) {
+  LuaState state;
+  DeveloperHost::getLuaState = [&] { return &state; };
+  const Ref<Statistics> overlay = SceneObject::Create("overlay")->AddComponent<Statistics>();
+  overlay->SetLuaState(&state);
+  RunFrames(10, 0.0625);
+  EXPECT_EQ(overlay->GetFps(), 16);
+  RunFrames(5, 0.125);
+  EXPECT_EQ(overlay->GetFps(), 16);
+  RunFrames(5, 0.125);
+  EXPECT_EQ(overlay->GetFps(), 8);
+  // A state other than the game's running one is never read.
+  DeveloperHost::getLuaState = nullptr;
+  RunFrames(10, 0.25);
+  EXPECT_EQ(overlay->GetFps(), 8);
+  Gui::Reset();
 }
 
 class FlyCameraTest : public EngineTest {
