@@ -166,8 +166,9 @@ void Gui::RunPass() {
   ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
   // Controls are placed from the screen's very corner.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
   ImGui::Begin("##screen", nullptr, kOverlayFlags);
-  ImGui::PopStyleVar();
+  ImGui::PopStyleVar(2);
   isDrawing_ = true;
   current_ = FindKeyUp();
   drawing.nextId = 0;
