@@ -46,6 +46,23 @@ TEST_F(GuiTest, ControlsDrawFromTheTopLeftAndAButtonAnswersItsClickOnce) {
   EXPECT_THAT(Pixel(6, 64 - 6), IsColor(kBlack));
 }
 
+TEST_F(GuiTest, ALayoutAreaStacksItsControlsFromItsTop) {
+  std::vector<std::string> clicked;
+  Gui::Add(this, [&] {
+    Gui::Box({0, 0, 64, 64});
+    Gui::BeginArea({0, 0, 64, 64});
+    Gui::LayoutLabel("top");
+    // Two buttons of one text are two controls.
+    if (Gui::LayoutButton("x")) clicked.push_back("first");
+    if (Gui::LayoutButton("x")) clicked.push_back("second");
+    Gui::EndArea();
+  });
+  Render();
+  ClickAt(32, 54);
+  ClickAt(32, 30);
+  EXPECT_THAT(clicked, testing::ElementsAre("second", "first"));
+}
+
 TEST_F(GuiTest, ASliderFollowsTheDragWithinItsRange) {
   float value = 5;
   Gui::Add(this, [&] { value = Gui::HorizontalSlider({0, 10, 64, 20}, value, 5, 20); });
