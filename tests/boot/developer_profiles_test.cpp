@@ -128,6 +128,22 @@ TEST_F(DeveloperProfiles, ThePowerTestStartsAtMostOnePassOverItsListInAFrameAndT
   EXPECT_THAT(Console(), HasSubstr("大小：2048M"));
 }
 
+TEST_F(DeveloperProfiles, ThePixelRatioStepsDownByTenthsAndTurnsAtTheNinthStepIn32Bits) {
+  BootWithProfiling(true);
+  Click(Panel("/Toggle"));
+  std::vector<float> ratios;
+  WebGLProfiles::SetPixelRatioAction([] { return 2.f; }, [&](float ratio) { ratios.push_back(ratio); });
+  Click(ItemButton("打开Power"));
+  const Ref<SceneObject> button = ItemButton("PixelRatio(2.0)");
+  ASSERT_TRUE(button);
+  for (int click = 0; click < 10; ++click) Click(button);
+  ASSERT_EQ(ratios.size(), 10u);
+  EXPECT_NEAR(ratios[0], 1.8, 1e-5);
+  EXPECT_NEAR(ratios[8], 0.2, 1e-5);
+  EXPECT_NEAR(ratios[9], 0.4, 1e-5);
+  EXPECT_EQ(Label(button), "PixelRatio 0.4");
+}
+
 TEST_F(DeveloperProfiles, APowerRunReportsItsStartEndAndDrainAsCsv) {
   Open("Power", {});
   Click(ItemButton("开始Testing"));
