@@ -64,7 +64,7 @@ LEAF = "diagnostics/webgl_profiles.h"
 # Third-party headers by the start of their name, and the folders of src/ that may include them.
 WRAPPED = {
     "epoxy/": ["engine/gfx"], "GL/": ["engine/gfx"], "stb_": ["engine/gfx"],
-    "SDL": ["engine/app"],
+    "SDL": ["engine/app"], "imgui": ["engine/gui"],
     "AL/": ["engine/audio"], "sndfile": ["engine/audio"],
     "ft2build.h": ["engine/text"], "freetype": ["engine/text"],
     "Bullet": ["engine/physics"], "bt": ["engine/physics"],

@@ -13,6 +13,7 @@
 #include "core/system_infos.h"
 #include "core/webgl_login_log.h"
 #include "core/webgl_logs.h"
+#include "diagnostics/tools/developer_host.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/resources.h"
 #include "engine/base/application.h"
@@ -146,6 +147,16 @@ void GameRoot::ListenToPipeline() { Executers::Instance().AddExecuter(this, true
 
 void GameRoot::InstallHostInterfaces() {
   IReportService::instance = this;
+  DeveloperHost::hasGameRoot = [] { return static_cast<bool>(Instance); };
+  DeveloperHost::getLuaState = [] {
+    return Instance && Instance->IsLuaStateOpening() ? Instance->GetLuaState() : nullptr;
+  };
+  DeveloperHost::executeGm = [](const std::string& command) {
+    if (Instance) Instance->ExecuteGm(command);
+  };
+  DeveloperHost::getLuaMemoryInfo = [] {
+    return Instance ? Instance->GetScriptEntries().luaMemoryInfo() : std::tuple<float, float>();
+  };
   WebGLLoadUtility::SetWebGlLoadInterface(this);
   WebGLLoadUtility::SetDelDiskCacheFileAction(&WebGLDevice::DelFile);
   WebGLDiskCache::setDiskCacheMode = &WebGLChannelAgent::SetDiskCacheMode;

@@ -30,6 +30,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   static constexpr std::string_view kFirstScene = "boot";
 
   static inline Ref<GameRoot> Instance;
+  /// The scene that the scripts are to try on its own, from the command line; empty for the game.
+  static inline std::string sceneTest;
   /// Where profiles and timelines go; empty until the boot load starts.
   static inline std::string ReportUrl;
 
@@ -71,6 +73,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   static std::string GetQueryContent();
   static std::string GetDeviceInfo();
 
+  /// Hands a console command to the scripts' command handler, when they have one.
+  void ExecuteGm(const std::string& command) const { GetScriptEntries().luaExecuteGm(command); }
   /// Frees the loading view's channel picture.
   void DestoryLoaderView();
   /// True while scripts are not read from the packs, so that a script must be required by its full path.

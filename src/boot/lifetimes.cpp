@@ -56,6 +56,9 @@
 #include "core/webgl_login_log.h"
 #include "core/webgl_logs.h"
 #include "core/webgl_memory.h"
+#include "diagnostics/tools/developer_gm.h"
+#include "diagnostics/tools/developer_hotupdate.h"
+#include "diagnostics/tools/show_fps.h"
 #include "diagnostics/webgl_profiles.h"
 #include "engine/scene/frame_loop.h"
 #include "features/effects/effects.h"
@@ -464,6 +467,14 @@ constexpr Lifetime kAll[] = {
     {.name = "ProfileFrameBegin", .frame = &WebGLProfiles::OnGameUpdateBegin, .outlivesRestart = true},
     {.name = "WebGLProfiles", .frame = &WebGLProfiles::Update, .stop = &WebGLProfiles::OnGameStop},
     {.name = "ProfileFrameEnd", .frame = &WebGLProfiles::OnGameUpdateEnd, .outlivesRestart = true},
+    // The developer's console history, the Lua files seen and the statistics switch are the process's, not the run's.
+    {.name = "DeveloperTools",
+     .exit =
+         [] {
+           DeveloperGm::Reset();
+           DeveloperHotupdate::Reset();
+           ShowFPS::isShowfps = false;
+         }},
 
     // boot: the boot object's own places, and the managers of the game's progress and the step report.
     {.name = "UIDefaults", .start = [] { Root().ApplyUIDefaults(); }, .outlivesRestart = true},

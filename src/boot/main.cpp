@@ -2,6 +2,7 @@
 
 #include "boot/bindings/lua_reference.h"
 #include "boot/game_root.h"
+#include "diagnostics/tools/developer_hotupdate.h"
 #include "engine/app/app.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   commandLine.add_option("--screenshot", options.screenshot, "Save the last frame")->type_name("FILE.png");
   commandLine.add_flag("--verbose", options.verbose, "Log everything, as a debug build does");
+  commandLine.add_option("--scene", GameRoot::sceneTest, "Have the scripts try this scene on its own")
+      ->type_name("NAME");
+  commandLine.add_option("--lua-dir", DeveloperHotupdate::luaDir, "The Lua sources that a hot update reloads from")
+      ->type_name("DIR");
   std::string luaApiFile;
   commandLine.add_option("--write-lua-api", luaApiFile, "Write the script reference into this page, and quit")
       ->type_name("FILE");

@@ -3,6 +3,7 @@
 #include "core/game_layers.h"
 #include "core/scheduling/scheduler.h"
 #include "core/scheduling/signal.h"
+#include "core/system_infos.h"
 #include "core/utility/string_util.h"
 #include "core/webgl_memory.h"
 #include "engine/base/text.h"
@@ -51,6 +52,7 @@ void BindCore(LuaState& lua) {
   lua.Module("MD52").Function("GetMD5", &MD52::GetMD5);
   lua.Module("StringUtil").Function("GetCharacterCount", &StringUtil::GetCharacterCount);
   lua.Class<WebGLMemory>("WebGLMemory");
+  lua.Class<SystemInfos>("SystemInfos").Function("GetIsDebugMode", &SystemInfos::GetIsDebugMode);
 }
 
 }  // namespace tavrine

@@ -1,15 +1,18 @@
 #include "diagnostics/webgl_profile_kinds.h"
 
+#include "diagnostics/kinds/webgl_audio_profile.h"
 #include "diagnostics/kinds/webgl_frame_debug_profile.h"
 #include "diagnostics/kinds/webgl_frame_profiles.h"
 #include "diagnostics/kinds/webgl_health_profiles.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
 #include "diagnostics/kinds/webgl_place_profiles.h"
+#include "diagnostics/kinds/webgl_power_profile.h"
 #include "diagnostics/kinds/webgl_power_profiles.h"
 #include "diagnostics/kinds/webgl_scene_object_profiles.h"
 #include "diagnostics/kinds/webgl_shader_profile.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
+#include "diagnostics/kinds/webgl_verify_profiles.h"
 #include "diagnostics/webgl_profiles.h"
 #include "ui/toolkit/events/execute_events.h"
 
@@ -55,6 +58,12 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
       return std::make_shared<WebGLGoProfile>();
     case WebGLProfileType::WebGLEffectProfile:
       return std::make_shared<WebGLEffectProfile>();
+    case WebGLProfileType::WebGLPowerProfile:
+      return std::make_shared<WebGLPowerProfile>();
+    case WebGLProfileType::WebGLVerifyProfiles:
+      return std::make_shared<WebGLVerifyProfiles>();
+    case WebGLProfileType::WebGLAudioProfiles:
+      return std::make_shared<WebGLAudioProfile>();
     default:
       return nullptr;
   }

@@ -587,4 +587,16 @@ void WebGLAssetPools::DestroyTemplatesLater(AssetBundleItem& bundle) {
   }
 }
 
+int WebGLAssetPools::GetWaitDownloadCount() {
+  size_t count = 0;
+  FromHighestPriority([&](LoadPriority priority) { count += waitDownloadList_[priority].GetCount(); });
+  return static_cast<int>(count);
+}
+
+int WebGLAssetPools::GetWaitLoadCount() {
+  size_t count = 0;
+  FromHighestPriority([&](LoadPriority priority) { count += waitLoadLists_[priority].GetCount(); });
+  return static_cast<int>(count);
+}
+
 }  // namespace tavrine

@@ -98,6 +98,10 @@ class WebGLAssetPools {
   bool IsLoadAssetFail(std::string_view bundleName, std::string_view assetName) const;
   int GetRefCount(std::string_view bundleName, std::string_view assetName) const;
 
+  /// Bundles queued for download and assets queued for loading, for the statistics overlay.
+  int GetWaitDownloadCount();
+  int GetWaitLoadCount();
+
   /// The assets held now and their estimated bytes.
   int assetCount = 0;
   int64_t assetSize = 0;

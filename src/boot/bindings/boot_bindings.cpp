@@ -9,6 +9,7 @@
 #include "core/game_state.h"
 #include "core/webgl_logs.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
+#include "diagnostics/tools/show_fps.h"
 #include "engine/base/crash_report.h"
 #include "engine/gfx/shading/material.h"
 #include "engine/gfx/shading/shader.h"
@@ -32,6 +33,7 @@ using Unused = std::optional<LuaRef>;
 void BindGameRoot(LuaModule& lua) {
   lua.Class<GameRoot>("GameRoot")
       .ReadOnly("Instance", &GameRoot::Instance)
+      .ReadOnly("sceneTest", [] { return GameRoot::sceneTest; })
       .Function("Restart", &GameRoot::Restart)
       .Function("DestoryLoaderView", &GameRoot::DestoryLoaderView)
       .Function("PreDownloadLuaBundles", [](GameRoot& root, Unused, Unused) { root.PreDownloadLuaBundles(); })
@@ -58,6 +60,8 @@ void BindGameRoot(LuaModule& lua) {
       .Function("OnLogin", [](GameRoot&) {})
       .Function("OpenShaderPrecisionOptimize", [](GameRoot&, Unused) {})
       .Function("OnStartRequireExtendedList", [] {})
+      // The frame-rate sampler on the boot object's own object, made at the first call.
+      .Function("GetFPSSampler", [](GameRoot& root) { return root.GetSceneObject()->GetOrAddComponent<FPSSampler>(); })
       .Function("AddLuaWarning", [](Unused, Unused) {});
 }
 

@@ -9,6 +9,7 @@
 #include "content/content_bindings.h"
 #include "core/core_bindings.h"
 #include "core/webgl_logs.h"
+#include "diagnostics/diagnostics_bindings.h"
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
 #include "features/camera_effects/camera_effects_bindings.h"
@@ -53,6 +54,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindSpringBones(lua);
   BindUI(lua);
   BindWidgets(lua);
+  BindDeveloperTools(lua);
   BindCutscene(lua);
   BindBoot(lua);
   DelegateFactory::Init(lua);

@@ -6,6 +6,7 @@
 #include "audio/backends/host_audio.h"
 #include "content/cache/webgl_bundle_cache.h"
 #include "core/webgl_logs.h"
+#include "diagnostics/kinds/webgl_audio_profile.h"
 #include "engine/assets/bundle.h"
 #include "features/quality/optimize_shader_keyword_asset.h"
 #include "features/quality/quality_config.h"
@@ -46,7 +47,14 @@ bool TryLoadAssets() {
   settings->LoadAsset<OptimizeShaderKeywordAsset>("optimizeshaderkeywordasset.asset");
   QualityConfig::ClearInstance();
   settings->LoadAsset<QualityConfig>("qualityconfig.asset");
-  HostAudio::SetAudioSetting(*LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset"));
+  const Ref<WebGLWXAudioSetting> audioSetting = LoadSetting<WebGLWXAudioSetting>(*settings, "wxaudiosetting.asset");
+  HostAudio::SetAudioSetting(*audioSetting);
+  // The audio test plays the clips of the setting; a kind registered in its place may be another class.
+  if (WebGLProfiles::IsOpen()) {
+    const auto kind = WebGLProfiles::GetProfile(WebGLProfileType::WebGLAudioProfiles);
+    if (const auto audioTest = std::dynamic_pointer_cast<WebGLAudioProfile>(kind))
+      audioTest->SetAudioSetting(audioSetting);
+  }
   UILods::Initialize(*LoadSetting<UILodsSetting>(*settings, UILodsSetting::kName));
   UIViewStealLoad::Initialize(*LoadSetting<UIViewStealLoadSetting>(*settings, UIViewStealLoadSetting::kName));
   UIBaseViews::Initialize(*LoadSetting<UIBaseViewSetting>(*settings, UIBaseViewSetting::kName));

@@ -17,6 +17,7 @@ constexpr int kLargeBundleSize = 3 << 20;
 
 void WebGLAssetBundleManifest::ReadDataInBuffer(ByteView section) {
   abMd5Dic.clear();
+  abNameList.clear();
   ByteReader reader(section);
   // The count is only informative.
   reader.Read<int32_t>();
@@ -36,6 +37,7 @@ void WebGLAssetBundleManifest::ReadDataInBuffer(ByteView section) {
     }
 
     if (abMd5Dic.try_emplace(name, item).second) {
+      abNameList.push_back(name);
       if (item.size < kLargeBundleSize) largest = std::max(largest, item.size);
     } else if (SystemInfos::GetIsDebugMode()) {
       WebGLLogs::LogError(
@@ -70,6 +72,7 @@ void WebGLAssetBundleManifest::AddLzma(const std::shared_ptr<const WebGLLzmaBund
 
 void WebGLAssetBundleManifest::Clear() {
   abMd5Dic.clear();
+  abNameList.clear();
   abDepDic_.clear();
   abLzmaDic_.clear();
 }

@@ -32,6 +32,8 @@ class WebGLAssetBundleManifest {
   };
 
   static inline StringMap<AssetBundleItem> abMd5Dic;
+  /// The bundles' names in the manifest's order, each once.
+  static inline std::vector<std::string> abNameList;
   static inline std::vector<LuaAssetBundleItem> luaAbList;
 
   /// Both throw DataError.

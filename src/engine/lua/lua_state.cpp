@@ -179,4 +179,6 @@ void LuaState::CollectGarbage() {
   Collect();
 }
 
+int LuaState::GetHeapKilobytes() const { return lua_gc(GetThread(), LUA_GCCOUNT, 0); }
+
 }  // namespace tavrine

@@ -73,6 +73,8 @@ class LuaState : public LuaModule {
   void Collect();
   /// A full garbage collection.
   void CollectGarbage();
+  /// The collector's count: the heap in use, in KiB.
+  int GetHeapKilobytes() const;
 
  private:
   explicit LuaState(std::shared_ptr<LuaRuntime> runtime);

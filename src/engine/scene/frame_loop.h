@@ -46,8 +46,9 @@ enum class FrameSlot {
   Trails,
   Particles,
   Sounds,
-  // Canvas
+  // Canvas: the immediate-mode GUI draws after the canvases are merged.
   Canvases,
+  Gui,
   // Render
   Render,
   // Shutdown: the engine forgets its loads and scenes before its assets, and the client goes last.
@@ -56,6 +57,7 @@ enum class FrameSlot {
   UnmountAssets,
   ResetGraphics,
   ResetInput,
+  ResetGui,
   ForgetColliders,
   StopSounds,
   KillTweens,
@@ -85,6 +87,7 @@ constexpr FramePhase PhaseOf(FrameSlot slot) {
     case FrameSlot::Sounds:
       return FramePhase::Effects;
     case FrameSlot::Canvases:
+    case FrameSlot::Gui:
       return FramePhase::Canvas;
     case FrameSlot::Render:
       return FramePhase::Render;

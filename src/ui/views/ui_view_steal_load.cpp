@@ -199,4 +199,8 @@ void UIViewStealLoad::Testing() {
   }
 }
 
+int UIViewStealLoad::GetStealLoadedCount() { return state.stealLoadedCount; }
+
+int UIViewStealLoad::GetStealTotalCount() { return static_cast<int>(state.templates.size()); }
+
 }  // namespace tavrine

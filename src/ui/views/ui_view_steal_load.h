@@ -45,6 +45,9 @@ class UIViewStealLoad {
   static void OnGameStop();
   /// For the developer's power test: queues every template of the table for preloading, once the preloader runs.
   static void Testing();
+  /// For the statistics overlay: views preloaded in idle time, and views known.
+  static int GetStealLoadedCount();
+  static int GetStealTotalCount();
 };
 
 }  // namespace tavrine

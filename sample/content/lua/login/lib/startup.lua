@@ -5,8 +5,18 @@ local Login = require("login")
 -- The client calls these three every frame if they are callable, and needs them either way.
 UpdateBeat, LateUpdateBeat, FixedUpdateBeat = {}, {}, {}
 
+-- With --scene, the scene test driver shows that scene on its own.
+local function TryScene()
+  local root = GameRoot.Instance
+  Kit.Await(function(done) root:DownloadLuaBundles(nil, done) end)
+  Kit.Await(function(done) root:DownloadGameLuaBundles(nil, done) end)
+  require("scene_test").Run(GameRoot.sceneTest)
+  require("devtools").Start()
+end
+
 local function Play()
   Kit.Say("The sample is running on content version " .. GameRoot.GetAssetVersion())
+  if GameRoot.sceneTest ~= "" then return TryScene() end
   local login = Login.Open()
   local name = login:AwaitName()
 
@@ -18,6 +28,13 @@ local function Play()
   login:Load("Walking to the meadow", 0.5, 1, function(progress, done) done(World.Enter(name, progress)) end)
   login:Close()
   Kit.Say(name .. " is in the meadow")
+  require("devtools").Start()
+end
+
+-- The statistics panel shows the Lua heap, in KiB, from here.
+function GetLuaMemoryInfo()
+  local heap = collectgarbage("count")
+  return heap, heap
 end
 
 -- The client's buttons ask for their click sounds here.
