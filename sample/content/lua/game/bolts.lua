@@ -1,4 +1,5 @@
 -- Now and then a villager near the player throws a spark of light at them, which bursts where it lands.
+local Damage = require("damage")
 local Kit = require("kit")
 
 local EVERY_SECONDS, REACH = 7, 14
@@ -21,6 +22,7 @@ local function Throw(from, at)
     -- At the middle of the body, where a rider sits.
     bolt:GetComponent(Projectile):Play(Engine.Vector3.one, at.object.transform:Find("Seat"), 0, function()
       at.object:GetComponent(ActorRender):PlayBlinkEffect()
+      Damage.Show(at, math.random(12, 48))
     end, nil)
   end, LoadPriority.Normal, nil)
 end
