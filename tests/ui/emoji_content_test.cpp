@@ -82,6 +82,18 @@ class EmojiContent : public ClientTest {
   }
 };
 
+TEST_F(EmojiContent, AnUnderlineDrawsInTheColourOfItsSpan) {
+  Start();
+  const Ref<EmojiText> line = Open("<line>WWWW</line>");
+  ASSERT_TRUE(line);
+  line->SetLineScale(4);
+  line->GetRectTransform()->SetAnchoredPosition({0, 40});
+  RunFrames();
+  ASSERT_EQ(line->GetWorkerMesh()->GetVertexCount(), 20) << "four glyphs and the underline";
+  Render();
+  EXPECT_THAT(PixelOfQuad(line, 4), IsColor(kWhite));
+}
+
 TEST_F(EmojiContent, AnEmojiShowsItsAtlasCellOnceTheAtlasArrivesAndAgainAfterAFailureAndARestart) {
   Start();
   content->server.Inject("/uis/emoji_atlas_", Fault::NotFound);

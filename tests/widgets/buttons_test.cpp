@@ -1,6 +1,7 @@
 #include "widgets/buttons/buttons.h"
 
 #include "engine/canvas/canvas_group.h"
+#include "ui/effects/ui_material_effects.h"
 #include "ui/toolkit/drawables/image.h"
 #include "widgets/widget_test.h"
 
@@ -50,6 +51,40 @@ TEST_F(ButtonsTest, AnExtendedButtonTellsEachStateButSelected) {
     RunFrames();
     EXPECT_EQ(TakeHeard(), cases[i].heard) << "case " << i;
   }
+}
+
+TEST_F(ButtonsTest, ATransitionGreysTheButtonByItsState) {
+  const auto box = AddBox(R"(, {"type": "Tavrine.ButtonEx"}, {"type": "UIGrayscale"},
+    {"type": "Tavrine.ButtonTransition", "normalGray": 10, "highlightedGray": 20, "pressedGray": 30, "disabledGray": 200})");
+  const auto transition = box->GetComponent<ButtonTransition>();
+  transition->gryascale = box->GetComponent<UIGrayscale>();
+  const auto key = [&] { return box->GetComponent<UIMaterialEffect>()->GetMaterialKey().GrayScale; };
+  const struct {
+    Action act;
+    int level;
+  } cases[] = {
+      {[&] { MoveTo(kCentre); }, 20},
+      {[&] { Press(kCentre); }, 30},
+      {[&] {
+         MoveTo({10, 10}), Release(), Press({10, 10}), Release();
+       },
+       10},
+      {[&] { box->GetComponent<ButtonEx>()->SetInteractable(false); }, 200},
+      // Switched on while the button cannot be used: the disabled level at once.
+      {[&] {
+         transition->SetEnabled(false), box->GetComponent<UIGrayscale>()->SetGrayScale(0), transition->SetEnabled(true);
+       },
+       200},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    cases[i].act();
+    RunFrames();
+    EXPECT_EQ(key(), cases[i].level) << "case " << i;
+  }
+  DestroyImmediate(transition);
+  box->GetComponent<ButtonEx>()->SetInteractable(true);
+  RunFrames();
+  EXPECT_EQ(key(), 200) << "no longer listening";
 }
 
 TEST_F(ButtonsTest, AnActivatorFlipsItsObjectsOnAClickOrOnATurnOn) {

@@ -32,8 +32,13 @@ std::string ShiftLetters(std::string_view text, char from, char to) {
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string codePoints;
-  ForEachCodePoint(text, [&](char32_t c) { codePoints += c; });
+  DecodeUtf8(text, codePoints);
   return codePoints;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& codePoints) {
+  codePoints.clear();
+  ForEachCodePoint(text, [&](char32_t c) { codePoints += c; });
 }
 
 std::string EncodeUtf8(std::u32string_view codePoints) {

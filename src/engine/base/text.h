@@ -11,6 +11,8 @@ namespace tavrine {
 
 // Text is UTF-8. Malformed sequences read as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+/// The same into `codePoints`, whose memory is reused.
+void DecodeUtf8(std::string_view text, std::u32string& codePoints);
 std::string EncodeUtf8(std::u32string_view codePoints);
 std::u16string ToUtf16(std::string_view text);
 std::string FromUtf16(std::u16string_view units);

@@ -23,6 +23,7 @@ std::optional<Vector2Int> GlyphAtlas::Add(const FontFace::Bitmap& bitmap) {
 void GlyphAtlas::Clear() {
   shelves_.clear();
   texture_->Reset(size_.x, size_.y, TextureFormat::Alpha8);
+  texture_->EditBytes()[0] = 255;
 }
 
 std::optional<Vector2Int> GlyphAtlas::Reserve(Vector2Int cell) {
@@ -31,9 +32,9 @@ std::optional<Vector2Int> GlyphAtlas::Reserve(Vector2Int cell) {
   auto shelf = std::ranges::find_if(
       shelves_, [&](const Shelf& s) { return s.height == height && s.usedWidth + cell.x <= size_.x; });
   if (shelf == shelves_.end()) {
-    const int y = shelves_.empty() ? kGap : shelves_.back().y + shelves_.back().height;
-    if (y + height > size_.y || kGap + cell.x > size_.x) return {};
-    shelf = shelves_.insert(shelf, {y, height, kGap});
+    const int y = shelves_.empty() ? kStart : shelves_.back().y + shelves_.back().height;
+    if (y + height > size_.y || kStart + cell.x > size_.x) return {};
+    shelf = shelves_.insert(shelf, {y, height, kStart});
   }
   return Vector2Int(std::exchange(shelf->usedWidth, shelf->usedWidth + cell.x), shelf->y);
 }

@@ -95,7 +95,10 @@ StyledCharacter Restyle(StyledCharacter look, const Tag& tag, float baseAlpha) {
 }  // namespace
 
 void ApplyRichTextTags(std::span<StyledCharacter> text) {
-  std::vector<Tag> tags;
+  // Kept from call to call: nothing here calls out, so one of each serves.
+  thread_local std::vector<Tag> tags;
+  thread_local std::vector<StyledCharacter> looks;
+  tags.clear();
   for (size_t at = 0; at < text.size(); ++at) {
     if (text[at].code != '<') continue;
     if (const auto tag = ReadTag(text, at)) tags.push_back(*tag);
@@ -104,7 +107,7 @@ void ApplyRichTextTags(std::span<StyledCharacter> text) {
   std::erase_if(tags, [](const Tag& tag) { return !tag.isMatched; });
   if (tags.empty()) return;
 
-  std::vector<StyledCharacter> looks{text.front()};
+  looks.assign(1, text.front());
   size_t at = 0;
   for (const Tag& tag : tags) {
     for (; at < tag.end; ++at) {

@@ -1,5 +1,7 @@
 #include "engine/text/text_generator.h"
 
+#include <memory>
+
 #include "engine/base/text.h"
 #include "engine/text/line_breaking.h"
 
@@ -14,17 +16,48 @@ bool IsUnprintable(const StyledCharacter& c) {
   return c.isHidden || c.code < ' ' || c.code == 0x7f || (c.code >= 0x200b && c.code <= 0x200f) || c.code == 0xfeff;
 }
 
+struct LayoutRow {
+  int start, end;
+  float width, top, ascent, height;
+};
+
+/// What a layout works in. Each is kept for the next layout, so laying a text out allocates only when it is longer
+/// than any before; a stack, since a layout may begin while another one lives.
+struct LayoutStorage {
+  std::u32string codes;
+  std::vector<StyledCharacter> characters;
+  std::vector<float> advances;
+  std::vector<LayoutRow> rows;
+};
+thread_local std::vector<std::unique_ptr<LayoutStorage>> spareStorage;
+
+std::unique_ptr<LayoutStorage> BorrowStorage() {
+  if (spareStorage.empty()) return std::make_unique<LayoutStorage>();
+  std::unique_ptr<LayoutStorage> storage = std::move(spareStorage.back());
+  spareStorage.pop_back();
+  return storage;
+}
+
 }  // namespace
 
 /// The lines of a text at one font size, from metrics alone. Depths grow downwards from the top of the text.
 class TextGenerator::Layout {
  public:
-  struct Row {
-    int start, end;
-    float width, top, ascent, height;
-  };
+  using Row = LayoutRow;
 
-  Layout(std::string_view text, const TextSettings& settings) : settings_(settings), codes_(DecodeUtf8(text)) {}
+  Layout(std::string_view text, const TextSettings& settings)
+      : storage_(BorrowStorage()),
+        characters(storage_->characters),
+        advances(storage_->advances),
+        rows(storage_->rows),
+        settings_(settings),
+        codes_(storage_->codes) {
+    DecodeUtf8(text, codes_);
+    rows.clear();
+  }
+  ~Layout() { spareStorage.push_back(std::move(storage_)); }
+  Layout(const Layout&) = delete;
+  Layout& operator=(const Layout&) = delete;
 
   void Arrange(int size) {
     fontSize = size;
@@ -62,11 +95,16 @@ class TextGenerator::Layout {
   Vector2 GetBoxSize() const { return settings_.extents * settings_.scaleFactor; }
 
   int fontSize = 0;
+
+ private:
+  std::unique_ptr<LayoutStorage> storage_;
+
+ public:
   /// With sizes in pixels.
-  std::vector<StyledCharacter> characters;
-  std::vector<float> advances;
+  std::vector<StyledCharacter>& characters;
+  std::vector<float>& advances;
   /// Never empty once arranged.
-  std::vector<Row> rows;
+  std::vector<Row>& rows;
 
  private:
   int ToPixels(int size) const { return Clamp(RoundToInt(size * settings_.scaleFactor), 1, Font::kLargestSize); }
@@ -122,7 +160,7 @@ class TextGenerator::Layout {
   }
 
   const TextSettings& settings_;
-  const std::u32string codes_;
+  std::u32string& codes_;
 };
 
 void TextGenerator::Populate(std::string_view text, const TextSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include "ui/effects/circle_images.h"
 #include "ui/effects/ui_gradient.h"
+#include "ui/effects/ui_material_effects.h"
 #include "ui/emoji/emoji_text.h"
 #include "ui/flow/rich_text_group.h"
 
@@ -26,6 +27,7 @@ void BindEmojiTexts(LuaModule& lua) {
       .Variable("Color1", &UIGradient::GetColor1, &UIGradient::SetColor1)
       .Variable("Color2", &UIGradient::GetColor2, &UIGradient::SetColor2);
   lua.Class<CircleImage>("CircleImage");
+  lua.Class<UIGrayscale>("UIGrayscale").Variable("GrayScale", &UIGrayscale::GetGrayScale, &UIGrayscale::SetGrayScale);
 }
 
 }  // namespace tavrine

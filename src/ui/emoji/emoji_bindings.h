@@ -4,7 +4,7 @@
 
 namespace tavrine {
 
-/// The emoji text, the rich-text flow group, the gradient and the circle image, as scripts see them.
+/// The emoji text, the rich-text flow group, the gradient, the circle image and the grey effect, as scripts see them.
 void BindEmojiTexts(LuaModule& lua);
 
 }  // namespace tavrine

@@ -384,7 +384,7 @@ std::string EmojiTextUtil::ParseText(const std::string& text, const EmojiTextSet
   state.currentId = id;
   handle->Clear();
   if (!state.emojiLookup || text.empty()) return text;
-  state.input = DecodeUtf8(text);
+  DecodeUtf8(text, state.input);
   state.Walk(setting);
   state.BreakBeforeLongEmoji(setting);
   return EncodeUtf8(state.out);

@@ -7,12 +7,20 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/scene/declaration.h"
+#include "ui/effects/ui_material_effects.h"
 #include "ui/input/ui_block.h"
 #include "ui/toolkit/base/ui_data.h"
 
 namespace tavrine {
 
 TAVRINE_DEFINE(ButtonEx, "Tavrine.ButtonEx") {}
+TAVRINE_DEFINE(ButtonTransition, "Tavrine.ButtonTransition") {
+  type.Field("gryascale", &Self::gryascale)
+      .Field("normalGray", &Self::normalGray)
+      .Field("highlightedGray", &Self::highlightedGray)
+      .Field("pressedGray", &Self::pressedGray)
+      .Field("disabledGray", &Self::disabledGray);
+}
 TAVRINE_DEFINE(ButtonActivator, "Tavrine.ButtonActivator") { type.Field("objects", &Self::objects); }
 TAVRINE_DEFINE(ButtonClickScale, "Tavrine.ButtonClickScale") {
   type.Field("ClickUpScale", &Self::ClickUpScale).Field("ClickDownScale", &Self::ClickDownScale);
@@ -33,6 +41,31 @@ TAVRINE_DEFINE(ShrinkButton, "Tavrine.ShrinkButton") {
       .Field("changeTime", &Self::changeTime)
       .Field("redPoint", &Self::redPoint)
       .Field("transList", &Self::transList);
+}
+
+void ButtonTransition::OnWake() {
+  button = GetComponent<ButtonEx>();
+  if (!button) return;
+  button->ToNormalEvent += BindMethod(this, &Self::ToNormalHandler);
+  button->ToHighlightedEvent += BindMethod(this, &Self::ToHighlightedHandler);
+  button->ToPressedEvent += BindMethod(this, &Self::ToPressedHandler);
+  button->ToDisabledEvent += BindMethod(this, &Self::ToDisabledHandler);
+}
+
+void ButtonTransition::OnEnable() { Apply(button && !button->IsInteractable() ? disabledGray : normalGray); }
+
+void ButtonTransition::OnDestroy() {
+  if (!button) return;
+  button->ToNormalEvent -= BindMethod(this, &Self::ToNormalHandler);
+  button->ToHighlightedEvent -= BindMethod(this, &Self::ToHighlightedHandler);
+  button->ToPressedEvent -= BindMethod(this, &Self::ToPressedHandler);
+  button->ToDisabledEvent -= BindMethod(this, &Self::ToDisabledHandler);
+}
+
+void ButtonTransition::Apply(int level) {
+  if (!gryascale || gryascale->grayscale == level) return;
+  gryascale->grayscale = level;
+  gryascale->RefreshKey();
 }
 
 void ButtonEx::DoStateTransition(State state, bool instant) {

@@ -8,6 +8,7 @@
 namespace tavrine {
 
 class UIDataAttach;
+class UIGrayscale;
 
 /// A button that tells its listeners each visual state it enters; the selected state is not told.
 class ButtonEx : public Button {
@@ -17,6 +18,29 @@ class ButtonEx : public Button {
 
  protected:
   void DoStateTransition(State state, bool instant) override;
+};
+
+/// Greys the button on its object by its state, through a grey effect: 0 full colour, 255 fully grey.
+class ButtonTransition : public Behaviour {
+  TAVRINE_OBJECT(ButtonTransition, Behaviour)
+ public:
+  void ToNormalHandler() { Apply(normalGray); }
+  void ToHighlightedHandler() { Apply(highlightedGray); }
+  void ToPressedHandler() { Apply(pressedGray); }
+  void ToDisabledHandler() { Apply(disabledGray); }
+
+  Ref<UIGrayscale> gryascale;
+  int normalGray = 255, highlightedGray = 255, pressedGray = 255, disabledGray = 0;
+
+ protected:
+  void OnWake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  void Apply(int level);
+
+  Ref<ButtonEx> button;
 };
 
 /// Flips the objects' own active flags on each click of the button on its object or, where there is none, each time

@@ -1,5 +1,6 @@
--- Now and then a villager near the player throws a spark of light at them, which bursts where it lands and shakes the
--- view.
+-- Now and then a villager near the player throws a spark of light at them, which bursts where it lands, shakes the view
+-- and shows the damage it did.
+local Damage = require("damage")
 local Kit = require("kit")
 
 local EVERY_SECONDS, REACH = 7, 14
@@ -24,6 +25,7 @@ local function Throw(from, at)
       at.object:GetComponent(ActorRender):PlayBlinkEffect()
       -- The meadow's camera shake has the strength for it.
       CameraShake.Shake()
+      Damage.Show(at, math.random(12, 48))
     end, nil)
   end, LoadPriority.Normal, nil)
 end

@@ -2,6 +2,7 @@
 local Bolts = require("bolts")
 local Character = require("character")
 local Connection = require("connection")
+local Dialogue = require("dialogue")
 local Footprints = require("footprints")
 local Hud = require("hud")
 local Kit = require("kit")
@@ -173,6 +174,7 @@ function World.Enter(name, progress)
   Footprints.Start(stage.characters)
   hero.object:GetComponent(ActorRender):PlayFadeEffect(true, 0.8, nil)
   Bolts.Start(hero, others)
+  Dialogue.Open(name)
   camera, rig = Engine.Camera.main, Engine.SceneObject.Find("CameraFollow(Clone)"):GetComponent(CameraFollow)
   rig.Target = hero.object.transform
   -- Only the first time that anyone comes here on this device.

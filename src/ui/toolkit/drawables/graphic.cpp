@@ -30,14 +30,20 @@ Ref<Material> GetOrMake(Ref<Material>& material) {
   return material;
 }
 
-/// Adds the components of the object that have the interface and are not switched off.
+template <class Interface>
+bool RunsWhenDisabled(const Interface& /*component*/) {
+  return false;
+}
+bool RunsWhenDisabled(const IMeshModifier& modifier) { return modifier.ModifiesWhenDisabled(); }
+
+/// Adds the components of the object that have the interface and are not switched off, or run even so.
 template <class Interface>
 void CollectEnabled(const SceneObject& object, std::vector<Ref<Interface>>& found) {
   for (Component* component : object.GetComponentList().subspan(1)) {
     auto* match = Cast<Interface>(component);
     if (!match || component->IsDying()) continue;
-    if (const auto* behaviour = Cast<Behaviour>(component); !behaviour || behaviour->IsEnabled())
-      found.push_back(match);
+    const auto* behaviour = Cast<Behaviour>(component);
+    if (!behaviour || behaviour->IsEnabled() || RunsWhenDisabled(*match)) found.push_back(match);
   }
 }
 

@@ -18,6 +18,8 @@ class IMeshModifier {
  public:
   virtual ~IMeshModifier() = default;
   virtual void ModifyMesh(VertexHelper& mesh) = 0;
+  /// True for one that changes the mesh also while it is switched off.
+  virtual bool ModifiesWhenDisabled() const { return false; }
 };
 
 /// A component that exchanges the material of the drawable on its object. They run in component order.
