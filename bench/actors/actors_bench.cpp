@@ -2,6 +2,7 @@
 
 #include "actors/effects/effect_control.h"
 #include "actors/render/actor_render.h"
+#include "actors/spring/spring_bone.h"
 #include "assets/loading/scene_objects.h"
 #include "assets/materials/material_mgr.h"
 #include "engine/base/clock.h"
@@ -119,6 +120,78 @@ void LiveEffectsFrame(benchmark::State& state) {
   Time::forcedDeltaTime = 0;
 }
 BENCHMARK(LiveEffectsFrame)->ArgName("bare")->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMillisecond);
+
+/// 50 characters with 5 hair chains of 10 bones each, walking, at 3 steps a frame. The floor is the same steps on
+/// plain arrays of the same particles: integration and length keeping, without bones to read or write.
+void SpringBones(benchmark::State& state) {
+  constexpr int kCharacters = 50, kChains = 5, kBones = 10;
+  constexpr float kLength = 0.1f;
+  std::vector<Ref<SpringBone>> springs;
+  for (int i = 0; i < kCharacters; ++i) {
+    const auto hero = SceneObject::Create("Hero");
+    hero->GetTransform()->SetPosition({static_cast<float>(i), 0, 0});
+    Ref<Transform> spine = hero->GetTransform();
+    for (const char* name : {"Bip001", "Bip001 Pelvis", "Bip001 Spine"}) {
+      spine = SceneObject::Create(name, spine)->GetTransform();
+    }
+    const auto spring = hero->AddComponent<SpringBone>();
+    for (int chain = 0; chain < kChains; ++chain) {
+      Ref<Transform> bone = SceneObject::Create(spring->manBoneRoots[chain], spine)->GetTransform();
+      bone->SetLocalPosition({0, 1.5f, chain * 0.05f});
+      for (int b = 1; b < kBones; ++b) {
+        bone = SceneObject::Create("Hair", bone)->GetTransform();
+        bone->SetLocalPosition({kLength, 0, 0});
+      }
+    }
+    spring->InitSpringBone(SpringBone::RoleType::Man, 60, 0.1f, 0.05f, 0.1f, 0.3f, 0.02f, 0, -0.002f, 0, 0, 0, 0);
+    springs.push_back(spring);
+  }
+  // Three steps of a 60th of a second fit in every frame of a 20th.
+  Time::forcedDeltaTime = 0.05f;
+  FrameLoop::RunFrame();
+
+  struct Particle {
+    Vector3 position, previous;
+    int parent;
+  };
+  std::vector<Particle> particles;
+  for (int i = 0; i < kCharacters * kChains; ++i) {
+    for (int b = 0; b < kBones; ++b) {
+      const Vector3 at(b * kLength, 1.5f, i * 0.05f);
+      particles.push_back({at, at, b == 0 ? -1 : static_cast<int>(particles.size()) - 1});
+    }
+  }
+  const auto floor = [&] {
+    for (int step = 0; step < 3; ++step) {
+      for (Particle& p : particles) {
+        if (p.parent < 0) continue;
+        const Vector3 velocity = p.position - p.previous;
+        p.previous = p.position;
+        p.position += velocity * 0.9f + Vector3(0, -0.002f, 0);
+        const Vector3 d = particles[p.parent].position - p.position;
+        const float length = glm::length(d);
+        if (length > 0) p.position += d * ((length - kLength) / length);
+      }
+    }
+  };
+  float x = 0;
+  const auto work = [&] {
+    x += 0.01f;
+    for (const Ref<SpringBone>& spring : springs) {
+      spring->GetTransform()->SetPosition({spring->GetTransform()->GetPosition().x, 0, x});
+      spring->OnFrame();
+      spring->OnLateFrame();
+    }
+  };
+  int64_t allocations = 0;
+  const FloorComparison compared =
+      CompareWithFloor(state, [&] { allocations += AllocationsOf(work); }, floor);
+  ReportRatio(state, compared);
+  state.counters["allocations"] = static_cast<double>(allocations);
+  FrameLoop::Shutdown();
+  Time::forcedDeltaTime = 0;
+}
+BENCHMARK(SpringBones)->Iterations(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavrine
