@@ -184,8 +184,8 @@ void SpringBones(benchmark::State& state) {
     }
   };
   int64_t allocations = 0;
-  const FloorComparison compared =
-      CompareWithFloor(state, [&] { allocations += AllocationsOf(work); }, floor);
+  const FloorComparison compared = CompareWithFloor(
+      state, [&] { allocations += AllocationsOf(work); }, floor);
   ReportRatio(state, compared);
   state.counters["allocations"] = static_cast<double>(allocations);
   FrameLoop::Shutdown();

@@ -99,6 +99,7 @@ void ActorAttachPointController::DecRef() {
 
 void AttachPointTrs::Declare(Declaration<AttachPointTrs>& type) {
   type.Field("transform", &AttachPointTrs::transform).Field("firstIndex", &AttachPointTrs::firstIndex);
+  type.Field("bone", &AttachPointTrs::bone);
 }
 
 void AttachPointTrs::Apply(const AttachPointData& pose) {

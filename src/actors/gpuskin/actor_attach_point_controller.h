@@ -67,6 +67,8 @@ struct AttachPointTrs {
   Ref<Transform> transform;
   int32_t firstIndex = 0;
   Vector3 localPosition{0}, localEulerAngles{0}, localScale{1};
+  /// In sources only: the bone of the skinned skeleton that the point follows, for the builder to bake.
+  Ref<Transform> bone;
 
   /// Puts the pose on the transform.
   void Apply(const AttachPointData& pose);

@@ -1,6 +1,7 @@
 #include "actors/gpuskin/gpu_skin_player.h"
 
 #include "actors/attach/actor_attachment.h"
+#include "engine/base/clock.h"
 #include "engine/gfx/resources/texture.h"
 #include "engine/scene/declaration.h"
 
@@ -24,6 +25,16 @@ void GPUSkinAnimState::SetAnimData(const AnimClipData* data, float startTime) {
   SetStart();
   setStateTime = startTime;
   SetBlend();
+}
+
+void GPUSkinAnimState::Backdate(int nameHash, float seconds) {
+  if (seconds <= 0) return;
+  if (isWillStreamState && isCrossFade && destFadeNameHash == nameHash) {
+    blendStartTime -= seconds;
+    stateExitTime -= seconds;
+  } else if (!isWillStreamState && animClipData && animClipData->nameHash == nameHash) {
+    setStateTime -= seconds;
+  }
 }
 
 void GPUSkinAnimState::SetStart() {
@@ -195,6 +206,7 @@ TAVRINE_DEFINE(ActorGPUSkinPlayer, "ActorGPUSkinPlayer") {
   type.Field("attachPointController", &Self::attachPointController).Field("animController", &Self::animController);
   type.Field("animator", &Self::animator).Field("actorAttachment", &Self::actorAttachment);
   type.Field("skinRenderers", &Self::skinRenderers).Field("attachPointTrsArray", &Self::attachPointTrsArray);
+  type.Field("bake", &Self::bake);
 }
 
 void ActorGPUSkinPlayer::OnWake() {
@@ -321,7 +333,15 @@ void ActorGPUSkinPlayer::UpdateAttachPoints() {
 }
 
 void GPUSkinStateMachineBehaviours::OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layerIndex) {
-  if (ActorGPUSkinPlayer* player = Find(animator)) player->PlayState(state.fullPathHash, layerIndex);
+  ActorGPUSkinPlayer* player = Find(animator);
+  if (!player) return;
+  player->PlayState(state.fullPathHash, layerIndex);
+  // The animator plays the state entered for the whole of this frame, so it began a frame ago.
+  const auto& layers = player->GetLayers();
+  if (layerIndex >= 0 && layerIndex < std::ssize(layers)) {
+    layers[layerIndex]->animState.Backdate(state.fullPathHash,
+                                           state.normalizedTime * state.length + Time::GetDeltaTime());
+  }
 }
 
 void GPUSkinStateMachineBehaviours::Add(ActorGPUSkinPlayer& player) {

@@ -37,6 +37,8 @@ struct GPUSkinAnimState {
   void SetAnimData(const AnimClipData* data, float startTime);
   void SetAnimData(const AnimClipData* data) { SetAnimData(data, GPUSkinUtil::Time()); }
   void SetStart();
+  /// Moves the start of the state, or of the blend into it that has just been scheduled, back by that much.
+  void Backdate(int nameHash, float seconds);
   /// Schedules the first transition of the state that needs no conditions, at its exit time.
   void SetBlend();
   /// With `isImpExit` the blend starts now, else at the transition's exit time.
@@ -117,6 +119,9 @@ class ActorGPUSkinPlayer : public Behaviour {
   Ref<ActorAttachment> actorAttachment;
   Ref<GPUSkinRenderers> skinRenderers;
   std::vector<AttachPointTrs> attachPointTrsArray;
+  /// In sources only: the builder bakes the object's skinned meshes, animator states and attach points into the
+  /// GPU-skin data and draws the meshes with their materials, which must be of the GPU-skin shader.
+  bool bake = false;
 
  protected:
   void OnDestroy() override { gpuSkinRenderers_.clear(); }
