@@ -10,6 +10,7 @@ sys.dont_write_bytecode = True
 
 import meadow
 import people
+import villagers
 from formats import SAMPLE_RATE, clamp, mix, rgb, write_png, write_wav
 
 # Tells a folder that this script has made, and may empty, from any other.
@@ -123,6 +124,7 @@ def main(root):
 
     meadow.generate(root)
     people.generate(root)
+    villagers.generate(root)
     write_png(root / "uis/images/frames/panel.png", 48, 48, panel)
     write_png(root / "uis/icons/portraits/hero.png", 128, 128, portrait)
     write_png(root / "uis/rawimages/dusk.png", 480, 270, dusk)

@@ -2,6 +2,7 @@
 local Bolts = require("bolts")
 local Character = require("character")
 local Connection = require("connection")
+local Crowd = require("crowd")
 local Hud = require("hud")
 local Kit = require("kit")
 local Pony = require("pony")
@@ -178,6 +179,7 @@ function World.Enter(name, progress)
   setmetatable(LateUpdateBeat, {__call = Update})
   GoOnline(name, hud.link)
   Weather.Start()
+  Crowd.Start(stage)
   return true
 end
 
