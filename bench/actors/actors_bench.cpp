@@ -129,7 +129,8 @@ Sources MakeChainCharacters() {
   constexpr int kBones = 20;
   std::string positions, indices, bones, weights, poses, skeleton = "[]", paths, bended, straight;
   for (int bone = kBones - 1; bone >= 0; --bone) {
-    skeleton = Format(R"([{"name": "B{0}", "position": [0, {1}, 0], "children": {2}}])", bone, bone ? 0.05f : 0, skeleton);
+    skeleton =
+        Format(R"([{"name": "B{0}", "position": [0, {1}, 0], "children": {2}}])", bone, bone ? 0.05f : 0, skeleton);
   }
   std::string path;
   for (int bone = 0; bone < kBones; ++bone) {
@@ -148,34 +149,39 @@ Sources MakeChainCharacters() {
         weights += Format("{0}[1, 0, 0, 0]", weights.empty() ? "" : ", ");
       }
     }
-    indices += Format("{0}{1}, {2}, {3}, {1}, {3}, {4}", bone ? ", " : "", bone * 4, bone * 4 + 1, bone * 4 + 3,
-                      bone * 4 + 2);
+    indices +=
+        Format("{0}{1}, {2}, {3}, {1}, {3}, {4}", bone ? ", " : "", bone * 4, bone * 4 + 1, bone * 4 + 3, bone * 4 + 2);
   }
   std::string boneIndices;
   for (int bone = 0; bone < kBones; ++bone) {
-    for (int corner = 0; corner < 4; ++corner) boneIndices += Format("{0}{1}, 0, 0, 0", boneIndices.empty() ? "" : ", ", bone);
+    for (int corner = 0; corner < 4; ++corner)
+      boneIndices += Format("{0}{1}, 0, 0, 0", boneIndices.empty() ? "" : ", ", bone);
   }
   const std::string mesh = Format(R"({"type": "Engine.Mesh", "data": {"positions": [{0}], "indices": [{1}],
     "subMeshes": [{"start": 0, "count": {2}}], "boneIndices": [{3}], "boneWeights": [{4}], "bindPoses": [{5}]} })",
                                   positions, indices, kBones * 6, boneIndices, weights, poses);
-  constexpr std::string_view kCharacter = R"({"components": [{"type": "Engine.Animator", "controller": "chain.controller"}$P],
+  constexpr std::string_view kCharacter =
+      R"({"components": [{"type": "Engine.Animator", "controller": "chain.controller"}$P],
     "children": [{"name": "Skin", "components": [{"type": "Engine.SkinnedRenderer", "mesh": "chain.asset",
       "materials": ["$M.mat"], "bones": [$B], "rootBone": "#B0", "localBounds": [0, 0.5, 0, 1, 1, 1]}]}, $S]})";
   const std::string character =
       Replace(Replace(std::string(kCharacter), "$B", bones), "$S", skeleton.substr(1, skeleton.size() - 2));
-  constexpr std::string_view kState = R"({"name": "$", "clip": "$.anim", "behaviours": [{"type": "ActorAnimStateMachineBehaviour"}])";
-  return {{"chain/cpu.template", Replace(Replace(character, "$P", ""), "$M", "plain")},
-          {"chain/gpu.template",
-           Replace(Replace(character, "$P", R"(, {"type": "ActorGPUSkinPlayer", "bake": true})"), "$M", "gpu")},
-          {"chain/chain.controller",
-           "{\"parameters\": [{\"name\": \"wave\", \"type\": \"Trigger\"}], \"layers\": [{\"states\": [" +
-               Replace(kState, "$", "idle") + R"(, "transitions": [{"to": "wave", "when": ["wave"], "duration": 0.3}]},)" +
-               Replace(kState, "$", "wave") + R"(, "transitions": [{"to": "idle", "exitTime": 0.9, "duration": 0.3}]}]}]})"},
-          {"chain/chain.asset", mesh},
-          {"chain/idle.anim", Format(R"({"length": 1, "loop": true, "channels": [{0}]})", paths)},
-          {"chain/wave.anim", Format(R"({"length": 1, "loop": true, "channels": [{0}]})", paths)},
-          {"chain/plain.mat", R"({"shader": "Engine/Unlit"})"},
-          {"chain/gpu.mat", R"({"shader": "packaged/render/gpuskin.shader"})"}};
+  constexpr std::string_view kState =
+      R"({"name": "$", "clip": "$.anim", "behaviours": [{"type": "ActorAnimStateMachineBehaviour"}])";
+  return {
+      {"chain/cpu.template", Replace(Replace(character, "$P", ""), "$M", "plain")},
+      {"chain/gpu.template",
+       Replace(Replace(character, "$P", R"(, {"type": "ActorGPUSkinPlayer", "bake": true})"), "$M", "gpu")},
+      {"chain/chain.controller",
+       "{\"parameters\": [{\"name\": \"wave\", \"type\": \"Trigger\"}], \"layers\": [{\"states\": [" +
+           Replace(kState, "$", "idle") + R"(, "transitions": [{"to": "wave", "when": ["wave"], "duration": 0.3}]},)" +
+           Replace(kState, "$", "wave") +
+           R"(, "transitions": [{"to": "idle", "exitTime": 0.9, "duration": 0.3}]}]}]})"},
+      {"chain/chain.asset", mesh},
+      {"chain/idle.anim", Format(R"({"length": 1, "loop": true, "channels": [{0}]})", paths)},
+      {"chain/wave.anim", Format(R"({"length": 1, "loop": true, "channels": [{0}]})", paths)},
+      {"chain/plain.mat", R"({"shader": "Engine/Unlit"})"},
+      {"chain/gpu.mat", R"({"shader": "packaged/render/gpuskin.shader"})"}};
 }
 
 /// 500 characters of 20 bones playing idle, a fiftieth of them starting to wave in each frame: drawn by GPU skinning,

@@ -83,6 +83,26 @@ Sources MakeSources() {
       {"strip/gpu.mat", R"({"shader": "packaged/render/gpuskin.shader", "floats": {"_CullMode": 0}})"}};
 }
 
+using GPUSkinBake = EngineTest;
+
+TEST_F(GPUSkinBake, MakesTheSameBytesFromTheSameSources) {
+  const std::vector<BuiltBundle> first = BuildBundles(MakeSources()), second = BuildBundles(MakeSources());
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].name, second[i].name);
+    EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].name;
+  }
+  const auto strip = std::ranges::find(first, "strip", &BuiltBundle::name);
+  ASSERT_NE(strip, first.end());
+  for (const char* asset : {"gpu_idle_bonetex.exr", "gpu_wave_bonetex.exr", "gpu_bindposes_bonetex.exr",
+                            "gpu_gpuskin.asset", "gpu_idle_points.asset"}) {
+    EXPECT_THAT(strip->assetNames, testing::Contains(asset));
+  }
+  const auto placeholders = std::ranges::find(first, "anims/gpuskinanim", &BuiltBundle::name);
+  ASSERT_NE(placeholders, first.end());
+  EXPECT_EQ(placeholders->assetNames, std::vector<std::string>{"gpuskin_301.anim"}) << "both states share one";
+}
+
 class GPUSkinDrawing : public GpuTest {
  protected:
   GPUSkinDrawing() {
