@@ -15,12 +15,11 @@
 @property _WorldToLocalMatrixs0 vector 1 0 0 0
 @property _WorldToLocalMatrixs1 vector 0 1 0 0
 @property _WorldToLocalMatrixs2 vector 0 0 1 0
-@pass "GPUSkin"
 @cull [_CullMode]
 @common
 varying vec2 uv;
 varying vec4 tint;
-@vertex
+#ifdef VERTEX
 layout(location = 6) in vec4 gpuskin_BoneIndices;
 layout(location = 7) in vec4 gpuskin_BoneWeights;
 uniform sampler2D _BoneTex, _BlendBoneTex, _BindPosesTex;
@@ -61,7 +60,7 @@ mat4 Skin(sampler2D bones, vec4 info) {
   return total > 0.0 ? skin / total : mat4(1.0);
 }
 
-void main() {
+void GPUSkinVertex() {
   mat4 skin = Skin(_BoneTex, _SkinInfo2);
   float blend = _SkinInfo1.y;
   if (blend > 0.0) skin = skin * (1.0 - blend) + Skin(_BlendBoneTex, _SkinInfo3) * blend;
@@ -71,6 +70,20 @@ void main() {
   tint = in_Color * _Color;
   gl_Position = ObjectToClip((toLocal * skin * vec4(in_Position, 1.0)).xyz);
 }
-@fragment
+#else
 uniform sampler2D _MainTex;
+#endif
+
+// Drawn by the pipeline at every quality, and by a camera without one.
+@pass "GPUSkin"
+@vertex
+void main() { GPUSkinVertex(); }
+@fragment
+void main() { fragColor = texture(_MainTex, uv) * tint; }
+
+@pass "GPUSkin_Mid"
+@tag Forward_Mid
+@vertex
+void main() { GPUSkinVertex(); }
+@fragment
 void main() { fragColor = texture(_MainTex, uv) * tint; }
