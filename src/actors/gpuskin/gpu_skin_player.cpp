@@ -313,11 +313,19 @@ void ActorGPUSkinPlayer::OnLateFrame() {
   const float now = GPUSkinUtil::Time();
   for (const auto& layer : layerControllers_) layer->Advance(now);
   if (const GPUSkinLayerController* shown = TopLayer()) {
-    if (skinRenderers) skinRenderers->PlayState(shown->materialData);
+    if (skinRenderers) Draw(*skinRenderers, shown->materialData);
     std::erase_if(gpuSkinRenderers_, [](const Ref<GPUSkinRenderers>& renderers) { return !renderers; });
-    for (const Ref<GPUSkinRenderers>& renderers : gpuSkinRenderers_) renderers->PlayState(shown->materialData);
+    for (const Ref<GPUSkinRenderers>& renderers : gpuSkinRenderers_) Draw(*renderers, shown->materialData);
   }
   UpdateAttachPoints();
+}
+
+// Renderers that waited for the shared bind poses show again once these are in and written.
+void ActorGPUSkinPlayer::Draw(GPUSkinRenderers& renderers, const GPUSkinMaterialData& m) {
+  renderers.PlayState(m);
+  if (renderers.IsWaitingBindPoses() && GPUSkinBindPosesEx::Instance().GetBindPosesTex()) {
+    renderers.SetRenderingOff(false);
+  }
 }
 
 void ActorGPUSkinPlayer::UpdateAttachPoints() {

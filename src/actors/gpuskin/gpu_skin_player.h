@@ -128,6 +128,7 @@ class ActorGPUSkinPlayer : public Behaviour {
 
  private:
   GPUSkinLayerController* TopLayer() const;
+  static void Draw(GPUSkinRenderers& renderers, const GPUSkinMaterialData& m);
   void UpdateAttachPoints();
 
   bool isInit_ = false;

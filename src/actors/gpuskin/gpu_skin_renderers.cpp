@@ -43,9 +43,7 @@ void GPUSkinRenderers::OnEnable() {
   if (isExBindPoses) GPUSkinBindPosesEx::Instance().IncRef();
   bounds = {Vector3(0), Vector3(kBoundsSize / 2)};
   SetSharedMeshBounds(bounds);
-  for (const Ref<Renderer>& renderer : meshRenderers) {
-    RendererVisibles::SetForceRenderingOff(renderer, false, RenderingReason::GPUSkinAnim);
-  }
+  SetRenderingOff(false);
 }
 
 void GPUSkinRenderers::OnDisable() {
@@ -62,6 +60,7 @@ void GPUSkinRenderers::SetSharedMeshBounds(const Bounds& shared) {
 }
 
 void GPUSkinRenderers::SetRenderingOff(bool off) {
+  isWaitingBindPoses_ = false;
   for (const Ref<Renderer>& renderer : meshRenderers) {
     RendererVisibles::SetForceRenderingOff(renderer, off, RenderingReason::GPUSkinAnim);
   }
@@ -73,7 +72,11 @@ void GPUSkinRenderers::PlayState(const GPUSkinMaterialData& m) {
   Ref<Texture> bindPoses;
   if (isExBindPoses) {
     bindPoses = GPUSkinBindPosesEx::Instance().GetBindPosesTex();
-    if (!bindPoses) return SetRenderingOff(true);
+    if (!bindPoses) {
+      SetRenderingOff(true);
+      isWaitingBindPoses_ = true;
+      return;
+    }
   }
   if (!bindPoses) bindPoses = m.bindPosesTex;
   if (!isChanged && bindPoses == lastBindPosTex_) return;

@@ -48,8 +48,11 @@ class GPUSkinRenderers : public Behaviour {
   void SetSharedMeshBounds(const Bounds& bounds);
   void SetRenderingOff(bool off);
   const Bounds& GetBounds() const { return bounds; }
-  /// Writes only what changed since the last write. While the shared bind poses are missing, hides the renderers.
+  /// Writes only what changed since the last write. While the shared bind poses are missing, hides the renderers;
+  /// a later write does not show them again, which is the player's part.
   void PlayState(const GPUSkinMaterialData& m);
+  /// Hidden by PlayState until the shared bind poses arrive.
+  bool IsWaitingBindPoses() const { return isWaitingBindPoses_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -66,6 +69,7 @@ class GPUSkinRenderers : public Behaviour {
   bool hasFoundFilters_ = false;
   std::optional<GPUSkinMaterialData> lastMaterialData_;
   Ref<Texture> lastBindPosTex_;
+  bool isWaitingBindPoses_ = false;
 };
 
 }  // namespace tavrine
