@@ -55,8 +55,10 @@ class Baker {
   void Bake() {
     const auto animator = root_.GetComponent<Animator>();
     if (!animator || !animator->GetController()) throw DataError("a baked GPU-skin character needs an animator");
-    const Ref<StateMachine> machine = animator->GetController()->GetStateMachine();
-    if (!machine) throw DataError("the animator's controller has no state machine");
+    const Ref<StateMachine> shared = animator->GetController()->GetStateMachine();
+    if (!shared) throw DataError("the animator's controller has no state machine");
+    // A copy of its own, whose clips become stand-ins once they are baked; others may use the same controller.
+    const auto machine = InstantiateObject(shared, {}).As<StateMachine>();
     renderers_ = root_.GetComponentsInChildren<SkinnedRenderer>(true);
     if (renderers_.empty() || !renderers_.front()->mesh)
       throw DataError("a baked GPU-skin character needs a skinned mesh");
@@ -96,8 +98,10 @@ class Baker {
       }
       layerStates.defaultNameHash = layerStates.animClipDatas.empty() ? 0 : layerStates.animClipDatas.front().nameHash;
     }
+    ReplaceClips(*machine);
     states->defaultNameHash = states->layerControllers.front().defaultNameHash;
     Add(states, Format("{0}_gpuskin.asset", stem_));
+    Add(machine, Format("{0}_states.controller", stem_));
     Add(override, Format("{0}_gpuskin.controller", stem_));
     player_.animController = states;
     if (!player_.attachPointTrsArray.empty()) {
@@ -105,6 +109,8 @@ class Baker {
       player_.attachPointController = points;
     }
     animator->SetController(override);
+    // Its clips would make the character's bundle depend on theirs.
+    project_.DropUnlessReferenced(shared);
     ReplaceRenderers();
     player_.bake = false;
   }
@@ -206,6 +212,28 @@ class Baker {
     clip->length = state.ConsistentAnimLength();
     clip->loop = state.isLooping;
     project_.Add({bundle, name, clip, source_.origin});
+  }
+
+  /// The states need their clips' names, lengths and loop flags only, so stand-ins in the character's own bundle take
+  /// their places and the real clips stay out of its download.
+  void ReplaceClips(StateMachine& machine) {
+    std::map<Ref<AnimationClip>, Ref<AnimationClip>> standIns;
+    for (StateMachine::Layer& layer : machine.layers) {
+      for (StateMachine::State& state : layer.states) {
+        if (!state.clip) continue;
+        Ref<AnimationClip>& standIn = standIns[state.clip];
+        if (!standIn) {
+          standIn = New<AnimationClip>();
+          standIn->length = state.clip->length;
+          standIn->loop = state.clip->loop;
+          project_.Add(
+              {source_.bundle, Format("{0}_{1}_standin.anim", stem_, standIns.size()), standIn, source_.origin});
+          standIn->SetName(state.clip->GetName());
+        }
+        state.clip = standIn;
+      }
+    }
+    machine.OnFieldsRead();
   }
 
   /// The meshes as they are, drawn plainly with their materials; the shader moves the vertices.

@@ -28,15 +28,21 @@ local function StartVillager(stage)
   Walk()
 end
 
+-- The crowd comes in the background, after what the player needs.
+local function AddPerson(stage, row, column)
+  local id = StringPool.LuaStringToId
+  SceneObjects.CreateAndAttachInId(id("actors/people"), id("crowd.template"), false, function(_, person)
+    if not person then return end
+    person.transform.position = Engine.Vector3.New(CROWD_AT.x + column * SPACING, 0, CROWD_AT.z + row * SPACING)
+    person.transform.rotation = Engine.Quaternion.Euler(0, 180, 0)
+    -- Each at a moment of its own, so that they do not wave as one.
+    person:GetComponent(Engine.Animator):Play("idle", 0, math.random())
+  end, LoadPriority.Low, stage.characters)
+end
+
 function Crowd.Start(stage)
   for row = 0, ROWS - 1 do
-    for column = 0, COLUMNS - 1 do
-      local person = Kit.Create("actors/people", "crowd", stage.characters)
-      person.transform.position = Engine.Vector3.New(CROWD_AT.x + column * SPACING, 0, CROWD_AT.z + row * SPACING)
-      person.transform.rotation = Engine.Quaternion.Euler(0, 180, 0)
-      -- Each at a moment of its own, so that they do not wave as one.
-      person:GetComponent(Engine.Animator):Play("idle", 0, math.random())
-    end
+    for column = 0, COLUMNS - 1 do AddPerson(stage, row, column) end
   end
   StartVillager(stage)
 end
