@@ -93,7 +93,8 @@ class Model:
         self.lathe(color, [(radius * math.sin(a), -radius * squash * math.cos(a)) for a in angles], sides, at)
 
     def save(self, path, bones=()):
-        """`bones` are (name, position) pairs; the first is the parent of the others."""
+        """`bones` are (name, position) pairs, or (name, position, parent index) with None for a bone of its own at
+        the top; the first is the parent of those without an index."""
         data, views, accessors = bytearray(), [], []
 
         def add(rows, kind, code="f"):
@@ -118,11 +119,16 @@ class Model:
                  "meshes": [{"primitives": primitives}], "materials": [{"name": name} for name in self.parts],
                  "accessors": accessors, "bufferViews": views}
         if bones:
-            for index, (name, place) in enumerate(bones):
-                parent = bones[0][1] if index else (0, 0, 0)
-                nodes.append({"name": name, "translation": mirror([a - b for a, b in zip(place, parent)])})
-            nodes[0]["skin"], nodes[1]["children"] = 0, list(range(2, len(nodes)))
-            unbind = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, *(-n for n in mirror(place)), 1) for _, place in bones]
+            parents = [bone[2] if len(bone) > 2 else (0 if index else None) for index, bone in enumerate(bones)]
+            for (name, place, *_), parent in zip(bones, parents):
+                above = bones[parent][1] if parent is not None else (0, 0, 0)
+                nodes.append({"name": name, "translation": mirror([a - b for a, b in zip(place, above)])})
+            for index, parent in enumerate(parents):
+                if parent is not None:
+                    nodes[parent + 1].setdefault("children", []).append(index + 1)
+            nodes[0]["skin"] = 0
+            scene["scenes"][0]["nodes"] = [0] + [index + 1 for index, parent in enumerate(parents) if parent is None]
+            unbind = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, *(-n for n in mirror(bone[1])), 1) for bone in bones]
             scene["skins"] = [{"joints": list(range(1, len(nodes))), "inverseBindMatrices": add(unbind, "MAT4")}]
         scene["buffers"] = [{"byteLength": len(data)}]
 

@@ -11,6 +11,7 @@ sys.dont_write_bytecode = True
 import dialogue
 import meadow
 import people
+import villagers
 from formats import SAMPLE_RATE, clamp, mix, rgb, write_png, write_wav
 
 # Tells a folder that this script has made, and may empty, from any other.
@@ -151,6 +152,7 @@ def main(root):
     meadow.generate(root)
     people.generate(root)
     dialogue.generate(root)
+    villagers.generate(root)
     write_png(root / "uis/images/frames/panel.png", 48, 48, panel)
     write_png(root / "uis/icons/portraits/hero.png", 128, 128, portrait)
     # The same face against a sunset, which the HUD fetches by its address in place of the packaged one.

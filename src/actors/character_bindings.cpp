@@ -4,6 +4,7 @@
 #include "actors/animation/animator_utility.h"
 #include "actors/attach/attach_bindings.h"
 #include "actors/effects/effects_bindings.h"
+#include "actors/gpuskin/gpu_skin_player.h"
 #include "actors/render/actor_fadeout.h"
 #include "actors/render/actor_render.h"
 #include "actors/render/bones.h"
@@ -76,11 +77,12 @@ void BindCharacters(LuaState& lua) {
       .Function("SetLayerWeight", static_cast<void (*)(Animated, int, float)>(&Utility::SetLayerWeight),
                 static_cast<void (*)(Animated, const std::string&, float)>(&Utility::SetLayerWeight));
 
-  lua.Class<BindBones>("BindBones");
+  lua.Class<BindBones>("BindBones").Variable("skinPlayer", &BindBones::skinPlayer);
   lua.Class<Bones>("Bones")
       .Function("BindBones", &Bones::Bind)
       .Function("UnBindBones", &Bones::UnBindBones)
-      .Variable("isGPUSkin", &Bones::isGPUSkin);
+      .Variable("isGPUSkin", &Bones::isGPUSkin)
+      .Variable("skinRenderers", &Bones::skinRenderers);
 
   lua.Module("Game")
       .Class<SceneObjectAttach>("SceneObjectAttach")

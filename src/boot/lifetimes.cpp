@@ -18,6 +18,7 @@
 #include "assets/materials/material_mgr.h"
 #include "assets/materials/material_pools.h"
 #include "assets/materials/material_property_blocks.h"
+#include "assets/pools/attach_point_pools.h"
 #include "assets/pools/kept_meshes.h"
 #include "assets/pools/sprite_atlas_pools.h"
 #include "assets/pools/webgl_alias_atlas.h"
@@ -304,6 +305,7 @@ constexpr Lifetime kAll[] = {
            SceneObjects::isUseBudgetLimit = true;
          }},
     Pool<AnimationClipPools>("AnimationClipPools"),
+    Pool<AttachPointPools>("AttachPointPools"),
     Pool<SkeletonDataAssetPools>("SkeletonDataAssetPools"),
     Pool<TemplatePools>("TemplatePools"),
     Pool<TexturePools>("TexturePools"),
@@ -497,11 +499,11 @@ constexpr std::string_view kStartOrder[] = {
     "SystemInfos", "Scheduler", "UIDefaults", "WebGLLocalPrefs", "WebGLChannelAgent", "WebGLDevice", "GameRoot",
     "HostFlags", "UIStartup", "WebGLMemory", "WebGLSharedBuffers", "WebGLLzmaBundles", "WebGLBundleCache",
     // The asset layer.
-    "AssetLoadPools", "AnimationClipPools", "SkeletonDataAssetPools", "TexturePools", "SpriteAtlasPools", "SpritePools",
-    "MaterialPools", "MeshPools", "BakeMeshPools", "SceneMeshPools", "TemplatePools", "SceneObjects", "SceneLoads",
-    "WebGLPreLoad", "WebGLWXAudio", "WebGLWebAudio", "WebGLActors", "MainCamerCullUIs", "WebGLByteGameAudio",
-    "WxInputFieldKeyboard", "EmojiTexts", "JsToEngine", "HostInterfaces", "WebGLJSGC", "EncryptMgr", "WebGLLoader",
-    "WebGLTouch"};
+    "AssetLoadPools", "AnimationClipPools", "AttachPointPools", "SkeletonDataAssetPools", "TexturePools",
+    "SpriteAtlasPools", "SpritePools", "MaterialPools", "MeshPools", "BakeMeshPools", "SceneMeshPools", "TemplatePools",
+    "SceneObjects", "SceneLoads", "WebGLPreLoad", "WebGLWXAudio", "WebGLWebAudio", "WebGLActors", "MainCamerCullUIs",
+    "WebGLByteGameAudio", "WxInputFieldKeyboard", "EmojiTexts", "JsToEngine", "HostInterfaces", "WebGLJSGC",
+    "EncryptMgr", "WebGLLoader", "WebGLTouch"};
 
 /// Game start.
 constexpr std::string_view kPlayOrder[] = {"OverrideOrderGroupMgr"};
@@ -514,8 +516,8 @@ constexpr std::string_view kFrameOrder[] = {
     "SceneObjects", "TextWarmup", "ShaderWarmup", "WebGLBundleCache", "SceneLoads", "WebGLSharedBuffers",
     "ImageAttachs", "RawImageAttachs",
     // The pools share one budget of loads, so those that come first are served first.
-    "AnimationClipPools", "MaterialPools", "MeshPools", "BakeMeshPools", "SceneMeshPools", "SpritePools",
-    "SpriteAtlasPools", "SkeletonDataAssetPools", "TexturePools", "TemplatePools",
+    "AnimationClipPools", "AttachPointPools", "MaterialPools", "MeshPools", "BakeMeshPools", "SceneMeshPools",
+    "SpritePools", "SpriteAtlasPools", "SkeletonDataAssetPools", "TexturePools", "TemplatePools",
     // The boot loader's step and the work that follows the download pump.
     "WebGLLoader", "WebGLStealDownload", "WebGLStealLoad", "WebGLLoadUtility", "WebGLLoadCache", "MaterialDatas",
     "SubPackageStealDownload", "WebGLBaseRes", "PreloadQueue", "WebGLProfiles", "UIBaseViews", "ProfileFrameEnd"};
@@ -548,6 +550,7 @@ constexpr std::string_view kStopOrder[] = {"OverrideOrderGroupMgr",
                                            "AssetLoadPools",
                                            "SceneObjects",
                                            "AnimationClipPools",
+                                           "AttachPointPools",
                                            "SkeletonDataAssetPools",
                                            "TemplatePools",
                                            "TexturePools",

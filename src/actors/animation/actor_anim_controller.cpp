@@ -1,5 +1,6 @@
 #include "actors/animation/actor_anim_controller.h"
 
+#include "actors/gpuskin/gpu_skin_player.h"
 #include "actors/render/actor_render.h"
 #include "assets/attach/actor_anim_controller_setting.h"
 #include "core/system_infos.h"
@@ -29,6 +30,16 @@ void ActorAnimControllers::AddController(ActorAnimController& controller) {
 
 void ActorAnimControllers::RemoveController(const ActorAnimController& controller) {
   controllerDic.erase(controller.animator);
+}
+
+void ActorAnimStateMachineBehaviour::OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layer) {
+  ActorAnimControllers::OnStateChange(animator, layer);
+  GPUSkinStateMachineBehaviours::OnStateEnter(animator, state, layer);
+}
+
+void ActorAnimStateMachineBehaviour::OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layer) {
+  ActorAnimControllers::OnStateChange(animator, layer);
+  GPUSkinStateMachineBehaviours::OnStateExit(animator, state, layer);
 }
 
 void ActorAnimControllers::OnStateChange(Animator& animator, int layer) {

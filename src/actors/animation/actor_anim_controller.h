@@ -81,12 +81,9 @@ class ActorAnimStateMachineBehaviour : public StateBehaviour {
   TAVRINE_OBJECT(ActorAnimStateMachineBehaviour, StateBehaviour)
 
  public:
-  void OnStateEnter(Animator& animator, const AnimatorStateInfo&, int layer) override {
-    ActorAnimControllers::OnStateChange(animator, layer);
-  }
-  void OnStateExit(Animator& animator, const AnimatorStateInfo&, int layer) override {
-    ActorAnimControllers::OnStateChange(animator, layer);
-  }
+  /// Then the GPU-skin player of the animator, if it has one, hears of it.
+  void OnStateEnter(Animator& animator, const AnimatorStateInfo& state, int layer) override;
+  void OnStateExit(Animator& animator, const AnimatorStateInfo& state, int layer) override;
 };
 
 }  // namespace tavrine

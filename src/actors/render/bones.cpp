@@ -1,6 +1,7 @@
 #include "actors/render/bones.h"
 
 #include "actors/animation/actor_anim_controller.h"
+#include "actors/gpuskin/gpu_skin_player.h"
 #include "actors/render/actor_render.h"
 #include "core/system_infos.h"
 #include "engine/animation/animator/animator.h"
@@ -22,6 +23,7 @@ constexpr int kShortBones = 20, kLongBones = 70;
 
 TAVRINE_DEFINE(BindBones, "BindBones") {
   type.Field("allBones", &Self::allBones).Field("openCullingTest", &Self::openCullingTest_);
+  type.Field("skinPlayer", &Self::skinPlayer);
 }
 
 TAVRINE_DEFINE(BonesIndex, "BonesIndex") {
@@ -30,7 +32,7 @@ TAVRINE_DEFINE(BonesIndex, "BonesIndex") {
 
 TAVRINE_DEFINE(Bones, "Bones") {
   type.Field("skeleton", &Self::skeleton).Field("bonesIndex", &Self::bonesIndex).Field("isGPUSkin", &Self::isGPUSkin);
-  type.Field("skinnedMeshRenderer", &Self::skinnedMeshRenderer);
+  type.Field("skinnedMeshRenderer", &Self::skinnedMeshRenderer).Field("skinRenderers", &Self::skinRenderers);
   type.Field("sceneObjectAttachItems", &Self::sceneObjectAttachItems);
 }
 
@@ -146,8 +148,10 @@ void Bones::OnLateFrame() {
 }
 
 void Bones::Bind(BindBones& target) {
-  if (isGPUSkin) throw Error("{0} has no skin player for the part {1}", target.GetName(), GetName());
-  if (!bonesIndex) throw Error("the part {0} has no bone indexes", GetName());
+  if (isGPUSkin && !target.skinPlayer) {
+    throw Error("{0} has no skin player for the part {1}", target.GetName(), GetName());
+  }
+  if (!isGPUSkin && !bonesIndex) throw Error("the part {0} has no bone indexes", GetName());
   FindComponents();
   if (bindBones_) UnBindBones();
 
@@ -158,6 +162,11 @@ void Bones::Bind(BindBones& target) {
     if (item.parent) continue;
     Log::Error(Format("[Bones]找不到特效挂点!  attachObject:{0} boneIndex:{1}",
                       item.attachObject ? item.attachObject->GetName() : "", item.boneIndex));
+  }
+  if (isGPUSkin) {
+    actorGPUSkinPlayer_ = target.skinPlayer;
+    actorGPUSkinPlayer_->AddRenderers(skinRenderers);
+    return;
   }
 
   if (!skinnedMeshRenderer) return;
@@ -175,6 +184,10 @@ void Bones::UnBindBones() {
   for (BonesAttachObject& item : sceneObjectAttachItems) item.parent = nullptr;
   if (actorRender_ && bindBones_ && SystemInfos::GetIsAssetBundle()) bindBones_->RemoveActorRender(actorRender_);
   bindBones_ = nullptr;
+  if (const Ref<ActorGPUSkinPlayer> player = std::exchange(actorGPUSkinPlayer_, nullptr)) {
+    player->RemoveRenderers(skinRenderers);
+    return;
+  }
   if (!skinnedMeshRenderer) return;
   skinnedMeshRenderer->SetEnabled(false);
   BoneArray bones = std::exchange(skinnedMeshRenderer->bones, originalBones_);

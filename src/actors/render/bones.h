@@ -6,7 +6,9 @@
 namespace tavrine {
 
 class ActorAnimController;
+class ActorGPUSkinPlayer;
 class ActorRender;
+class GPUSkinRenderers;
 class Animator;
 class SkinnedRenderer;
 
@@ -32,6 +34,8 @@ class BindBones : public Behaviour {
   void OnDisable() override { SetIsCounted(false); }
 
   std::vector<Ref<Transform>> allBones;
+  /// The actor's GPU-skin player, which GPU-skinned parts hand their renderers to.
+  Ref<ActorGPUSkinPlayer> skinPlayer;
 
  private:
   void UpdateRenderVisible();
@@ -98,8 +102,9 @@ class Bones : public Behaviour {
   /// By default, the first one below it.
   Ref<SkinnedRenderer> skinnedMeshRenderer;
   std::vector<BonesAttachObject> sceneObjectAttachItems;
-  /// Such a part needs a skin player, and cannot be bound to plain bones.
+  /// Such a part is drawn by the skeleton's skin player, which gets `skinRenderers`, and its bones stay as they are.
   bool isGPUSkin = false;
+  Ref<GPUSkinRenderers> skinRenderers;
 
  private:
   void FindComponents();
@@ -109,6 +114,7 @@ class Bones : public Behaviour {
   BoneArray originalBones_;
   Ref<ActorRender> actorRender_;
   Ref<BindBones> bindBones_;
+  Ref<ActorGPUSkinPlayer> actorGPUSkinPlayer_;
   bool hasFoundComponents_ = false;
   /// The renderer's bones are an array of the pools.
   bool hasPooledBones_ = false;

@@ -1,5 +1,7 @@
 #include "actors/spring/spring_bone.h"
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include <algorithm>
 
 #include "engine/base/clock.h"
@@ -404,7 +406,12 @@ void SpringBone::ApplyParticlesToTransforms() {
         for (int i = 0; i < mirrorCount; ++i) to = MirrorVector(to, mirrors[i]);
         parentBone.SetRotation(FromToRotation(from, to) * parentBone.GetRotation());
       }
-      if (particle.hasBone) particle.m_Transform->SetPosition(particle.m_Position);
+      if (!particle.hasBone) continue;
+      // As SetPosition, through the parent's matrix at once rather than up the whole chain.
+      Transform& bone = *particle.m_Transform;
+      const Ref<Transform> above = bone.GetParent();
+      bone.SetLocalPosition(above ? MultiplyPoint(glm::affineInverse(above->GetLocalToWorld()), particle.m_Position)
+                                  : particle.m_Position);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "boot/bindings/lua_binder.h"
 
 #include "actors/character_bindings.h"
+#include "actors/gpuskin/gpu_skin_bindings.h"
 #include "actors/moveable_object_bindings.h"
 #include "actors/spring/spring_bone_bindings.h"
 #include "assets/materials/materials_bindings.h"
@@ -52,6 +53,7 @@ void LuaBinder::Bind(LuaState& lua) {
   BindWorld(lua);
   BindMoveableObject(lua);
   BindSpringBones(lua);
+  BindGPUSkin(lua);
   BindUI(lua);
   BindWidgets(lua);
   BindDeveloperTools(lua);

@@ -170,7 +170,10 @@ void Transform::SetLocalPose(const Vector3& position, const Quaternion& rotation
   SetLocalPosition(position);
 }
 
-Quaternion Transform::GetRotation() const { return parent_ ? parent_->GetRotation() * localRotation_ : localRotation_; }
+Quaternion Transform::GetRotation() const {
+  if (isStale_) Recompute();
+  return rotation_;
+}
 
 Vector3 Transform::GetLossyScale() const {
   if (!parent_) return localScale_;
@@ -217,6 +220,7 @@ void Transform::MarkStale() {
 void Transform::Recompute() const {
   const Matrix4 local = Compose(localPosition_, localRotation_, localScale_);
   localToWorld_ = parent_ ? parent_->GetLocalToWorld() * local : local;
+  rotation_ = parent_ ? parent_->GetRotation() * localRotation_ : localRotation_;
   isStale_ = false;
   ++version_;
 }

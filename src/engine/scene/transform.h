@@ -105,6 +105,8 @@ class Transform : public Component {
   Quaternion localRotation_;
   Vector3 localScale_{1};
   mutable Matrix4 localToWorld_;
+  /// The world rotation, kept with the matrix.
+  mutable Quaternion rotation_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   // Only for the root of a tree in a scene.

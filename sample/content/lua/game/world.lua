@@ -2,6 +2,7 @@
 local Bolts = require("bolts")
 local Character = require("character")
 local Connection = require("connection")
+local Crowd = require("crowd")
 local Dialogue = require("dialogue")
 local Footprints = require("footprints")
 local Hud = require("hud")
@@ -189,6 +190,7 @@ function World.Enter(name, progress)
   setmetatable(LateUpdateBeat, {__call = Update})
   GoOnline(name, hud.link)
   Weather.Start()
+  Crowd.Start(stage)
   return true
 end
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tavrine {
+
+class LuaState;
+
+void BindGPUSkin(LuaState& lua);
+
+}  // namespace tavrine
