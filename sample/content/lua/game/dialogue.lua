@@ -11,10 +11,11 @@ function Dialogue.Open(name)
     Kit.Find(view, "Window/Title", Engine.UI.Text).text = "Ysolde the Scholar"
     Kit.Find(view, "Window/Portrait", ImageAttach):LoadSprite("uis/icons/portraits", "scholar", nil)
     local words = Kit.Find(view, "Window/Body", RichTextGroup2)
-    words:AddText("Welcome to the meadow, <color=#F3D36B>" .. name .. "</color>! The villagers throw ")
+    -- The layout cuts a row at any character, so the lines are broken by hand where the words allow.
+    words:AddText("Welcome to the meadow, <color=#F3D36B>" .. name .. "</color>!\nThe villagers throw ")
     local ask = view.transform:Find("Window/Templates/Ask").sceneObject
     words:AddObject(ask)
-    words:AddText(" at newcomers for luck. <i>Mind the pony</i>: it only lets those ride who <b>ask it first</b>.")
+    words:AddText(" at newcomers for luck.\n<i>Mind the pony</i>: <b>ask</b> before you ride it.")
     ask:GetComponent(Engine.UI.Button):AddClickListener(function()
       Kit.Say("Sparks of light: they sting a little, and they bring luck.")
     end)
