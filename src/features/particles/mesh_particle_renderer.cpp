@@ -143,6 +143,12 @@ void MeshParticleRenderer::OnWake() {
 }
 
 void MeshParticleRenderer::SetSerializedData() {
+  EnableFlaggedModules();
+  ReadPackedValues();
+  ReadPackedCurves();
+}
+
+void MeshParticleRenderer::EnableFlaggedModules() {
   const auto replace = [&](int bit, auto& module) {
     if (!(enableParticleFunc & bit)) return;
     module.emplace();
@@ -154,7 +160,9 @@ void MeshParticleRenderer::SetSerializedData() {
   replace(GPUParticlePropertyID::ENABLE_SCALE, scaleParticles);
   replace(GPUParticlePropertyID::ENABLE_UVANIMATION, uvAnimation);
   replace(GPUParticlePropertyID::ENABLE_UV0_ZW, uv0ZWAnimation);
+}
 
+void MeshParticleRenderer::ReadPackedValues() {
   for (const auto& [id, value] : intValueArray) {
     if (moveParticles && id == 101) moveParticles->type = static_cast<MoveType>(value);
     if (moveParticles && id == 105) moveParticles->squareMoveDir = static_cast<SquareMoveDir>(value);
@@ -180,6 +188,12 @@ void MeshParticleRenderer::SetSerializedData() {
   for (const auto& [id, value] : vertor3IntValueArray) {
     if (uvAnimation && id == 403) uvAnimation->tiles = {value.x, value.y};
   }
+  for (const auto& [id, value] : gradientValueArray) {
+    if (vertColor && id == 1) vertColor->gradient = value;
+  }
+}
+
+void MeshParticleRenderer::ReadPackedCurves() {
   for (const auto& [id, value] : animCurveValueArray) {
     Curve* const curves[] = {moveParticles ? &moveParticles->curveX : nullptr,
                              moveParticles ? &moveParticles->curveY : nullptr,
@@ -203,9 +217,6 @@ void MeshParticleRenderer::SetSerializedData() {
     } else if (uv0ZWAnimation && id == 502) {
       uv0ZWAnimation->uvWCurve = value;
     }
-  }
-  for (const auto& [id, value] : gradientValueArray) {
-    if (vertColor && id == 1) vertColor->gradient = value;
   }
 }
 
