@@ -546,8 +546,7 @@ int WebGLAssetPools::VisitIdleBundle(AssetBundleItem& bundle) {
     return kVisitCost + kUnloadCost;
   }
   const bool isExhausted = bundle.abAssetCount > 0 && bundle.loadedAssetCount >= bundle.abAssetCount;
-  const bool isOverdue = WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low &&
-                         bundle.lastLoadAssetEndTime > 0 &&
+  const bool isOverdue = WebGLMemory::IsLowCapacity() && bundle.lastLoadAssetEndTime > 0 &&
                          SRPTime::GetFrameTime() - bundle.lastLoadAssetEndTime >= autoUnloadFalseInOverTime;
   return (isExhausted || isOverdue) && TryUnloadFile(bundle) ? kVisitCost + kUnloadCost : kVisitCost;
 }
