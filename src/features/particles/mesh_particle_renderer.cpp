@@ -49,7 +49,7 @@ void Restart(Particle& particle, const Ref<MeshRenderer>& renderer) {
   Hide(renderer, waits);
 }
 
-/// The life's step; `onEnd` hides at the end of a life that does not loop.
+/// The life's step. `show(false)` comes at the end of a life that does not loop, `show(true)` at the end of the delay.
 template <class Particle, class Show>
 void StepLife(Particle& particle, float dt, Show show) {
   if (particle.playState == ParticlePlayState::Playing) {
