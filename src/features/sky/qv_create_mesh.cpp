@@ -120,18 +120,13 @@ void QVCreateMesh::CreateOctahedron(MeshData& data, int r) {
 
 void QVCreateMesh::Normalize(MeshData& data) {
   for (size_t i = 0; i < data.Vertices.size(); ++i) {
-    Vector3& vertex = data.Vertices[i];
-    const float length = glm::length(vertex);
-    vertex = length > 0.00001f ? vertex / length : Vector3(0);
-    data.Normals[i] = vertex;
+    data.Normals[i] = data.Vertices[i] = Normalized(data.Vertices[i]);
   }
 }
 
 void QVCreateMesh::CreateTangents(MeshData& data) {
   for (size_t i = 0; i < data.Vertices.size(); ++i) {
-    Vector3 flat(data.Vertices[i].x, 0, data.Vertices[i].z);
-    const float length = glm::length(flat);
-    flat = length > 0.00001f ? flat / length : Vector3(0);
+    const Vector3 flat = Normalized(Vector3(data.Vertices[i].x, 0, data.Vertices[i].z));
     data.Tangents[i] = {-flat.z, 0, flat.x, -1};
   }
   const size_t last = data.Tangents.size() - 4;
