@@ -71,6 +71,13 @@ void StepLife(Particle& particle, float dt, Show show) {
 }
 
 template <class Particle>
+void Stop(Particle& particle) {
+  particle.playState = ParticlePlayState::Stop;
+  Hide(particle.meshRenderer, true);
+  particle.passTime = 0;
+}
+
+template <class Particle>
 void Pause(Particle& particle) {
   if (particle.playState == ParticlePlayState::Pause) return;
   particle.lastState = particle.playState;
@@ -242,11 +249,7 @@ void MeshParticleRenderer::PlayParticle() {
 
 void MeshParticleRenderer::PauseParticle() { Pause(*this); }
 
-void MeshParticleRenderer::StopParticle() {
-  playState = ParticlePlayState::Stop;
-  Hide(meshRenderer, true);
-  passTime = 0;
-}
+void MeshParticleRenderer::StopParticle() { Stop(*this); }
 
 void MeshParticleRenderer::UpdateParticle(float dt) {
   if (playState != ParticlePlayState::Waiting && playState != ParticlePlayState::Playing) return;
@@ -376,11 +379,7 @@ void MulParticleRenderer::PlayParticle() {
 
 void MulParticleRenderer::PauseParticle() { Pause(*this); }
 
-void MulParticleRenderer::StopParticle() {
-  playState = ParticlePlayState::Stop;
-  Hide(meshRenderer, true);
-  passTime = 0;
-}
+void MulParticleRenderer::StopParticle() { Stop(*this); }
 
 TAVRINE_DEFINE(GPUParticle, "GPUParticle") {
   type.Field("particleType", &Self::particleType)
