@@ -43,8 +43,6 @@ struct State {
 
 void Load(const Item& item);
 
-bool IsLowMemory() { return WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low; }
-
 /// False once the loader has been stopped.
 bool IsBeingLoaded(const Item& item) {
   if (item->loadSceneMode == LoadSceneMode::Single) {
@@ -108,7 +106,7 @@ void Succeed(const Item& item) {
   if (item->loadSceneMode == LoadSceneMode::Single) state.loadedSingleScenes.push_back(item);
   WebGLProfiles::OnLoadSceneEnd(item->engineSceneName);
   item->isOpen = true;
-  if (IsLowMemory()) UnloadBundleFiles(*item);
+  if (WebGLMemory::IsLowCapacity()) UnloadBundleFiles(*item);
   Finish(item, true);
 }
 
@@ -165,7 +163,7 @@ void LoadAdditive(const Item& item) {
 void SceneLoads::Initialize() { state.isInitialized = true; }
 
 void SceneLoads::Update() {
-  if (!state.isInitialized || !IsLowMemory()) return;
+  if (!state.isInitialized || !WebGLMemory::IsLowCapacity()) return;
   for (const Item& item : state.loadedSingleScenes) UnloadBundleFiles(*item);
 }
 

@@ -19,7 +19,7 @@ void WebGLJSGC::Initialize(Action startAction, Callback<void(int)> triggerGCActi
 }
 
 void WebGLJSGC::OnEnterGameScene() {
-  if (WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low) startAction_();
+  if (WebGLMemory::IsLowCapacity()) startAction_();
 }
 
 void WebGLJSGC::Update() {

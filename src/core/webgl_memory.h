@@ -28,6 +28,7 @@ class WebGLMemory {
 
   /// The device's class; the host sets it before Initialize.
   static inline MemoryCapacity memoryCapacity = MemoryCapacity::Low;
+  static bool IsLowCapacity() { return memoryCapacity == MemoryCapacity::Low; }
   static int ChooseByCapacity(int low, int normal, int big) {
     return memoryCapacity == MemoryCapacity::Low ? low : memoryCapacity == MemoryCapacity::Normal ? normal : big;
   }

@@ -61,7 +61,7 @@ void WebGLDevice::Initialize() {
   WebGLMemory::memoryCapacity = CalcMemoryCapacity();
 }
 
-bool WebGLDevice::IsLowMem() { return WebGLMemory::memoryCapacity == Capacity::Low; }
+bool WebGLDevice::IsLowMem() { return WebGLMemory::IsLowCapacity(); }
 
 bool WebGLDevice::IsPCWeb() { return Is(WebGLPlatType::Web, Name::pcWeb); }
 bool WebGLDevice::IsIosWeb() { return Is(WebGLPlatType::Web, Name::iosWeb); }

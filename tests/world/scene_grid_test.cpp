@@ -116,6 +116,15 @@ TEST_F(SceneGridTest, SegmentsSplitAt64AndResizingKeepsCellsInTheirPlace) {
   EXPECT_EQ(TakeErrors().size(), 1u);
 }
 
+TEST_F(SceneGridTest, StoredCellsFewerThanTheSizeAreKeptAndTheRestMade) {
+  grid->row = grid->column = 2;
+  grid->cells = {grid->CreateCell(), grid->CreateCell(), grid->CreateCell()};
+  grid->Initialize();
+  ASSERT_EQ(grid->cells.size(), 4u);
+  EXPECT_EQ(Number(grid->GetCell(1, 0)), 3) << "kept";
+  EXPECT_EQ(Number(grid->GetCell(1, 1)), 4) << "made";
+}
+
 TEST_F(SceneGridTest, CornersFitTheHighestGroundAndColoursAndHeightsReachTheMeshes) {
   const Ref<SceneObject> ground = SceneObject::Create("Ground");
   ground->SetLayer(8);

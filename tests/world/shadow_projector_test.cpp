@@ -26,42 +26,27 @@ void main() { gl_Position = ObjectToClip(in_Position); }
 @fragment
 void main() { fragColor = vec4(1.0); })";
 
-/// Black where the projector's texture holds a shadow, else white.
-constexpr std::string_view kReceiverShader = R"(@shader "Test/Receiver"
+/// Black where the projector's texture holds a shadow, else white. With a blend line it can darken what lies below,
+/// so that the passes of several projectors add up.
+std::string ReceiverShader(std::string_view name, std::string_view blend = "") {
+  return Format(R"(@shader "{0}"
 @pass "Receive"
-@common
+{1}@common
 varying vec4 shadowCoord;
 @vertex
 uniform mat4 _ProjectionMatrix;
-void main() {
+void main() {{
   shadowCoord = _ProjectionMatrix * vec4(ObjectToWorld(in_Position), 1.0);
   gl_Position = ObjectToClip(in_Position);
-}
+}}
 @fragment
 uniform sampler2D _ProjectionShadowTexture;
-void main() {
+void main() {{
   vec2 uv = shadowCoord.xy / shadowCoord.w * 0.5 + 0.5;
   fragColor = vec4(vec3(1.0 - texture(_ProjectionShadowTexture, uv).r), 1.0);
-})";
-
-/// Darkens what lies below, so that the passes of several projectors add up.
-constexpr std::string_view kMultiplyingReceiverShader = R"(@shader "Test/MultiplyingReceiver"
-@pass "Receive"
-@blend DstColor Zero
-@common
-varying vec4 shadowCoord;
-@vertex
-uniform mat4 _ProjectionMatrix;
-void main() {
-  shadowCoord = _ProjectionMatrix * vec4(ObjectToWorld(in_Position), 1.0);
-  gl_Position = ObjectToClip(in_Position);
+}})",
+                name, blend);
 }
-@fragment
-uniform sampler2D _ProjectionShadowTexture;
-void main() {
-  vec2 uv = shadowCoord.xy / shadowCoord.w * 0.5 + 0.5;
-  fragColor = vec4(vec3(1.0 - texture(_ProjectionShadowTexture, uv).r), 1.0);
-})";
 
 int PixelOf(float x) { return static_cast<int>((x + 1) * 32); }
 
@@ -69,7 +54,7 @@ class ShadowProjectorTest : public PipelineTest {
  protected:
   ShadowProjectorTest() {
     const auto shaders = LoadBundles({{"a/caster.shader", std::string(kCasterShader)},
-                                      {"a/receiver.shader", std::string(kReceiverShader)}})
+                                      {"a/receiver.shader", ReceiverShader("Test/Receiver")}})
                              .at("a");
     const Ref<MeshRenderer> ground = AddMesh(Mesh::GetQuad(), MakeUnlit(Color(0.5f, 0.5f, 0.5f)), {}, Vector3(2));
     ground->renderingLayerMask |= static_cast<uint32_t>(RenderingLayerMask::ShadowReceive);
@@ -125,8 +110,9 @@ TEST_F(ShadowProjectorTest, EachOfTwoProjectorsLaysItsOwnCharactersShadow) {
                                           {-0.5f, 0.6f, -0.5f}, Vector3(0.1f));
   child->renderingLayerMask |= static_cast<uint32_t>(RenderingLayerMask::ShadowCaster);
   shadow->orthographicSizeMin = shadow->orthographicSizeMax = 0.3f;
-  shadow->shadowReceive = Material::Create(
-      LoadSource<Shader>("a/multiplying.shader", {{"a/multiplying.shader", std::string(kMultiplyingReceiverShader)}}));
+  shadow->shadowReceive = Material::Create(LoadSource<Shader>(
+      "a/multiplying.shader",
+      {{"a/multiplying.shader", ReceiverShader("Test/MultiplyingReceiver", "@blend DstColor Zero\n")}}));
   shadow->UpdateCullingMask();
   const Ref<ShadowProjector> second = Instantiate(shadow->GetSceneObject())->GetComponent<ShadowProjector>();
   second->SetTarget(child->GetTransform());

@@ -15,6 +15,13 @@ namespace {
 
 constexpr int kCoarsestLevel = 2;
 
+/// Keeps `wanted` for later loads; a higher one also hurries the slots' loads that are under way.
+template <class Slots>
+void RaiseLoadPriority(LoadPriority& current, LoadPriority wanted, const Slots& slots) {
+  if (wanted <= std::exchange(current, wanted)) return;
+  for (const auto& slot : slots) slot.mesh.RaisePriority(MeshPools::Instance(), wanted);
+}
+
 void ApplyMesh(const MeshAttach& attach, const Ref<Renderer>& renderer, const Ref<Mesh>& mesh) {
   if (!renderer) return;
   if (const auto skinned = renderer.As<SkinnedRenderer>()) {
@@ -54,8 +61,7 @@ bool MeshAttach::IsCanRendering() const {
 }
 
 void MeshAttach::SetLoadPriority(LoadPriority loadPriority) {
-  if (loadPriority <= std::exchange(loadPriority_, loadPriority)) return;
-  for (const MeshLoadedItem& slot : loadedMeshAssets_) slot.mesh.RaisePriority(MeshPools::Instance(), loadPriority);
+  RaiseLoadPriority(loadPriority_, loadPriority, loadedMeshAssets_);
 }
 
 const MeshAttach::MeshItem* MeshAttach::GetMeshItem(const Ref<Renderer>& renderer) const {
@@ -127,8 +133,7 @@ void ShapeMeshAttach::ShapeMeshItem::Declare(Declaration<ShapeMeshItem>& type) {
 }
 
 void ShapeMeshAttach::SetLoadPriority(LoadPriority loadPriority) {
-  if (loadPriority <= std::exchange(loadPriority_, loadPriority)) return;
-  for (const MeshLoadedItem& slot : loadedMeshAssets_) slot.mesh.RaisePriority(MeshPools::Instance(), loadPriority);
+  RaiseLoadPriority(loadPriority_, loadPriority, loadedMeshAssets_);
 }
 
 void ShapeMeshAttach::OnEnable() {

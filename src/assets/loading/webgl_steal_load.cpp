@@ -50,8 +50,6 @@ LoadState xinshou0LoadState = LoadState::None;
     (WebGLInitCfgLzmaBundle::SetSectionReader(WebGLInitCfgLzmaBundle::Section::StealLoads, &Steal::ReadDataInBuffer),
      true);
 
-bool IsLowMemory() { return WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low; }
-
 void Preload(const LoadAssetItem& item, Action done, LoadPriority priority, int keepAliveTime, bool withAttachments) {
   WebGLPreLoad::LoadAsset(item.GetBundleName(), StringPool::GetString(item.assetNameStrId), *item.GetType(),
                           std::move(done), priority, keepAliveTime, withAttachments);
@@ -68,7 +66,7 @@ void LoadProfSexXinshou0() {
 }
 
 void MoveWindow() {
-  const int levelsAhead = IsLowMemory() && GameState::roleLevel >= kShortSightLevel ? 1 : kLevelsAhead;
+  const int levelsAhead = WebGLMemory::IsLowCapacity() && GameState::roleLevel >= kShortSightLevel ? 1 : kLevelsAhead;
   for (int index = Steal::stealLoadIndex; index < std::ssize(assetList); ++index) {
     if (assetList[index].level - levelsAhead > GameState::roleLevel) return;
     Steal::targetLoadIndex = index;
@@ -126,7 +124,7 @@ void WebGLStealLoad::ReadDataInBuffer(ByteView section) {
   const ByteView usualList = reader.ReadBytes(usualCount * sizeof(LoadAssetItem));
   const ByteView lowList = reader.ReadBytes(lowCount * sizeof(LoadAssetItem));
   assetList.clear();
-  for (ByteReader list(IsLowMemory() ? lowList : usualList); list.GetRemaining() > 0;) {
+  for (ByteReader list(WebGLMemory::IsLowCapacity() ? lowList : usualList); list.GetRemaining() > 0;) {
     assetList.push_back(list.Read<LoadAssetItem>());
   }
   WebGLLzmaBundles::ReadUILodLzmaInfoInBuffer(reader.ReadBytes(reader.GetRemaining()));

@@ -469,6 +469,19 @@ void WebGLAssetPools::FinishLoad(AssetItem& item) {
                bundle.assetBundle->GetName(), assetType_->name));
   }
 
+  CountLoad(item);
+  WebGLProfiles::OnLoadAsset(bundle.bundleName, item.assetName, *item.asset, item.mem);
+  const int waited = Time::GetFrameCount() - item.requestFrame;
+  const int waitDownload = std::clamp(bundle.downloadedFrame - item.requestFrame, 0, std::max(waited, 0));
+  WebGLProfiles::OnLoadComplete(bundle.bundleName, item.assetName, waitDownload, waited - waitDownload);
+  if (setting_.assetPool) setting_.assetPool->OnLoadAsset(bundle.bundleName, item.assetName, *item.asset);
+  // After the hook, which is what tells a template's materials their textures.
+  if (setting_.isSceneObject) WebGLBaseRes::TryChangeDestroyPolicy(item.assetName, item.asset.As<SceneObject>());
+  if (bundle.loadedAssetCount >= bundle.abAssetCount) TryUnloadFile(bundle);
+}
+
+void WebGLAssetPools::CountLoad(AssetItem& item) {
+  AssetBundleItem& bundle = *item.ownABItem;
   std::erase(bundle.delayDestorys, item.asset);
   item.mem = WebGLMemory::CalcAssetMemSize(item.asset.Get());
   Account(item, 1);
@@ -480,15 +493,6 @@ void WebGLAssetPools::FinishLoad(AssetItem& item) {
     Log::Error(Format("[WebGLAssetPools] BigBug!!!, UpdateLoadAsset 加载的Asset数量超出记录的大小 {0}, {1}, {2}, {3}",
                       bundle.bundleName, item.assetName, bundle.loadedAssetCount, bundle.abAssetCount));
   }
-
-  WebGLProfiles::OnLoadAsset(bundle.bundleName, item.assetName, *item.asset, item.mem);
-  const int waited = Time::GetFrameCount() - item.requestFrame;
-  const int waitDownload = std::clamp(bundle.downloadedFrame - item.requestFrame, 0, std::max(waited, 0));
-  WebGLProfiles::OnLoadComplete(bundle.bundleName, item.assetName, waitDownload, waited - waitDownload);
-  if (setting_.assetPool) setting_.assetPool->OnLoadAsset(bundle.bundleName, item.assetName, *item.asset);
-  // After the hook, which is what tells a template's materials their textures.
-  if (setting_.isSceneObject) WebGLBaseRes::TryChangeDestroyPolicy(item.assetName, item.asset.As<SceneObject>());
-  if (bundle.loadedAssetCount >= bundle.abAssetCount) TryUnloadFile(bundle);
 }
 
 /// Adds a loaded asset to every total, or with a sign of -1 takes it off.
@@ -546,8 +550,7 @@ int WebGLAssetPools::VisitIdleBundle(AssetBundleItem& bundle) {
     return kVisitCost + kUnloadCost;
   }
   const bool isExhausted = bundle.abAssetCount > 0 && bundle.loadedAssetCount >= bundle.abAssetCount;
-  const bool isOverdue = WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low &&
-                         bundle.lastLoadAssetEndTime > 0 &&
+  const bool isOverdue = WebGLMemory::IsLowCapacity() && bundle.lastLoadAssetEndTime > 0 &&
                          SRPTime::GetFrameTime() - bundle.lastLoadAssetEndTime >= autoUnloadFalseInOverTime;
   return (isExhausted || isOverdue) && TryUnloadFile(bundle) ? kVisitCost + kUnloadCost : kVisitCost;
 }

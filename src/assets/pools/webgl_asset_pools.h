@@ -138,6 +138,8 @@ class WebGLAssetPools {
   void RaisePriority(AssetItem& item, LoadPriority priority);
   void UpdateLoadAsset(LoadPriority priority);
   void FinishLoad(AssetItem& item);
+  /// A loaded asset's size and its place in the totals; one that was waiting to be destroyed is kept.
+  void CountLoad(AssetItem& item);
   void Account(const AssetItem& item, int sign);
 
   int VisitIdleAsset(AssetItem& item);

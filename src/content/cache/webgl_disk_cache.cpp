@@ -11,7 +11,7 @@ void WebGLDiskCache::UpdateCacheMode() {
 }
 
 WebGLDiskCache::CacheMode WebGLDiskCache::CaclCacheMode() {
-  if (WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low) return CacheMode::AllSave;
+  if (WebGLMemory::IsLowCapacity()) return CacheMode::AllSave;
   if (GameState::loginStepAction < GameState::LoginStepAction::LoginStep_EnterGameScene) return CacheMode::AllSave;
 
   const int level = GameState::roleLevel;

@@ -18,16 +18,14 @@ constexpr float kPauseSeconds = 0.05f;
 /// By memory class.
 constexpr std::array kCacheSeconds = {480, 180, 60};
 
-bool IsLowMemory() { return WebGLMemory::memoryCapacity == WebGLMemory::MemoryCapacity::Low; }
-
 }  // namespace
 
 void WebGLStealDownload::ReadDataInBuffer(ByteView section) {
   ByteReader reader(section);
   const int count = reader.ReadCount(sizeof(LoadAbItem));
   const int lowMemoryCount = reader.ReadCount(sizeof(LoadAbItem));
-  if (IsLowMemory()) reader.ReadBytes(int64_t{count} * sizeof(LoadAbItem));
-  state.abList.resize(IsLowMemory() ? lowMemoryCount : count);
+  if (WebGLMemory::IsLowCapacity()) reader.ReadBytes(int64_t{count} * sizeof(LoadAbItem));
+  state.abList.resize(WebGLMemory::IsLowCapacity() ? lowMemoryCount : count);
   for (LoadAbItem& item : state.abList) item = reader.Read<LoadAbItem>();
 }
 
@@ -61,7 +59,7 @@ void WebGLStealDownload::Clear() { state = {}; }
 
 void WebGLStealDownload::MoveWindow() {
   const int64_t level = GameState::roleLevel;
-  const int64_t lastLevel = level + (IsLowMemory() && level >= 50 ? 1 : 10);
+  const int64_t lastLevel = level + (WebGLMemory::IsLowCapacity() && level >= 50 ? 1 : 10);
   for (int at = state.stealDownloadIndex; at < std::ssize(state.abList) && state.abList[at].level <= lastLevel; ++at) {
     state.targetDownloadIndex = at;
   }

@@ -49,7 +49,7 @@ void Restart(Particle& particle, const Ref<MeshRenderer>& renderer) {
   Hide(renderer, waits);
 }
 
-/// The life's step; `onEnd` hides at the end of a life that does not loop.
+/// The life's step. `show(false)` comes at the end of a life that does not loop, `show(true)` at the end of the delay.
 template <class Particle, class Show>
 void StepLife(Particle& particle, float dt, Show show) {
   if (particle.playState == ParticlePlayState::Playing) {
@@ -68,6 +68,13 @@ void StepLife(Particle& particle, float dt, Show show) {
     particle.playState = ParticlePlayState::Playing;
     show(true);
   }
+}
+
+template <class Particle>
+void Stop(Particle& particle) {
+  particle.playState = ParticlePlayState::Stop;
+  Hide(particle.meshRenderer, true);
+  particle.passTime = 0;
 }
 
 template <class Particle>
@@ -143,6 +150,12 @@ void MeshParticleRenderer::OnWake() {
 }
 
 void MeshParticleRenderer::SetSerializedData() {
+  EnableFlaggedModules();
+  ReadPackedValues();
+  ReadPackedCurves();
+}
+
+void MeshParticleRenderer::EnableFlaggedModules() {
   const auto replace = [&](int bit, auto& module) {
     if (!(enableParticleFunc & bit)) return;
     module.emplace();
@@ -154,7 +167,9 @@ void MeshParticleRenderer::SetSerializedData() {
   replace(GPUParticlePropertyID::ENABLE_SCALE, scaleParticles);
   replace(GPUParticlePropertyID::ENABLE_UVANIMATION, uvAnimation);
   replace(GPUParticlePropertyID::ENABLE_UV0_ZW, uv0ZWAnimation);
+}
 
+void MeshParticleRenderer::ReadPackedValues() {
   for (const auto& [id, value] : intValueArray) {
     if (moveParticles && id == 101) moveParticles->type = static_cast<MoveType>(value);
     if (moveParticles && id == 105) moveParticles->squareMoveDir = static_cast<SquareMoveDir>(value);
@@ -180,6 +195,12 @@ void MeshParticleRenderer::SetSerializedData() {
   for (const auto& [id, value] : vertor3IntValueArray) {
     if (uvAnimation && id == 403) uvAnimation->tiles = {value.x, value.y};
   }
+  for (const auto& [id, value] : gradientValueArray) {
+    if (vertColor && id == 1) vertColor->gradient = value;
+  }
+}
+
+void MeshParticleRenderer::ReadPackedCurves() {
   for (const auto& [id, value] : animCurveValueArray) {
     Curve* const curves[] = {moveParticles ? &moveParticles->curveX : nullptr,
                              moveParticles ? &moveParticles->curveY : nullptr,
@@ -203,9 +224,6 @@ void MeshParticleRenderer::SetSerializedData() {
     } else if (uv0ZWAnimation && id == 502) {
       uv0ZWAnimation->uvWCurve = value;
     }
-  }
-  for (const auto& [id, value] : gradientValueArray) {
-    if (vertColor && id == 1) vertColor->gradient = value;
   }
 }
 
@@ -231,11 +249,7 @@ void MeshParticleRenderer::PlayParticle() {
 
 void MeshParticleRenderer::PauseParticle() { Pause(*this); }
 
-void MeshParticleRenderer::StopParticle() {
-  playState = ParticlePlayState::Stop;
-  Hide(meshRenderer, true);
-  passTime = 0;
-}
+void MeshParticleRenderer::StopParticle() { Stop(*this); }
 
 void MeshParticleRenderer::UpdateParticle(float dt) {
   if (playState != ParticlePlayState::Waiting && playState != ParticlePlayState::Playing) return;
@@ -365,11 +379,7 @@ void MulParticleRenderer::PlayParticle() {
 
 void MulParticleRenderer::PauseParticle() { Pause(*this); }
 
-void MulParticleRenderer::StopParticle() {
-  playState = ParticlePlayState::Stop;
-  Hide(meshRenderer, true);
-  passTime = 0;
-}
+void MulParticleRenderer::StopParticle() { Stop(*this); }
 
 TAVRINE_DEFINE(GPUParticle, "GPUParticle") {
   type.Field("particleType", &Self::particleType)

@@ -110,6 +110,11 @@ class MeshParticleRenderer : public Behaviour {
   void OnDestroy() override;
 
  private:
+  /// The modules that `enableParticleFunc` names, each replaced by one with its defaults.
+  void EnableFlaggedModules();
+  /// Each copies the entries of the packed arrays, by their ids, into the enabled modules; the others are ignored.
+  void ReadPackedValues();
+  void ReadPackedCurves();
   void UpdateParticle(float dt);
   void UpdateTransform(float p);
   void UpdateColor(float p);

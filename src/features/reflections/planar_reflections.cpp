@@ -94,6 +94,17 @@ void ReflectionUtility::GetMatrixs(const Camera& camera, const Vector3& normal, 
   projection = camera.CalculateObliqueMatrix(glm::transpose(glm::inverse(view)) * plane);
 }
 
+void ReflectionUtility::EndMirroredDraw(PipelineContext& context, CullingResults* cameraCulling) {
+  Camera& camera = *context.camera;
+  camera.cullingOverride.reset();
+  context.cullingResults = cameraCulling;
+  RenderTarget::Instance().Pop(context);
+  context.Run("Reflection", [&](CommandBuffer& commands) {
+    commands.SetViewProjection(camera.GetViewMatrix(), camera.GetProjectionMatrix());
+    commands.SetInvertCulling(false);
+  });
+}
+
 void SRPScenePlanarReflections::PlanarRenderItem::Dispose() {
   // The list is kept until the next rebuild, so a second disposal must find nothing left to give back.
   if (material && material != orignalMaterial) {
@@ -231,13 +242,7 @@ void SRPScenePlanarReflections::ReflectionPass(PipelineContext& context, PlanarR
       RenderPipelineUtil::CreateDrawingSettings(context, tags, SortFlags::CommonTransparent);
   context.DrawRenderers(transparent, {kTransparentQueues, -1, kReflectionLayer});
 
-  camera.cullingOverride.reset();
-  context.cullingResults = kept;
-  target.Pop(context);
-  context.Run("Reflection", [&](CommandBuffer& commands) {
-    commands.SetViewProjection(camera.GetViewMatrix(), camera.GetProjectionMatrix());
-    commands.SetInvertCulling(false);
-  });
+  ReflectionUtility::EndMirroredDraw(context, kept);
   if (item.material) item.material->SetTexture(kWaterReflectionTexture, item.reflectionTexture);
 }
 

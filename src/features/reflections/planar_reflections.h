@@ -11,6 +11,8 @@
 
 namespace tavrine {
 
+class CullingResults;
+
 /// What the planar reflections of the present pipeline asset draw. Without it in the feature profile they do nothing.
 class SRPSceneReflectionSetting : public SrpFeaturesComponent {
   TAVRINE_OBJECT(SRPSceneReflectionSetting, SrpFeaturesComponent)
@@ -56,6 +58,9 @@ class ReflectionUtility : public Behaviour {
   /// The camera's view seen in the mirror, and its projection clipped at the plane.
   static void GetMatrixs(const Camera& camera, const Vector3& normal, const Vector3& positionWS, float clipPlaneOffset,
                          Matrix4& view, Matrix4& projection);
+  /// Ends a draw from the mirror's side: pops the mirror's target and gives the camera back its own culling, view
+  /// and winding. `cameraCulling` is what the context held before the mirror's culling replaced it.
+  static void EndMirroredDraw(PipelineContext& context, CullingResults* cameraCulling);
 };
 
 /// Mirrors the scene above each visible water surface into a texture of its own, which a private copy of the

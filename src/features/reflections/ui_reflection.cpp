@@ -58,13 +58,7 @@ void UICloneReflection::Execute(PassEvent, PipelineContext& context) {
   target.PushColorRt(context, destination, RenderBufferAction::ColorOnlyStoreClearAll,
                      RenderBufferAction::DepthMemoryless);
   Render(context);
-  camera.cullingOverride.reset();
-  context.cullingResults = kept;
-  target.Pop(context);
-  context.Run("Reflection", [&](CommandBuffer& commands) {
-    commands.SetViewProjection(camera.GetViewMatrix(), camera.GetProjectionMatrix());
-    commands.SetInvertCulling(false);
-  });
+  ReflectionUtility::EndMirroredDraw(context, kept);
 }
 
 void UICloneReflection::Render(PipelineContext& context) {

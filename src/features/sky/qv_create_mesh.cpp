@@ -56,6 +56,55 @@ struct OctahedronWriter {
   int v = 4, vb = 0, t = 0;
 };
 
+using SeamLists = std::vector<std::pair<Vector3, std::vector<QVCreateMesh::SharedTriangle>>>;
+
+/// The triangles with a corner on a seam, gathered per position of that corner, in the order the positions are first
+/// met. A triangle stands once under each of its seam corners.
+SeamLists ListSeamTriangles(const QVCreateMesh::MeshData& data) {
+  using SharedTriangle = QVCreateMesh::SharedTriangle;
+  SeamLists lists;
+  const auto listOf = [&](const Vector3& position) -> std::vector<SharedTriangle>& {
+    for (auto& [key, records] : lists) {
+      if (key == position) return records;
+    }
+    return lists.emplace_back(position, std::vector<SharedTriangle>()).second;
+  };
+  const auto onSeam = [&](int index) {
+    const Vector3& p = data.Vertices[index];
+    return p.x == 0 || p.y == 0 || p.z == 0;
+  };
+  for (int index = 0; index + 2 < static_cast<int>(data.Triangles.size()); index += 3) {
+    SharedTriangle record{index, data.Triangles[index], data.Triangles[index + 1], data.Triangles[index + 2]};
+    const std::pair<int, bool SharedTriangle::*> corners[] = {{record.A, &SharedTriangle::AShared},
+                                                              {record.B, &SharedTriangle::BShared},
+                                                              {record.C, &SharedTriangle::CShared}};
+    for (const auto& [vertex, flag] : corners) {
+      if (!onSeam(vertex)) continue;
+      record.*flag = true;
+      listOf(data.Vertices[vertex]).push_back(record);
+    }
+  }
+  return lists;
+}
+
+/// Gives the triangle corner at `position` in the index list a vertex of its own, whose normal is nudged towards the
+/// triangle's other two corners.
+void SplitCorner(QVCreateMesh::MeshData& data, int position, int corner, int other1, int other2) {
+  const Vector3 v = data.Vertices[corner];
+  const Vector3 mean = ((data.Vertices[other1] - v) + (data.Vertices[other2] - v)) * 0.5f;
+  Vector3 normal = v;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (mean[axis] > 0) normal[axis] += kSeamNudge;
+    if (mean[axis] < 0) normal[axis] -= kSeamNudge;
+  }
+  const Vector4 tangent = data.Tangents[data.Triangles[position]];
+  data.Triangles[position] = static_cast<int>(data.Vertices.size());
+  data.Vertices.push_back(v);
+  data.Normals.push_back(normal);
+  data.Tangents.push_back(tangent);
+  data.UV.emplace_back(0, 0);
+}
+
 Vector2 DomeUV(float theta, float phi, float range) {
   return {theta / range * std::cos(phi) + 0.5f, theta / range * std::sin(phi) + 0.5f};
 }
@@ -120,18 +169,13 @@ void QVCreateMesh::CreateOctahedron(MeshData& data, int r) {
 
 void QVCreateMesh::Normalize(MeshData& data) {
   for (size_t i = 0; i < data.Vertices.size(); ++i) {
-    Vector3& vertex = data.Vertices[i];
-    const float length = glm::length(vertex);
-    vertex = length > 0.00001f ? vertex / length : Vector3(0);
-    data.Normals[i] = vertex;
+    data.Normals[i] = data.Vertices[i] = Normalized(data.Vertices[i]);
   }
 }
 
 void QVCreateMesh::CreateTangents(MeshData& data) {
   for (size_t i = 0; i < data.Vertices.size(); ++i) {
-    Vector3 flat(data.Vertices[i].x, 0, data.Vertices[i].z);
-    const float length = glm::length(flat);
-    flat = length > 0.00001f ? flat / length : Vector3(0);
+    const Vector3 flat = Normalized(Vector3(data.Vertices[i].x, 0, data.Vertices[i].z));
     data.Tangents[i] = {-flat.z, 0, flat.x, -1};
   }
   const size_t last = data.Tangents.size() - 4;
@@ -139,49 +183,11 @@ void QVCreateMesh::CreateTangents(MeshData& data) {
 }
 
 void QVCreateMesh::FixSeams(MeshData& data) {
-  // Records gathered per vertex position, in the order the positions are first met.
-  std::vector<std::pair<Vector3, std::vector<SharedTriangle>>> lists;
-  const auto listOf = [&](const Vector3& position) -> std::vector<SharedTriangle>& {
-    for (auto& [key, records] : lists) {
-      if (key == position) return records;
-    }
-    return lists.emplace_back(position, std::vector<SharedTriangle>()).second;
-  };
-  const auto onSeam = [&](int index) {
-    const Vector3& p = data.Vertices[index];
-    return p.x == 0 || p.y == 0 || p.z == 0;
-  };
-  for (int index = 0; index + 2 < static_cast<int>(data.Triangles.size()); index += 3) {
-    SharedTriangle record{index, data.Triangles[index], data.Triangles[index + 1], data.Triangles[index + 2]};
-    const std::pair<int, bool SharedTriangle::*> corners[] = {{record.A, &SharedTriangle::AShared},
-                                                              {record.B, &SharedTriangle::BShared},
-                                                              {record.C, &SharedTriangle::CShared}};
-    for (const auto& [vertex, flag] : corners) {
-      if (!onSeam(vertex)) continue;
-      record.*flag = true;
-      listOf(data.Vertices[vertex]).push_back(record);
-    }
-  }
-  const auto fix = [&](int position, int corner, int other1, int other2) {
-    const Vector3 v = data.Vertices[corner];
-    const Vector3 mean = ((data.Vertices[other1] - v) + (data.Vertices[other2] - v)) * 0.5f;
-    Vector3 normal = v;
-    for (int axis = 0; axis < 3; ++axis) {
-      if (mean[axis] > 0) normal[axis] += kSeamNudge;
-      if (mean[axis] < 0) normal[axis] -= kSeamNudge;
-    }
-    const Vector4 tangent = data.Tangents[data.Triangles[position]];
-    data.Triangles[position] = static_cast<int>(data.Vertices.size());
-    data.Vertices.push_back(v);
-    data.Normals.push_back(normal);
-    data.Tangents.push_back(tangent);
-    data.UV.emplace_back(0, 0);
-  };
-  for (const auto& [position, records] : lists) {
+  for (const auto& [position, records] : ListSeamTriangles(data)) {
     for (const SharedTriangle& record : records) {
-      if (record.AShared) fix(record.Index, record.A, record.B, record.C);
-      if (record.BShared) fix(record.Index + 1, record.B, record.A, record.C);
-      if (record.CShared) fix(record.Index + 2, record.C, record.A, record.B);
+      if (record.AShared) SplitCorner(data, record.Index, record.A, record.B, record.C);
+      if (record.BShared) SplitCorner(data, record.Index + 1, record.B, record.A, record.C);
+      if (record.CShared) SplitCorner(data, record.Index + 2, record.C, record.A, record.B);
     }
   }
 }

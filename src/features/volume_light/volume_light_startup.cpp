@@ -22,6 +22,17 @@ const PropertyId kSunDirectionDown = "_SkyFxSunDirectionDown", kSunColor = "_Sky
 // Blend factors as the shaders take them.
 constexpr float kBlendZero = 0, kBlendOne = 1, kBlendOneMinusSrcAlpha = 10;
 
+/// The fog material's values for the context's camera: the profile's fog, the lights and the object's own settings.
+void UpdateFogMaterial(QVVolumLightObject& object, const PipelineContext& context) {
+  Material& fog = *object.materialFog;
+  if (object.fogProfile) {
+    object.fogProfile->UpdateMaterialProperties(fog, context.camera.Get(), true, object.FogColor, object.FogStartDepth,
+                                                object.FogEndDepth);
+  }
+  object.lightManager.UpdateShaderVariables(context.camera.Get(), fog);
+  object.UpdateShader(fog);
+}
+
 }  // namespace
 
 void Sun::Execute(PassEvent, PipelineContext& context) {
@@ -52,14 +63,9 @@ void VolumLight::Execute(PassEvent, PipelineContext& context) {
   // Without an image to lay the light over there is nothing to do.
   RenderTarget& target = RenderTarget::Instance();
   if (!target.HasIntermediate()) return;
-  Material& fog = *object.materialFog;
-  if (object.fogProfile) {
-    object.fogProfile->UpdateMaterialProperties(fog, context.camera.Get(), true, object.FogColor, object.FogStartDepth,
-                                                object.FogEndDepth);
-  }
-  object.lightManager.UpdateShaderVariables(context.camera.Get(), fog);
-  object.UpdateShader(fog);
+  UpdateFogMaterial(object, context);
 
+  Material& fog = *object.materialFog;
   const RtDimensionSize size = FindRtSize(context);
   const TargetDescription hdr = RenderTextures::GetHDRColorRtDescriptor(context, size, false);
   const TargetDescription plain = RenderTextures::GetColorRtDescriptor(context, size, false);

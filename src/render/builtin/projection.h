@@ -7,9 +7,8 @@
 namespace tavrine {
 
 /// Draws a projector's material onto the renderers in its frustum that have a "ShadowProjection" pass. The material
-/// gets
-/// "_ProjectionMatrix", which takes a world position to texture coordinates in xy / w, and in z to a depth that is 0 at
-/// the near plane and 1 at the far one. Its owner registers it.
+/// gets "_ProjectionMatrix", which takes a world position to texture coordinates in xy / w, and in z to a depth that is
+/// 0 at the near plane and 1 at the far one. Its owner registers it.
 class Projection : public IFeature {
  public:
   void SetProjector(Ref<Projector> value);

@@ -110,13 +110,7 @@ Routine CameraShake::ShakeRoutine(Ref<Camera> camera, Parameters p, Vector3 seed
   int cycles = p.numberOfShakes;
   float distance = p.distance, strength = 1, startTime = Time::GetTime();
   const float scale = p.multiplyByTimeScale ? Time::timeScale : 1, pixelScale = scale * pixelWidth * p.guiShakeModifier;
-  const Transform& transform = *camera->GetTransform();
-  const auto state = std::make_shared<ShakeState>();
-  state->startPosition = transform.GetPosition();
-  state->startRotation = state->shakeRotation = transform.GetRotation();
-  state->guiStartPosition = state->guiShakePosition = {shakeRect_.x, shakeRect_.y};
-  state->shakePosition = state->startPosition;
-  states_[camera].push_back(state);
+  const std::shared_ptr<ShakeState> state = AddState(camera);
 
   while (cycles > 0 && (IsZero(p.rotationAmount) || strength > kMinRotationValue) &&
          (IsZero(p.shakeAmount) || p.distance == 0 || distance > kMinShakeValue)) {
@@ -132,15 +126,7 @@ Routine CameraShake::ShakeRoutine(Ref<Camera> camera, Parameters p, Vector3 seed
     state->guiShakePosition =
         -Vector2(sine * m1 * p.shakeAmount.x, cosine * m2 * p.shakeAmount.y) * distance * pixelScale;
 
-    const StateList& list = states_[camera];
-    const Vector3 offset = GetGeometricAvg(list);
-    const Quaternion rotation = GetAvgRotation(list);
-    SetView(*camera, offset, rotation);
-    Vector2 gui{0};
-    for (const auto& each : list) gui += each->guiShakePosition;
-    gui /= static_cast<float>(list.size());
-    shakeRect_.x = gui.x;
-    shakeRect_.y = gui.y;
+    const auto [offset, rotation] = ShowMeanShake(camera);
 
     if (theta > kTwoPi) {
       startTime = Time::GetTime();
@@ -155,6 +141,30 @@ Routine CameraShake::ShakeRoutine(Ref<Camera> camera, Parameters p, Vector3 seed
   }
   EndShake(camera, state);
   callback();
+}
+
+std::shared_ptr<CameraShake::ShakeState> CameraShake::AddState(const Ref<Camera>& camera) {
+  const Transform& transform = *camera->GetTransform();
+  const auto state = std::make_shared<ShakeState>();
+  state->startPosition = transform.GetPosition();
+  state->startRotation = state->shakeRotation = transform.GetRotation();
+  state->guiStartPosition = state->guiShakePosition = {shakeRect_.x, shakeRect_.y};
+  state->shakePosition = state->startPosition;
+  states_[camera].push_back(state);
+  return state;
+}
+
+std::pair<Vector3, Quaternion> CameraShake::ShowMeanShake(const Ref<Camera>& camera) {
+  const StateList& list = states_[camera];
+  const Vector3 offset = GetGeometricAvg(list);
+  const Quaternion rotation = GetAvgRotation(list);
+  SetView(*camera, offset, rotation);
+  Vector2 gui{0};
+  for (const auto& each : list) gui += each->guiShakePosition;
+  gui /= static_cast<float>(list.size());
+  shakeRect_.x = gui.x;
+  shakeRect_.y = gui.y;
+  return {offset, rotation};
 }
 
 void CameraShake::EndShake(const Ref<Camera>& camera, const std::shared_ptr<ShakeState>& state) {

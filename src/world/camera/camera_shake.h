@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/gfx/components/camera.h"
@@ -73,6 +74,11 @@ class CameraShake : public Behaviour {
   void StartShake(const Parameters& parameters, Action callback);
   Routine ShakeRoutine(Ref<Camera> camera, Parameters parameters, Vector3 seed, Action callback);
   Routine ResetRoutine(float time);
+  /// A new shake of the camera, starting where the camera and the shake rectangle are now.
+  std::shared_ptr<ShakeState> AddState(const Ref<Camera>& camera);
+  /// Puts the mean of the camera's live shakes into its view and the shake rectangle; gives the view's offset and
+  /// rotation.
+  std::pair<Vector3, Quaternion> ShowMeanShake(const Ref<Camera>& camera);
   void EndShake(const Ref<Camera>& camera, const std::shared_ptr<ShakeState>& state);
   void ResetState(const Ref<Camera>& camera);
   void CheckShakeRect();

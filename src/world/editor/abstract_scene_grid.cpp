@@ -60,15 +60,17 @@ void AbstractSceneGrid::EnsureRoot() {
   gridRoot_->SetLocalScale(Vector3(1));
 }
 
-void AbstractSceneGrid::ResizeData(int newRow, int newColumn) {
+void AbstractSceneGrid::ResizeData(int newRow, int newColumn, int rowsBefore, int columnsBefore) {
   const std::vector<SceneCell>& old = GetCells();
-  const bool hasOld = !old.empty();
   std::vector<SceneCell> cells;
   cells.reserve(static_cast<size_t>(newRow) * static_cast<size_t>(newColumn));
   for (int i = 0; i < newRow; ++i) {
     for (int j = 0; j < newColumn; ++j) {
-      const bool kept = hasOld && i < row && j < column;
-      cells.push_back(kept ? old[static_cast<size_t>(j + column * i)] : CreateCell());
+      const int oldRow = i - rowsBefore, oldColumn = j - columnsBefore;
+      // Stored cells may be fewer than the stored size says.
+      const size_t index = static_cast<size_t>(oldColumn) + static_cast<size_t>(oldRow) * static_cast<size_t>(column);
+      const bool kept = IsInside(oldRow, oldColumn) && index < old.size();
+      cells.push_back(kept ? old[index] : CreateCell());
     }
   }
   SetCells(std::move(cells));
@@ -78,15 +80,7 @@ void AbstractSceneGrid::ResizeData(int newRow, int newColumn) {
 
 void AbstractSceneGrid::Resize(int newRow, int newColumn) {
   if (newRow < 0 || newColumn < 0) return Log::Error(Format("A grid cannot have {0} x {1} cells", newRow, newColumn));
-  if (!GetCells().empty()) {
-    ResizeData(newRow, newColumn);
-  } else if (newRow > 0 && newColumn > 0) {
-    ResizeData(newRow, newColumn);
-  } else {
-    SetCells({});
-    row = newRow;
-    column = newColumn;
-  }
+  ResizeData(newRow, newColumn);
   UpdateMesh();
 }
 
@@ -104,19 +98,7 @@ void AbstractSceneGrid::Resize(int offsetX, int offsetY, int offsetR, int offset
                                 Vector3(-cellSize.x * offsetX, 0, -cellSize.y * offsetY));
     for (const Ref<Transform>& child : children) child->SetParent(GetTransform(), true);
   }
-  const std::vector<SceneCell>& old = GetCells();
-  std::vector<SceneCell> cells;
-  cells.reserve(static_cast<size_t>(newRow) * static_cast<size_t>(newColumn));
-  for (int i = 0; i < newRow; ++i) {
-    for (int j = 0; j < newColumn; ++j) {
-      const int oldRow = i - offsetX, oldColumn = j - offsetY;
-      const bool kept = IsInside(oldRow, oldColumn) && !old.empty();
-      cells.push_back(kept ? old[static_cast<size_t>(oldColumn + oldRow * column)] : CreateCell());
-    }
-  }
-  SetCells(std::move(cells));
-  row = newRow;
-  column = newColumn;
+  ResizeData(newRow, newColumn, offsetX, offsetY);
   UpdateMesh();
 }
 

@@ -97,7 +97,8 @@ class AbstractSceneGrid : public Behaviour {
     int firstRow, rowCount, firstColumn, columnCount;
   };
 
-  void ResizeData(int newRow, int newColumn);
+  /// Old cell (r, c) becomes new cell (r + rowsBefore, c + columnsBefore) where that fits; `CreateCell` fills the rest.
+  void ResizeData(int newRow, int newColumn, int rowsBefore = 0, int columnsBefore = 0);
   void EnsureRoot();
   void DestroySegments();
   int SegmentColumns() const;
