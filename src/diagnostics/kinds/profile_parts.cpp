@@ -1,6 +1,7 @@
 #include "diagnostics/kinds/profile_parts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "core/srp_time.h"
@@ -17,7 +18,8 @@ void ProfileStopwatch::Start() {
 
 int64_t ProfileStopwatch::GetElapsedTicks() const {
   if (!isRunning_) return 0;
-  return static_cast<int64_t>((Clock::GetSeconds() - startSeconds_) * static_cast<double>(kFrequency));
+  // Rounded, not cut: the difference of two clock readings in seconds can fall a hair short of a whole tick.
+  return std::llround((Clock::GetSeconds() - startSeconds_) * static_cast<double>(kFrequency));
 }
 
 namespace {
