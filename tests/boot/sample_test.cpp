@@ -47,6 +47,7 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
       {"", "Maren is here"},
       {"mousemove 520 25 click 1", "The quality is Low"},
       {"mousemove 500 235 click 1", "Ada has walked to 3, -5"},
+      {"mousemove 613 325 click 1", "The bag is open"},
       {"mousemove 612 25 click 1", "Wanderer is in the meadow"},
       {"mousemove 200 235 click 1", "Wanderer has walked to"}};
   for (const auto& [input, line] : steps) {

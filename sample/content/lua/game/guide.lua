@@ -1,29 +1,37 @@
 -- The first visit's guide: the HUD darkens but for a hole that shrinks onto the bag button, until the bag is opened or
 -- a few seconds have passed. Clicks go through it, so that the player may also walk on first. It shows again on the
 -- next visit until the bag has been opened once.
-local Kit = require("kit")
-
 local SEEN = "hud.guide.bag"
 local SHOW_SECONDS = 6
 
 local Guide = {}
+local shown -- the guide's object while it may be showing
+
+local function Hide()
+  if Engine.Object.Exists(shown) then shown:SetActive(false) end
+  shown = nil
+end
 
 function Guide.Show(view)
   if WebGLLocalPrefs.GetInt(SEEN, 0) == 1 then return end
-  local guide = view.transform:Find("Guide").sceneObject
-  guide:SetActive(true)
-  local mask = guide:GetComponent(GuideMask)
+  shown = view.transform:Find("Guide").sceneObject
+  shown:SetActive(true)
+  local mask = shown:GetComponent(GuideMask)
   mask.cam = view:GetComponent(Engine.Canvas).worldCamera
   mask:DoChangeEffect()
   Engine.Routine.Start(function()
     Engine.Routine.WaitSeconds(SHOW_SECONDS)
-    if Engine.Object.Exists(guide) then guide:SetActive(false) end
+    Hide()
   end)
-  Kit.OnClick(view, "Safe/Bag", function()
-    guide:SetActive(false)
-    WebGLLocalPrefs.SetInt(SEEN, 1)
-    WebGLLocalPrefs.Save()
-  end)
+end
+
+-- The bag has been opened: the guide has done its work for good. A button keeps only one click listener, so the bag's
+-- own calls this.
+function Guide.BagOpened()
+  Hide()
+  if WebGLLocalPrefs.GetInt(SEEN, 0) == 1 then return end
+  WebGLLocalPrefs.SetInt(SEEN, 1)
+  WebGLLocalPrefs.Save()
 end
 
 return Guide

@@ -28,7 +28,10 @@ function Hud.Open(name)
     end)
   end
   Kit.OnClick(view, "Safe/Restart", function() GameRoot.Instance:Restart() end)
-  Kit.OnClick(view, "Safe/Bag", function() Engine.Routine.Start(Bag.Open) end)
+  Kit.OnClick(view, "Safe/Bag", function()
+    Guide.BagOpened()
+    Engine.Routine.Start(Bag.Open)
+  end)
   Guide.Show(view)
 
   -- The chat line: a clickable name and a link, each a button span with its own index.
