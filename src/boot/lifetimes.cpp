@@ -78,6 +78,7 @@
 #include "render/features.h"
 #include "render/instancing/gpu_instances.h"
 #include "render/render_textures.h"
+#include "render/settings/named_shaders.h"
 #include "ui/emoji/emoji_texts.h"
 #include "ui/fonts/font_attachs.h"
 #include "ui/lists/node_template_list.h"
@@ -382,6 +383,9 @@ constexpr Lifetime kAll[] = {
      .stop = [] { GPUInstances::Instance().Dispose(); },
      .exit = [] { GPUInstances::Instance().Clear(); }},
     EngineModule<WebGLBoundsCullings>("WebGLBoundsCullings", [] { WebGLBoundsCullings::Instance().Clear(); }),
+    // What it loads is packaged, and a restart unloads only downloaded bundles: the shaders that code finds by name
+    // stay for the process, and the start after a restart finds the list already loaded.
+    {.name = "NamedShaders", .start = &NamedShaders::Load, .outlivesRestart = true},
 
     // audio
     {.name = "WebGLWXAudio",
@@ -496,8 +500,8 @@ constexpr Lifetime kAll[] = {
 
 /// The start step, after the waking step.
 constexpr std::string_view kStartOrder[] = {
-    "SystemInfos", "Scheduler", "UIDefaults", "WebGLLocalPrefs", "WebGLChannelAgent", "WebGLDevice", "GameRoot",
-    "HostFlags", "UIStartup", "WebGLMemory", "WebGLSharedBuffers", "WebGLLzmaBundles", "WebGLBundleCache",
+    "SystemInfos", "Scheduler", "UIDefaults", "NamedShaders", "WebGLLocalPrefs", "WebGLChannelAgent", "WebGLDevice",
+    "GameRoot", "HostFlags", "UIStartup", "WebGLMemory", "WebGLSharedBuffers", "WebGLLzmaBundles", "WebGLBundleCache",
     // The asset layer.
     "AssetLoadPools", "AnimationClipPools", "AttachPointPools", "SkeletonDataAssetPools", "TexturePools",
     "SpriteAtlasPools", "SpritePools", "MaterialPools", "MeshPools", "BakeMeshPools", "SceneMeshPools", "TemplatePools",

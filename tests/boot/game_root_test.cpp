@@ -11,6 +11,7 @@
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
 #include "engine/gfx/device/graphics_device.h"
+#include "engine/gfx/shading/shader.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 #include "host/webgl_plat_setting.h"
@@ -427,6 +428,19 @@ TEST_F(SoftRestart, EndsThePoolsInstancesThatHaveNoParent) {
   GameRoot::Instance->Restart();
   ASSERT_EQ(AwaitBoot(), std::nullopt);
   EXPECT_FALSE(made) << "nothing in the new life could release it";
+}
+
+TEST_F(SoftRestart, KeepsTheShadersThatTheCodeFindsByName) {
+  const auto expectFound = [] {
+    for (const char* name : {"UI/Effect", "UI/SpriteMesh", "Game/PostEffect/GaussianBlur"}) {
+      EXPECT_TRUE(Shader::Find(name)) << name;
+    }
+  };
+  Boot();
+  expectFound();
+  GameRoot::Instance->Restart();
+  ASSERT_EQ(AwaitBoot(), std::nullopt);
+  expectFound();
 }
 
 TEST_F(SoftRestart, FiftyTimesWithWorkInFlightLeavesMemoryFlat) {

@@ -1,5 +1,6 @@
 #include "engine/assets/resources.h"
 #include "support/client/canvas_test.h"
+#include "support/client/client_test.h"
 #include "ui/effects/ui_material_effects.h"
 
 namespace tavrine {
@@ -121,6 +122,22 @@ TEST_F(MaterialEffectsTest, AGreyImageDrawsGrey) {
   Render();
   EXPECT_THAT(Pixel(16, 16), IsColor({0.299f, 0.299f, 0.299f}));
   EXPECT_THAT(Pixel(48, 16), IsColor({1, 0, 0}));
+}
+
+using MaterialEffectsInTheClient = ClientTest;
+
+TEST_F(MaterialEffectsInTheClient, AGreyImageDrawsGreyWithThePackagedShader) {
+  Boot();
+  FindLoadingPart("Background")->GetComponentInParent<Canvas>(true)->GetSceneObject()->SetActive(false);
+  AddCamera();
+  const Ref<Canvas> canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+  for (const float left : {0, 32}) AddAt<Image>(canvas, {left, 0, 32, 32})->SetColor({1, 0, 0, 1});
+  SceneObject::Find("Canvas/Image")->AddComponent<UIGrayscale>()->SetGrayScale(255);
+  RunFrames();
+  Render();
+  EXPECT_THAT(Pixel(16, 16), IsColor({0.299f, 0.299f, 0.299f}));
+  EXPECT_THAT(Pixel(48, 16), IsColor({1, 0, 0}));
+  EXPECT_THAT(TakeErrors(), testing::IsEmpty());
 }
 
 TEST_F(MaterialEffectsTest, TheMeshEffectsWriteTheSecondCoordinate) {

@@ -1,6 +1,8 @@
 #include "widgets/images/image_sources.h"
 
+#include "engine/assets/resources.h"
 #include "engine/gfx/resources/bitmap.h"
+#include "engine/gfx/shading/shader.h"
 #include "support/engine/gpu_test.h"
 #include "support/engine/http_server.h"
 #include "support/engine/lua_fixture.h"
@@ -131,6 +133,22 @@ TEST_F(ImageSourcesTest, AMeshSpriteBuildsAMeshOfItsSpriteAndFreesTheOneBefore) 
   RunFrames();
   EXPECT_FALSE(first);
   EXPECT_EQ(object->GetComponent<MeshRenderer>()->GetSharedMaterials().at(0), MeshSprite::GetMaterial());
+}
+
+using MeshSpriteTest = GpuTest;
+
+TEST_F(MeshSpriteTest, DrawsItsSpriteWithThePackagedShader) {
+  Resources::Load<Shader>("ui_sprite_mesh.shader");
+  AddCamera();
+  const auto object = SceneObject::Create("Banner");
+  object->AddComponent<MeshFilter>();
+  object->AddComponent<MeshRenderer>();
+  Bitmap pixels{2, 2};
+  pixels.pixels.assign(4, Color32(Color(1, 0.5f, 0, 1)));
+  object->AddComponent<MeshSprite>()->SetSprite(Sprite::Create(Texture2D::FromBitmap(pixels), {0, 0, 2, 2}, {}, 2));
+  Render();
+  EXPECT_THAT(Pixel(48, 48), IsColor({1, 0.5f, 0}));
+  EXPECT_THAT(Pixel(16, 48), IsColor(kBlack)) << "left of the sprite";
 }
 
 class ScreenCaptureTest : public GpuTest {};
