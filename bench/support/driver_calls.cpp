@@ -76,46 +76,92 @@ struct Timed<Result (*)(Arguments...), slot, kind> {
 };
 
 // Every entry point that the engine calls. One it calls that is missing here counts as the engine's own time.
-#define TAVRINE_DRIVER_ENTRY_POINTS(X)                                                                                 \
-  X(glActiveTexture, kState)                                                                                           \
-  X(glBindBuffer, kState)                                                                                              \
-  X(glBindBufferBase, kState) X(glBindBufferRange, kState) X(glBindFramebuffer, kState) X(glBindImageTexture, kState)  \
-      X(glBindSampler, kState) X(glBindTexture, kState) X(glBindVertexArray, kState) X(glBlendEquation, kState)        \
-          X(glBlendFuncSeparate, kState) X(glColorMask, kState) X(glCullFace, kState) X(glDepthFunc, kState) X(        \
-              glDepthMask, kState) X(glDisable, kState) X(glDisableVertexAttribArray, kState) X(glEnable, kState)      \
-              X(glEnableVertexAttribArray, kState) X(glFrontFace, kState) X(glPolygonOffset, kState) X(                \
-                  glScissor, kState) X(glStencilFunc, kState) X(glStencilMask, kState) X(glStencilOp, kState)          \
-                  X(glUseProgram, kState) X(glViewport, kState) X(glPixelStorei, kState) X(glClearColor, kState) X(    \
-                      glClearDepthf, kState) X(glVertexAttribPointer, kState) X(glVertexAttrib4f, kState)              \
-                      X(glUniform1fv, kUniform) X(glUniform1i, kUniform) X(glUniform2fv, kUniform)                     \
-                          X(glUniform3fv, kUniform) X(glUniform4fv, kUniform) X(glUniformMatrix4fv, kUniform) X(       \
-                              glUniformBlockBinding, kUniform) X(glAttachShader, kOther)                               \
-                              X(glBlitFramebuffer, kOther) X(glBufferData, kOther) X(glBufferSubData, kOther)          \
-                                  X(glClear, kOther) X(glCompileShader, kOther) X(glCompressedTexImage2D, kOther) X(   \
-                                      glCreateProgram, kOther) X(glCreateShader, kOther)                               \
-                                      X(glDeleteBuffers, kOther) X(glDeleteFramebuffers, kOther) X(                    \
-                                          glDeleteProgram, kOther) X(glDeleteShader,                                   \
-                                                                     kOther) X(glDeleteTextures,                       \
-                                                                               kOther) X(glDeleteVertexArrays, kOther) \
-                                          X(glDispatchCompute, kOther) X(glDrawElements, kOther) X(                    \
-                                              glDrawElementsInstanced, kOther) X(glFinish, kOther)                     \
-                                              X(glFramebufferTexture2D, kOther) X(glGenBuffers, kOther) X(             \
-                                                  glGenFramebuffers, kOther) X(glGenSamplers, kOther)                  \
-                                                  X(glGenTextures, kOther) X(glGenVertexArrays, kOther) X(             \
-                                                      glGenerateMipmap,                                                \
-                                                      kOther) X(glGetActiveUniform, kOther)                            \
-                                                      X(glGetActiveUniformBlockName, kOther) X(glGetFloatv, kOther) X( \
-                                                          glGetIntegerv, kOther) X(glGetProgramiv, kOther)             \
-                                                          X(glGetShaderiv, kOther) X(                                  \
-                                                              glGetString, kOther) X(glGetUniformLocation, kOther)     \
-                                                              X(glGetUniformiv, kOther) X(glLinkProgram, kOther)       \
-                                                                  X(glMemoryBarrier, kOther) X(glReadPixels, kOther)   \
-                                                                      X(glSamplerParameterf, kOther)                   \
-                                                                          X(glSamplerParameteri, kOther)               \
-                                                                              X(glShaderSource, kOther)                \
-                                                                                  X(glTexImage2D, kOther)              \
-                                                                                      X(glTexParameteri, kOther)       \
-                                                                                          X(glTexStorage2D, kOther)
+// clang-format off
+#define TAVRINE_DRIVER_ENTRY_POINTS(X)   \
+  X(glActiveTexture, kState)             \
+  X(glBindBuffer, kState)                \
+  X(glBindBufferBase, kState)            \
+  X(glBindBufferRange, kState)           \
+  X(glBindFramebuffer, kState)           \
+  X(glBindImageTexture, kState)          \
+  X(glBindSampler, kState)               \
+  X(glBindTexture, kState)               \
+  X(glBindVertexArray, kState)           \
+  X(glBlendEquation, kState)             \
+  X(glBlendFuncSeparate, kState)         \
+  X(glColorMask, kState)                 \
+  X(glCullFace, kState)                  \
+  X(glDepthFunc, kState)                 \
+  X(glDepthMask, kState)                 \
+  X(glDisable, kState)                   \
+  X(glDisableVertexAttribArray, kState)  \
+  X(glEnable, kState)                    \
+  X(glEnableVertexAttribArray, kState)   \
+  X(glFrontFace, kState)                 \
+  X(glPolygonOffset, kState)             \
+  X(glScissor, kState)                   \
+  X(glStencilFunc, kState)               \
+  X(glStencilMask, kState)               \
+  X(glStencilOp, kState)                 \
+  X(glUseProgram, kState)                \
+  X(glViewport, kState)                  \
+  X(glPixelStorei, kState)               \
+  X(glClearColor, kState)                \
+  X(glClearDepthf, kState)               \
+  X(glVertexAttribPointer, kState)       \
+  X(glVertexAttrib4f, kState)            \
+  X(glUniform1fv, kUniform)              \
+  X(glUniform1i, kUniform)               \
+  X(glUniform2fv, kUniform)              \
+  X(glUniform3fv, kUniform)              \
+  X(glUniform4fv, kUniform)              \
+  X(glUniformMatrix4fv, kUniform)        \
+  X(glUniformBlockBinding, kUniform)     \
+  X(glAttachShader, kOther)              \
+  X(glBlitFramebuffer, kOther)           \
+  X(glBufferData, kOther)                \
+  X(glBufferSubData, kOther)             \
+  X(glClear, kOther)                     \
+  X(glCompileShader, kOther)             \
+  X(glCompressedTexImage2D, kOther)      \
+  X(glCreateProgram, kOther)             \
+  X(glCreateShader, kOther)              \
+  X(glDeleteBuffers, kOther)             \
+  X(glDeleteFramebuffers, kOther)        \
+  X(glDeleteProgram, kOther)             \
+  X(glDeleteShader, kOther)              \
+  X(glDeleteTextures, kOther)            \
+  X(glDeleteVertexArrays, kOther)        \
+  X(glDispatchCompute, kOther)           \
+  X(glDrawElements, kOther)              \
+  X(glDrawElementsInstanced, kOther)     \
+  X(glFinish, kOther)                    \
+  X(glFramebufferTexture2D, kOther)      \
+  X(glGenBuffers, kOther)                \
+  X(glGenFramebuffers, kOther)           \
+  X(glGenSamplers, kOther)               \
+  X(glGenTextures, kOther)               \
+  X(glGenVertexArrays, kOther)           \
+  X(glGenerateMipmap, kOther)            \
+  X(glGetActiveUniform, kOther)          \
+  X(glGetActiveUniformBlockName, kOther) \
+  X(glGetFloatv, kOther)                 \
+  X(glGetIntegerv, kOther)               \
+  X(glGetProgramiv, kOther)              \
+  X(glGetShaderiv, kOther)               \
+  X(glGetString, kOther)                 \
+  X(glGetUniformLocation, kOther)        \
+  X(glGetUniformiv, kOther)              \
+  X(glLinkProgram, kOther)               \
+  X(glMemoryBarrier, kOther)             \
+  X(glReadPixels, kOther)                \
+  X(glSamplerParameterf, kOther)         \
+  X(glSamplerParameteri, kOther)         \
+  X(glShaderSource, kOther)              \
+  X(glTexImage2D, kOther)                \
+  X(glTexParameteri, kOther)             \
+  X(glTexStorage2D, kOther)
+// clang-format on
 
 // The header names each entry point as a macro for its pointer.
 #define TAVRINE_TIMED(name, kind) Timed<decltype(name), &name, Kind::kind>
