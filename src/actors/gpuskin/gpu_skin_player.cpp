@@ -219,6 +219,7 @@ void ActorGPUSkinPlayer::OnEnable() {
   if (isInit_ || !animController) return;
   isInit_ = true;
   animController->IncRef();
+  hadPointController_ = static_cast<bool>(attachPointController);
   if (attachPointController) attachPointController->IncRef();
   for (int layer = 0; layer < std::ssize(animController->layerControllers); ++layer) {
     layerControllers_.push_back(
@@ -241,17 +242,24 @@ void ActorGPUSkinPlayer::OnDisable() {
   if (animator && runtimeController_) animator->SetController(std::exchange(runtimeController_, nullptr));
 }
 
+bool ActorGPUSkinPlayer::AreControllersAlive() const {
+  return animController && (!hadPointController_ || attachPointController);
+}
+
 void ActorGPUSkinPlayer::PlayState(int stateNameHash) {
+  if (!AreControllersAlive()) return;
   for (const auto& layer : layerControllers_) {
     if (layer->PlayState(stateNameHash)) return;
   }
 }
 
 void ActorGPUSkinPlayer::PlayState(int stateNameHash, int layer) {
+  if (!AreControllersAlive()) return;
   if (layer >= 0 && layer < std::ssize(layerControllers_)) layerControllers_[layer]->PlayState(stateNameHash);
 }
 
 bool ActorGPUSkinPlayer::PreLoadState(std::string_view stateName) {
+  if (!AreControllersAlive()) return false;
   for (const auto& layer : layerControllers_) {
     if (layer->PreLoadState(stateName)) return true;
   }
@@ -259,6 +267,7 @@ bool ActorGPUSkinPlayer::PreLoadState(std::string_view stateName) {
 }
 
 bool ActorGPUSkinPlayer::PreLoadState(int stateNameHash) {
+  if (!AreControllersAlive()) return false;
   for (const auto& layer : layerControllers_) {
     if (layer->PreLoadState(stateNameHash)) return true;
   }
@@ -266,6 +275,7 @@ bool ActorGPUSkinPlayer::PreLoadState(int stateNameHash) {
 }
 
 float ActorGPUSkinPlayer::GetAnimLength(std::string_view stateName) const {
+  if (!AreControllersAlive()) return 1;
   for (const auto& layer : layerControllers_) {
     if (const AnimClipData* data = layer->GetAnimClip(stateName)) return data->ConsistentAnimLength();
   }
@@ -273,12 +283,13 @@ float ActorGPUSkinPlayer::GetAnimLength(std::string_view stateName) const {
 }
 
 float ActorGPUSkinPlayer::GetAnimLength(std::string_view stateName, int layer) const {
-  if (layer < 0 || layer >= std::ssize(layerControllers_)) return 1;
+  if (!AreControllersAlive() || layer < 0 || layer >= std::ssize(layerControllers_)) return 1;
   const AnimClipData* data = layerControllers_[layer]->GetAnimClip(stateName);
   return data ? data->ConsistentAnimLength() : 1;
 }
 
 float ActorGPUSkinPlayer::GetAnimLength(int nameHash) const {
+  if (!AreControllersAlive()) return 1;
   for (const auto& layer : layerControllers_) {
     if (const AnimClipData* data = layer->GetAnimClip(nameHash)) return data->ConsistentAnimLength();
   }
@@ -286,7 +297,7 @@ float ActorGPUSkinPlayer::GetAnimLength(int nameHash) const {
 }
 
 float ActorGPUSkinPlayer::GetAnimLength(int nameHash, int layer) const {
-  if (layer < 0 || layer >= std::ssize(layerControllers_)) return 1;
+  if (!AreControllersAlive() || layer < 0 || layer >= std::ssize(layerControllers_)) return 1;
   const AnimClipData* data = layerControllers_[layer]->GetAnimClip(nameHash);
   return data ? data->ConsistentAnimLength() : 1;
 }
@@ -310,6 +321,11 @@ GPUSkinLayerController* ActorGPUSkinPlayer::TopLayer() const {
 
 // The renderers show one layer: the highest that has something to draw.
 void ActorGPUSkinPlayer::OnLateFrame() {
+  // The layers point into the controllers' data, which goes with them when their bundle is unloaded first.
+  if (!AreControllersAlive()) {
+    layerControllers_.clear();
+    return;
+  }
   const float now = GPUSkinUtil::Time();
   for (const auto& layer : layerControllers_) layer->Advance(now);
   if (const GPUSkinLayerController* shown = TopLayer()) {

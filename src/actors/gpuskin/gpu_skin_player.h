@@ -128,12 +128,15 @@ class ActorGPUSkinPlayer : public Behaviour {
 
  private:
   GPUSkinLayerController* TopLayer() const;
+  /// False once a controller the layers were made from has been destroyed: its data is gone with it.
+  bool AreControllersAlive() const;
   static void Draw(GPUSkinRenderers& renderers, const GPUSkinMaterialData& m);
   void UpdateAttachPoints();
 
   bool isInit_ = false;
   std::vector<Ref<GPUSkinRenderers>> gpuSkinRenderers_;
   std::vector<std::unique_ptr<GPUSkinLayerController>> layerControllers_;
+  bool hadPointController_ = false;
   /// The animator's own controller, given back when the player stops.
   Ref<AnimatorController> runtimeController_;
 };
