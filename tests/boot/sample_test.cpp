@@ -47,7 +47,8 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
       {"", "Maren is here"},
       {"mousemove 520 25 click 1", "The quality is Low"},
       {"mousemove 500 235 click 1", "Ada has walked to 3, -5"},
-      {"mousemove 85 290 mousedown 1 mousemove 85 270 sleep 0.2 mousemove 85 250 sleep 1 mouseup 1", "Ada has walked to"},
+      {"mousemove 85 290 mousedown 1 mousemove 85 270 sleep 0.2 mousemove 85 250 sleep 1 mouseup 1",
+       "Ada has walked to"},
       {"mousemove 613 325 click 1", "The bag is open"},
       {"mousemove 612 25 click 1", "Wanderer is in the meadow"},
       {"mousemove 200 235 click 1", "Wanderer has walked to"}};

@@ -178,6 +178,20 @@ TEST_F(EmojiTextTest, AClickOnAnyLineOfASpanCallsItsCallbackOnce) {
   EXPECT_EQ(heard.size(), 2u);
 }
 
+// The preferred size is kept between asks, so it must follow each change of the text and of its settings.
+TEST_F(EmojiTextTest, ThePreferredSizeFollowsTheTextAndItsSize) {
+  const auto text = AddEmojiText("WW", 400);
+  const float narrow = text->GetPreferredWidth(), low = text->GetPreferredHeight();
+  ASSERT_GT(narrow, 0);
+  EXPECT_EQ(text->GetPreferredWidth(), narrow);
+  text->SetText("WWWW");
+  const float wide = text->GetPreferredWidth();
+  EXPECT_GT(wide, narrow * 1.5f);
+  text->SetFontData({.m_Font = font, .m_FontSize = 40});
+  EXPECT_GT(text->GetPreferredWidth(), wide * 1.5f);
+  EXPECT_GT(text->GetPreferredHeight(), low * 1.5f);
+}
+
 TEST_F(EmojiTextTest, AnUnderlineSitsUnderItsSpanAndEmojiTakeTheirAtlasCell) {
   const auto text = AddEmojiText("a<line>bc</line>[smile]", 200);
   const Mesh& mesh = *text->GetWorkerMesh();
