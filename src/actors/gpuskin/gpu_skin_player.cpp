@@ -242,63 +242,63 @@ void ActorGPUSkinPlayer::OnDisable() {
   if (animator && runtimeController_) animator->SetController(std::exchange(runtimeController_, nullptr));
 }
 
-bool ActorGPUSkinPlayer::AreControllersAlive() const {
-  return animController && (!hadPointController_ || attachPointController);
+const std::vector<std::unique_ptr<GPUSkinLayerController>>& ActorGPUSkinPlayer::GetLayers() const {
+  static const std::vector<std::unique_ptr<GPUSkinLayerController>> kNone;
+  // The layers point into the controllers' data, which goes with them when their bundle is unloaded first.
+  const bool alive = animController && (!hadPointController_ || attachPointController);
+  return alive ? layerControllers_ : kNone;
 }
 
 void ActorGPUSkinPlayer::PlayState(int stateNameHash) {
-  if (!AreControllersAlive()) return;
-  for (const auto& layer : layerControllers_) {
+  for (const auto& layer : GetLayers()) {
     if (layer->PlayState(stateNameHash)) return;
   }
 }
 
 void ActorGPUSkinPlayer::PlayState(int stateNameHash, int layer) {
-  if (!AreControllersAlive()) return;
-  if (layer >= 0 && layer < std::ssize(layerControllers_)) layerControllers_[layer]->PlayState(stateNameHash);
+  const auto& layers = GetLayers();
+  if (layer >= 0 && layer < std::ssize(layers)) layers[layer]->PlayState(stateNameHash);
 }
 
 bool ActorGPUSkinPlayer::PreLoadState(std::string_view stateName) {
-  if (!AreControllersAlive()) return false;
-  for (const auto& layer : layerControllers_) {
+  for (const auto& layer : GetLayers()) {
     if (layer->PreLoadState(stateName)) return true;
   }
   return false;
 }
 
 bool ActorGPUSkinPlayer::PreLoadState(int stateNameHash) {
-  if (!AreControllersAlive()) return false;
-  for (const auto& layer : layerControllers_) {
+  for (const auto& layer : GetLayers()) {
     if (layer->PreLoadState(stateNameHash)) return true;
   }
   return false;
 }
 
 float ActorGPUSkinPlayer::GetAnimLength(std::string_view stateName) const {
-  if (!AreControllersAlive()) return 1;
-  for (const auto& layer : layerControllers_) {
+  for (const auto& layer : GetLayers()) {
     if (const AnimClipData* data = layer->GetAnimClip(stateName)) return data->ConsistentAnimLength();
   }
   return 1;
 }
 
 float ActorGPUSkinPlayer::GetAnimLength(std::string_view stateName, int layer) const {
-  if (!AreControllersAlive() || layer < 0 || layer >= std::ssize(layerControllers_)) return 1;
-  const AnimClipData* data = layerControllers_[layer]->GetAnimClip(stateName);
+  const auto& layers = GetLayers();
+  if (layer < 0 || layer >= std::ssize(layers)) return 1;
+  const AnimClipData* data = layers[layer]->GetAnimClip(stateName);
   return data ? data->ConsistentAnimLength() : 1;
 }
 
 float ActorGPUSkinPlayer::GetAnimLength(int nameHash) const {
-  if (!AreControllersAlive()) return 1;
-  for (const auto& layer : layerControllers_) {
+  for (const auto& layer : GetLayers()) {
     if (const AnimClipData* data = layer->GetAnimClip(nameHash)) return data->ConsistentAnimLength();
   }
   return 1;
 }
 
 float ActorGPUSkinPlayer::GetAnimLength(int nameHash, int layer) const {
-  if (!AreControllersAlive() || layer < 0 || layer >= std::ssize(layerControllers_)) return 1;
-  const AnimClipData* data = layerControllers_[layer]->GetAnimClip(nameHash);
+  const auto& layers = GetLayers();
+  if (layer < 0 || layer >= std::ssize(layers)) return 1;
+  const AnimClipData* data = layers[layer]->GetAnimClip(nameHash);
   return data ? data->ConsistentAnimLength() : 1;
 }
 
@@ -313,7 +313,8 @@ void ActorGPUSkinPlayer::RemoveRenderers(const Ref<GPUSkinRenderers>& renderers)
 }
 
 GPUSkinLayerController* ActorGPUSkinPlayer::TopLayer() const {
-  for (auto layer = layerControllers_.rbegin(); layer != layerControllers_.rend(); ++layer) {
+  const auto& layers = GetLayers();
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
     if ((*layer)->canRender) return layer->get();
   }
   return nullptr;
@@ -321,13 +322,8 @@ GPUSkinLayerController* ActorGPUSkinPlayer::TopLayer() const {
 
 // The renderers show one layer: the highest that has something to draw.
 void ActorGPUSkinPlayer::OnLateFrame() {
-  // The layers point into the controllers' data, which goes with them when their bundle is unloaded first.
-  if (!AreControllersAlive()) {
-    layerControllers_.clear();
-    return;
-  }
   const float now = GPUSkinUtil::Time();
-  for (const auto& layer : layerControllers_) layer->Advance(now);
+  for (const auto& layer : GetLayers()) layer->Advance(now);
   if (const GPUSkinLayerController* shown = TopLayer()) {
     if (skinRenderers) Draw(*skinRenderers, shown->materialData);
     std::erase_if(gpuSkinRenderers_, [](const Ref<GPUSkinRenderers>& renderers) { return !renderers; });
@@ -345,9 +341,10 @@ void ActorGPUSkinPlayer::Draw(GPUSkinRenderers& renderers, const GPUSkinMaterial
 }
 
 void ActorGPUSkinPlayer::UpdateAttachPoints() {
-  if (attachPointTrsArray.empty() || layerControllers_.empty()) return;
+  const auto& layers = GetLayers();
+  if (attachPointTrsArray.empty() || layers.empty()) return;
   for (AttachPointTrs& point : attachPointTrsArray) {
-    for (auto layer = layerControllers_.rbegin(); layer != layerControllers_.rend(); ++layer) {
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
       if (const std::optional<AttachPointData> pose = (*layer)->GetAttachPoint(point.firstIndex)) {
         point.Apply(*pose);
         break;

@@ -105,7 +105,8 @@ class ActorGPUSkinPlayer : public Behaviour {
   void AddRenderers(const Ref<GPUSkinRenderers>& renderers);
   void RemoveRenderers(const Ref<GPUSkinRenderers>& renderers);
 
-  const std::vector<std::unique_ptr<GPUSkinLayerController>>& GetLayers() const { return layerControllers_; }
+  /// None once a controller that they were made from has been destroyed.
+  const std::vector<std::unique_ptr<GPUSkinLayerController>>& GetLayers() const;
   const std::vector<Ref<GPUSkinRenderers>>& GetRenderers() const { return gpuSkinRenderers_; }
 
   void OnWake() override;
@@ -128,8 +129,6 @@ class ActorGPUSkinPlayer : public Behaviour {
 
  private:
   GPUSkinLayerController* TopLayer() const;
-  /// False once a controller the layers were made from has been destroyed: its data is gone with it.
-  bool AreControllersAlive() const;
   static void Draw(GPUSkinRenderers& renderers, const GPUSkinMaterialData& m);
   void UpdateAttachPoints();
 
