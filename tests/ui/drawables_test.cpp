@@ -248,6 +248,9 @@ TEST_F(DrawablesTest, ATextWaitsForItsFontAndIsDrawnAtTheScalersResolution) {
   EXPECT_EQ(canvas->GetTransform().As<RectTransform>()->GetRect().GetSize(), Vector2(128, 32));
   EXPECT_EQ(text->GetCachedTextGenerator().GetCharacters()[0].width, 20);
   EXPECT_EQ(text->GetPreferredWidth(), 20);
+  // The measure is kept between asks, and follows the text.
+  text->SetText("品品品品");
+  EXPECT_EQ(text->GetPreferredWidth(), 40);
 }
 
 TEST_F(DrawablesTest, ShadowsLieBehindAndATooLargeMeshFailsAloneAndOnce) {

@@ -77,16 +77,6 @@ void EmojiText::SetPadding(const Vector2& padding) {
   CalculateRect();
 }
 
-float EmojiText::MeasuredSize::Get(const std::string& forText, const TextSettings& forSettings,
-                                   float (*measure)(std::string_view, const TextSettings&)) {
-  if (!pixels || text != forText || !(settings == forSettings)) {
-    text = forText;
-    settings = forSettings;
-    pixels = measure(forText, forSettings);
-  }
-  return *pixels;
-}
-
 float EmojiText::GetPreferredWidth() {
   const TextSettings settings = GetGenerationSettings(GetRect().GetSize());
   return measuredWidth_.Get(emojiText, settings, &TextGenerator::GetPreferredWidth) / GetPixelsPerUnit();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <optional>
 
 #include "ui/emoji/emoji_text_builders.h"
 #include "ui/toolkit/drawables/text.h"
@@ -91,17 +90,6 @@ class EmojiText : public Text, public IPointerClickHandler, public IPointerDownH
   Ref<Material> GetDefaultMaterial() override;
 
  private:
-  /// A preferred size as last measured, kept until the text or its settings change: layouts and scripts ask for it
-  /// every frame, and each measure lays the whole text out.
-  struct MeasuredSize {
-    std::string text;
-    TextSettings settings;
-    std::optional<float> pixels;
-    float Get(const std::string& forText, const TextSettings& forSettings,
-              float (*measure)(std::string_view, const TextSettings&));
-  };
-  MeasuredSize measuredWidth_, measuredHeight_;
-
   friend class EmojiTextUnderLineBuilder;
 
   template <class T>

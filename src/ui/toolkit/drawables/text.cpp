@@ -66,12 +66,25 @@ TextSettings Text::GetGenerationSettings(const Vector2& extents) {
           .pivot = GetRectTransform()->GetPivot()};
 }
 
+float Text::MeasuredSize::Get(const std::string& forText, const TextSettings& forSettings,
+                              float (*measure)(std::string_view, const TextSettings&)) {
+  if (!pixels || text != forText || !(settings == forSettings)) {
+    text = forText;
+    settings = forSettings;
+    pixels = measure(forText, forSettings);
+  }
+  return *pixels;
+}
+
 float Text::GetPreferredWidth() {
-  return TextGenerator::GetPreferredWidth(GetText(), GetGenerationSettings({})) / GetPixelsPerUnit();
+  return measuredWidth_.Get(GetText(), GetGenerationSettings({}), &TextGenerator::GetPreferredWidth) /
+         GetPixelsPerUnit();
 }
 
 float Text::GetPreferredHeight() {
-  return TextGenerator::GetPreferredHeight(GetText(), GetGenerationSettings({GetRect().width, 0})) / GetPixelsPerUnit();
+  return measuredHeight_.Get(GetText(), GetGenerationSettings({GetRect().width, 0}),
+                             &TextGenerator::GetPreferredHeight) /
+         GetPixelsPerUnit();
 }
 
 LayoutSizes Text::GetLayoutSizes(int axis) { return {0, axis == 0 ? GetPreferredWidth() : GetPreferredHeight()}; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/text/text_generator.h"
 #include "ui/toolkit/drawables/maskable_graphic.h"
 #include "ui/toolkit/layout/layout_element.h"
@@ -64,6 +66,17 @@ class Text : public MaskableGraphic, public ILayoutElement {
 
   /// Lays `text` out in its rectangle with the cached generator, and gives the vertices in pixels.
   std::span<const UIVertex> Generate(std::string_view text);
+
+  /// A preferred size as last measured, kept until the text or its settings change: layouts and scripts may ask for it
+  /// every frame, and each measure lays the whole text out.
+  struct MeasuredSize {
+    std::string text;
+    TextSettings settings;
+    std::optional<float> pixels;
+    float Get(const std::string& forText, const TextSettings& forSettings,
+              float (*measure)(std::string_view, const TextSettings&));
+  };
+  MeasuredSize measuredWidth_, measuredHeight_;
 
  private:
   friend class FontUpdateTracker;
