@@ -1,8 +1,10 @@
 #include "ui/ordering/override_order_group_mgr.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/scheduling/scheduler.h"
+#include "engine/base/containers.h"
 #include "render/utility/object_names.h"
 #include "ui/toolkit/base/canvas_scaler.h"
 
@@ -11,6 +13,15 @@ namespace {
 
 /// A target's path up to the group canvas is followed this far at most.
 constexpr int kMaxPathSteps = 500;
+
+/// Where a member that shares its start order with its namesakes finds it: its object's name under its nearest canvas.
+std::optional<String_Int_Key> NamesakeKey(IOverrideOrder& member) {
+  if (!member.SharesOrderWithNamesakes()) return std::nullopt;
+  const Ref<SceneObject> target = member.GetTarget();
+  const Ref<Canvas> nearest = target ? target->GetComponentInParent<Canvas>(true) : nullptr;
+  if (!nearest) return std::nullopt;
+  return String_Int_Key{ObjectNames::Instance().GetObjectName(*target), nearest->GetInstanceId()};
+}
 
 }  // namespace
 
@@ -213,28 +224,17 @@ void OverrideOrderGroupMgr::RefreshOrder(OverrideOrderGroupItem& group) {
   int cur = first + 1;
   for (const Ref<IOverrideOrder>& member : members) {
     if (!member) continue;
-    std::optional<String_Int_Key> key;
-    std::optional<int> saved;
-    if (member->SharesOrderWithNamesakes()) {
-      const Ref<SceneObject> target = member->GetTarget();
-      if (const Ref<Canvas> nearest = target ? target->GetComponentInParent<Canvas>(true) : nullptr) {
-        key = String_Int_Key{ObjectNames::Instance().GetObjectName(*target), nearest->GetInstanceId()};
-        if (const auto found = state_.uiEffectDic.find(*key); found != state_.uiEffectDic.end()) {
-          saved = cur;
-          cur = found->second;
-        }
-      }
-    }
+    const std::optional<String_Int_Key> key = NamesakeKey(*member);
+    // Copied, since a member that refreshes from inside empties the table.
+    std::optional<int> shared;
+    if (const int* found = key ? FindValue(state_.uiEffectDic, *key) : nullptr) shared = *found;
     int inc = 0;
-    member->SetOverrideOrder(cur, interval, maxOrder, bloom, inc);
-    int next = 0;
-    if (saved) {
-      next = *saved;
-    } else {
+    member->SetOverrideOrder(shared.value_or(cur), interval, maxOrder, bloom, inc);
+    if (!shared) {
       if (key) state_.uiEffectDic[*key] = cur;
-      next = cur + inc + 1;
+      cur += inc + 1;
     }
-    cur = std::min(next, maxOrder);
+    cur = std::min(cur, maxOrder);
   }
   members.clear();
   state_.members = std::move(members);

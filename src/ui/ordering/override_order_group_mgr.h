@@ -36,11 +36,13 @@ struct OverrideOrderGroupItem {
   bool isDirtry = false;
 };
 
+/// An effect's object name and the instance id of its nearest canvas: effects with equal keys share one start order.
 struct String_Int_Key {
   std::string strValue;
   int intValue = 0;
 };
 
+/// Equality and hash of those keys.
 struct String_Int_Comparer {
   static const String_Int_Comparer& Default() {
     static const String_Int_Comparer comparer;
