@@ -210,5 +210,12 @@ TEST_F(EmojiTextTest, AnUnderlineSitsUnderItsSpanAndEmojiTakeTheirAtlasCell) {
   EXPECT_EQ(mesh.GetData().colors[19].a, 0) << "no atlas yet";
 }
 
+TEST_F(EmojiTextTest, BeforeTheTableEachCharacterIsDrawnAsItStands) {
+  EmojiTextUtil::ResetEmojiLookUp();
+  const auto text = AddEmojiText("ab[smile]", 200);
+  EXPECT_EQ(text->GetEmojiText(), "ab[smile]");
+  EXPECT_EQ(text->GetWorkerMesh()->GetVertexCount(), 9 * 4);
+}
+
 }  // namespace
 }  // namespace tavrine

@@ -34,6 +34,28 @@ std::string WithoutSizeTags(std::string_view text) {
   return plain;
 }
 
+/// Finds the generated quad of a character of the marked-up text: -1 past the last one.
+class GlyphQuads {
+ public:
+  GlyphQuads(int handle, int quads) : handle_(handle), quads_(quads) {
+    int position = 0;
+    parsed_ = EmojiTextUtil::TryGetNewIndex(handle, 0, position);
+  }
+
+  int operator()(int glyph) const {
+    // Before the table is loaded the text is not parsed, and each quad is a glyph of its own.
+    if (!parsed_) return glyph < quads_ ? glyph : -1;
+    int position = 0;
+    if (!EmojiTextUtil::TryGetNewIndex(handle_, glyph, position)) return -1;
+    const int quad = position + EmojiTextUtil::GetLineOffset(handle_, position);
+    return quad < quads_ ? quad : -1;
+  }
+
+ private:
+  int handle_, quads_;
+  bool parsed_ = false;
+};
+
 }  // namespace
 
 TAVRINE_DEFINE(EmojiText, "EmojiTextSpace.EmojiText") {
@@ -55,19 +77,12 @@ TAVRINE_DEFINE(EmojiText, "EmojiTextSpace.EmojiText") {
 
 void EmojiText::SetText(const std::string& text) {
   TryReadData();
-  if (text.empty()) {
-    Base::SetText("");
-    ParseText();
-    CalculateRect();
-    SetVerticesDirty(GraphicDirtyType::text);
-    return;
-  }
-  if (text == Base::GetText()) return;
+  if (!text.empty() && text == Base::GetText()) return;
   Base::SetText(text);
   ParseText();
   CalculateRect();
   SetVerticesDirty(GraphicDirtyType::text);
-  SetLayoutDirty();
+  if (!text.empty()) SetLayoutDirty();
 }
 
 void EmojiText::SetPadding(const Vector2& padding) {
@@ -206,19 +221,9 @@ void EmojiText::OnPopulateMesh(VertexHelper& mesh) {
   if (!EmojiTextUtil::SetTextGenerator(emojiHandleID, &generator)) return;
   EmojiTextUnderLineBuilder::Clear();
 
-  const int quads = static_cast<int>(vertices.size() / 4);
-  int position = 0;
-  // Before the table is loaded the text is not parsed, and each quad is a glyph of its own.
-  const bool parsed = EmojiTextUtil::TryGetNewIndex(emojiHandleID, 0, position);
-  const auto quadOf = [&](int glyph) {
-    if (!parsed) return glyph < quads ? glyph : -1;
-    if (!EmojiTextUtil::TryGetNewIndex(emojiHandleID, glyph, position)) return -1;
-    const int quad = position + EmojiTextUtil::GetLineOffset(emojiHandleID, position);
-    return quad < quads ? quad : -1;
-  };
-
-  is_textOffect = false;
+  const GlyphQuads quadOf(emojiHandleID, static_cast<int>(vertices.size() / 4));
   EmojiInfo info;
+  is_textOffect = false;
   for (int glyph = 0; quadOf(glyph) >= 0 && !is_textOffect; ++glyph) {
     is_textOffect = EmojiTextUtil::TryGetEmojiInfo(emojiHandleID, glyph, info);
   }
