@@ -137,14 +137,14 @@ void ListView::Rebuild() {
   }
   activeCellsStartIndex_ = start;
   activeCellsEndIndex_ = end;
-  for (size_t i = 0; i < activeCells_.size(); ++i) UpdateCell(activeCells_[i].Cell, activeCells_[i].Index);
+  UpdateCells();
 }
 
 void ListView::UpdateActiveCells() {
   int start = 0, end = 0;
   CalculateRange(start, end);
   if (start != activeCellsStartIndex_ || end != activeCellsEndIndex_) ResetActiveCells(start, end);
-  for (size_t i = 0; i < activeCells_.size(); ++i) UpdateCell(activeCells_[i].Cell, activeCells_[i].Index);
+  UpdateCells();
 }
 
 void ListView::ResetActiveCells(int start, int end) {
@@ -173,6 +173,10 @@ void ListView::ResetActiveCells(int start, int end) {
   }
   activeCellsStartIndex_ = start;
   activeCellsEndIndex_ = end;
+}
+
+void ListView::UpdateCells() {
+  for (size_t i = 0; i < activeCells_.size(); ++i) UpdateCell(activeCells_[i].Cell, activeCells_[i].Index);
 }
 
 void ListView::JumpStep() {

@@ -79,6 +79,7 @@ class ListView : public Behaviour, public IBeginDragHandler, public IEndDragHand
   void Rebuild();
   void UpdateActiveCells();
   void ResetActiveCells(int start, int end);
+  void UpdateCells();
   void CalculateRange(int& start, int& end);
   void JumpStep();
   /// Asks the data source; the cell is placed under the content and laid out. None when it fails.
