@@ -7,6 +7,7 @@
 
 namespace tavrine {
 
+/// One of the templates that scripts reset the list's nodes to.
 struct NodeTemplateElement {
   static void Declare(Declaration<NodeTemplateElement>& type);
 

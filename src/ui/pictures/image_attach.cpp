@@ -9,7 +9,6 @@
 #include "ui/views/ui_base_view.h"
 
 namespace tavrine {
-namespace {}  // namespace
 
 TAVRINE_DEFINE(PictureAttach, "PictureAttach") {
   type.Field("bundleName", &Self::bundleName).Field("assetName", &Self::assetName).Field("uiData", &Self::uiData);

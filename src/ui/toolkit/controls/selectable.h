@@ -96,6 +96,7 @@ class SelectableMgr {
   static void Refresh();
 };
 
+/// Raises `onClick` for a left click or a submit, while it is usable.
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
   TAVRINE_OBJECT(Button, Selectable)
  public:

@@ -25,6 +25,7 @@ struct RaycastResult {
   int depth = 0;
 };
 
+/// What every event carries. Scripts may keep one beyond its handler; see Share.
 struct BaseEventData : std::enable_shared_from_this<BaseEventData> {
   virtual ~BaseEventData() = default;
 
@@ -32,6 +33,7 @@ struct BaseEventData : std::enable_shared_from_this<BaseEventData> {
   bool used = false;
 };
 
+/// A move by an arrow key. Submit and cancel come with one too, that has no direction.
 struct AxisEventData : BaseEventData {
   enum class MoveDirection { Left, Up, Right, Down, None };
 
