@@ -30,8 +30,10 @@ void BindStubs(const LuaModule& lua) {
                 })
       .Function("CacheOrginalInstanceMapping", &EditorResourceMgr::CacheOrginalInstanceMapping)
       .Function("SweepOriginalInstanceIdMap", &EditorResourceMgr::SweepOriginalInstanceIdMap);
-  lua.Class<RuntimeGUIMgr>("RuntimeGUIMgr")
-      .ReadOnly("Instance", [] { return Unowned(RuntimeGUIMgr::Instance()); })
+  lua.Module("Tavrine").Class<Singleton<RuntimeGUIMgr>>("Singleton_RuntimeGUIMgr").ReadOnly("Instance", [] {
+    return Unowned(RuntimeGUIMgr::Instance());
+  });
+  lua.Class<RuntimeGUIMgr, Singleton<RuntimeGUIMgr>>("RuntimeGUIMgr")
       .Function("IsGUIOpening", &RuntimeGUIMgr::IsGUIOpening)
       .Function("GetGameSpeed", &RuntimeGUIMgr::GetGameSpeed);
   lua.Module("RuntimeAssetHelper")

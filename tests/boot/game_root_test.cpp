@@ -78,7 +78,7 @@ constexpr const char* kModuleTree = R"(
     SceneLoads ShaderWarmup TextWarmup StringPool ScriptCall WebGLGameEngineEvent WebGLPreLoad WebGLStealLoad
     WebGLLocalPrefs WebGLJSUtility RenderTextures EncryptMgr OptimizeShaderKeywordAsset ReportMgr MainCameraCullUI
     WXGameClub UIBaseView Engine Engine.UI Engine.Events Engine.InputEvents Engine.Scenes Engine.Audio
-    Engine.Timeline Tavrine.ListView Tavrine.ToggleClickHandler.PointerEventDelegate
+    Engine.Timeline Tavrine.ListView Tavrine.Singleton_RuntimeGUIMgr Tavrine.ToggleClickHandler.PointerEventDelegate
     Tavrine.EventTriggerListener.PointerEventDelegate Tavrine.EventTriggerListener.BaseEventDelegate
     Tavrine.EventTriggerListener.AxisEventDelegate Tavrine.ListView.GetCellDelegate
     Tavrine.ListView.CellCountDelegate Tavrine.ListView.GetCellSizeDelegate Tavrine.ListView.RecycleCellDelegate

@@ -18,7 +18,7 @@ class UIDrag : public Behaviour,
                public IDropHandler {
   TAVRINE_OBJECT(UIDrag, Behaviour)
  public:
-  using DropCallBackAction = Callback<void(LuaRef dragData, Ref<SceneObject> dragObject)>;
+  using DropCallBackAction = Callback<void(LuaRef dragData, Ref<SceneObject> dragGo)>;
   /// Above every other sorting order of the UI.
   static constexpr int kDragSortingOrder = 999999;
 
