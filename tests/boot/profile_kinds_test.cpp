@@ -168,13 +168,11 @@ TEST_F(ProfileKinds, LoginUploadsTheStartUpTimeline) {
 
 TEST_F(ProfileKinds, DownloadsAndLoadsAreLoggedOnceEachWithTheEventsBetweenThem) {
   Lua(R"(
-    local function load(bundle, name)
-      return AssetLoadPools.LoadAsset(bundle, name, Engine.TextAsset,
-        System.Action_int_Engine_Object(function() end), LoadPriority.Sync, false)
-    end
-    first = load("b", "other.txt")
+    first = AssetLoadPools.LoadAsset("b", "other.txt", Engine.TextAsset,
+      System.Action_int_Engine_Object(function() loaded = true end), LoadPriority.Sync, false)
   )");
-  RunFrames(3);
+  // The download is real: on a busy machine it may take more than a few frames.
+  ASSERT_TRUE(RunUntilLua("loaded"));
   WebGLProfiles::OnOtherEvent("OpenView Bag");
   WebGLProfiles::OnOtherEvent("OpenView Bag");
   Lua(R"(second = AssetLoadPools.LoadAsset("b", "other.txt", Engine.TextAsset,
