@@ -100,7 +100,7 @@ void BindLuaProfile(LuaState& luaState) {
 
 }  // namespace
 
-ProfileWindow::ProfileItem::ProfileItem(Type type, std::string name, bool isSubView, bool isAutoOpen)
+ProfileWindow::ProfileItem::ProfileItem(Type type, std::string name, bool isAutoOpen, bool isSubView)
     : profileType(type), name(std::move(name)), isAutoOpen(isAutoOpen), isSubView(isSubView) {}
 
 void ProfileWindow::Initialize(Ref<SceneObject> window, HostCalls calls) {
@@ -152,7 +152,7 @@ void ProfileWindow::MakeItems(const Ref<SceneObject>& panel, const Ref<SceneObje
                               const Ref<SceneObject>& subViewTemplate) {
   profileDic.clear();
   for (const ItemRow& row : kItems) {
-    const auto item = std::make_shared<ProfileItem>(row.type, std::string(row.name), row.isSubView, row.isAutoOpen);
+    const auto item = std::make_shared<ProfileItem>(row.type, std::string(row.name), row.isAutoOpen, row.isSubView);
     const Ref<SceneObject> clone = Instantiate(itemTemplate, panel->GetTransform());
     item->button = clone->GetComponent<Button>();
     item->text = clone->GetComponentInChildren<Text>(true);

@@ -22,7 +22,7 @@ class ProfileWindow {
   enum class ProfileState { None, Collect, Uploading, UploadFail, UploadSucc };
 
   struct ProfileItem {
-    ProfileItem(WebGLProfileType type, std::string name, bool isSubView, bool isAutoOpen);
+    ProfileItem(WebGLProfileType type, std::string name, bool isAutoOpen, bool isSubView);
 
     ProfileState state = ProfileState::None;
     WebGLProfileType profileType;

@@ -15,8 +15,10 @@ namespace tavrine {
 namespace {
 
 constexpr int kKindCount = static_cast<int>(WebGLProfileType::MaxCount);
-constexpr int autoGenerateTimeInterval = 600;
-constexpr int autoGenerateMaxCount = 3;
+/// On the internal network a client on content packages makes a report by itself this often, at most so many times
+/// a run.
+constexpr int kAutoGenerateSeconds = 600;
+constexpr int kAutoGenerateMaxCount = 3;
 constexpr std::string_view kIdleLabel = "生成分析报告";
 
 struct Moment {
@@ -56,7 +58,7 @@ void ShowOnButton(std::string_view text) {
   Show(generateBtn ? generateBtn->GetComponentInChildren<Text>(true) : nullptr, text);
 }
 
-void PlanAutoReport() { state.nextAutoGenerateTime = Saturate(SRPTime::GetFrameTime()) + autoGenerateTimeInterval; }
+void PlanAutoReport() { state.nextAutoGenerateTime = Saturate(SRPTime::GetFrameTime()) + kAutoGenerateSeconds; }
 
 std::string GenerateBaseInfo(const Moment& start, const Moment& end) {
   const float minutes = (end.time - start.time) / 60;
@@ -119,7 +121,7 @@ void WebGLGenerateReports::OnEnterGameScene() {
 
 void WebGLGenerateReports::Update() {
   if (state.nextAutoGenerateTime <= 0 || SRPTime::GetFrameTime() < state.nextAutoGenerateTime) return;
-  if (state.autoGenerateCounts >= autoGenerateMaxCount) return;
+  if (state.autoGenerateCounts >= kAutoGenerateMaxCount) return;
   ++state.autoGenerateCounts;
   PlanAutoReport();
   OnClickGenerateReporstBtn();

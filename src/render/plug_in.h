@@ -30,8 +30,9 @@ class PlugInRef {
   PlugInRef(T* target) : target_(target) {
     if (!target) return;
     life_ = static_cast<const PlugIn*>(target)->life_;
-    object_ = dynamic_cast<Object*>(target);
-    isObject_ = dynamic_cast<Object*>(target) != nullptr;
+    Object* const object = dynamic_cast<Object*>(target);
+    object_ = object;
+    isObject_ = object != nullptr;
   }
 
   T* Get() const { return life_.expired() || (isObject_ && !object_) ? nullptr : target_; }

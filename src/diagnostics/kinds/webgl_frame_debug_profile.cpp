@@ -15,6 +15,77 @@ namespace {
 constexpr std::string_view kUseProgram = "_glUseProgram", kDrawElements = "_glDrawElements";
 constexpr int kShaderTypeCount = 5;
 
+/// The report as the stream is walked: a listing of every frame's commands, and a summary line of each frame. The
+/// shader group and the run of commands since the last draw carry over from one frame to the next.
+class FrameDebugReport {
+ public:
+  explicit FrameDebugReport(const std::vector<std::string>& cmdNames) : cmdNames_(cmdNames) {}
+
+  /// False for any other id, which is then a command: the default camera's tag and the frame start's too.
+  bool AddMarker(int id) {
+    using Tag = WebGLFrameDebugProfile::FrameTag;
+    switch (id) {
+      case Tag::MonitorRenderBegin:
+        listing_ += Format("########第{0}帧开始######## \n", frame_);
+        perType_ = {};
+        frameCmdCount_ = 0;
+        return true;
+      case Tag::MainCamera:
+        listing_ += "【MainCamera】\n";
+        return true;
+      case Tag::UICamera:
+        listing_ += "【UICamera】\n";
+        return true;
+      case Tag::UISceneCamera:
+        listing_ += "【UISceneCamera】\n";
+        return true;
+      case Tag::MonitorRenderEnd:
+        EndFrame();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  /// `param` is the command's first parameter, if it has one.
+  void AddCommand(int id, const std::string* param) {
+    const bool isKnown = id >= 0 && static_cast<size_t>(id) < cmdNames_.size();
+    const std::string_view name = isKnown ? std::string_view(cmdNames_[static_cast<size_t>(id)]) : "UnknowCmdName";
+    // A parameter that is not a number leaves the shader group as it was.
+    if (name == kUseProgram && param) shaderType_ = ParseNumber<int>(*param).value_or(shaderType_);
+    ++frameCmdCount_;
+    const bool namesShader = (name == kUseProgram || name == kDrawElements) && shaderType_ >= 0;
+    listing_ += namesShader ? Format("{0} {1}\n", name, WebGLFrameDebugProfile::GetShaderName(shaderType_))
+                            : Format("{0}\n", name);
+    if (name == kDrawElements) {
+      if (shaderType_ >= 0 && shaderType_ < kShaderTypeCount)
+        perType_[static_cast<size_t>(shaderType_)] += runCount_ + 1;
+      runCount_ = 0;
+    } else {
+      ++runCount_;
+    }
+  }
+
+  std::string Write() const { return summary_ + "\n\n" + listing_; }
+
+ private:
+  void EndFrame() {
+    listing_ += Format("########第{0}帧结束########  \n\n\n", frame_);
+    summary_ += Format("第{0}帧, 指令总数:{1}\n", frame_, frameCmdCount_);
+    for (int type = 0; type < kShaderTypeCount; ++type) {
+      summary_ +=
+          Format("{0}:{1}     ", WebGLFrameDebugProfile::GetShaderName(type), perType_[static_cast<size_t>(type)]);
+    }
+    summary_ += "\n\n";
+    ++frame_;
+  }
+
+  const std::vector<std::string>& cmdNames_;
+  std::string summary_ = "【FrameDebug汇总分析】\n", listing_;
+  int frame_ = 1, shaderType_ = -1, frameCmdCount_ = 0, runCount_ = 0;
+  std::array<int, kShaderTypeCount> perType_{};
+};
+
 }  // namespace
 
 void WebGLProfiles::SetFrameDebugGLCmdNames(std::string_view glCmdNames) {
@@ -103,57 +174,15 @@ std::string_view WebGLFrameDebugProfile::GetShaderName(int shaderType) {
 }
 
 void WebGLFrameDebugProfile::Report(Completion callback) {
-  std::string summary = "【FrameDebug汇总分析】\n", listing;
-  int frame = 1, shaderType = -1, frameCmdCount = 0, runCount = 0;
-  std::array<int, kShaderTypeCount> perType{};
+  FrameDebugReport report(cmdNames);
   for (size_t at = 0; at < cmdIDs.size(); ++at) {
     const auto id = ParseNumber<int>(cmdIDs[at]);
-    if (cmdIDs[at].empty() || !id) continue;
-    switch (*id) {
-      case MonitorRenderBegin:
-        listing += Format("########第{0}帧开始######## \n", frame);
-        perType = {};
-        frameCmdCount = 0;
-        continue;
-      case MainCamera:
-        listing += "【MainCamera】\n";
-        continue;
-      case UICamera:
-        listing += "【UICamera】\n";
-        continue;
-      case UISceneCamera:
-        listing += "【UISceneCamera】\n";
-        continue;
-      case MonitorRenderEnd:
-        listing += Format("########第{0}帧结束########  \n\n\n", frame);
-        summary += Format("第{0}帧, 指令总数:{1}\n", frame, frameCmdCount);
-        for (int type = 0; type < kShaderTypeCount; ++type)
-          summary += Format("{0}:{1}     ", GetShaderName(type), perType[static_cast<size_t>(type)]);
-        summary += "\n\n";
-        ++frame;
-        continue;
-      default:
-        break;
-    }
-    const bool isKnown = *id >= 0 && static_cast<size_t>(*id) < cmdNames.size();
-    const std::string_view name = isKnown ? std::string_view(cmdNames[static_cast<size_t>(*id)]) : "UnknowCmdName";
-    if (name == kUseProgram) {
-      // A parameter that is not a number leaves the shader group as it was.
-      const auto param = cmdParams1Dic.find(static_cast<int>(at));
-      if (param != cmdParams1Dic.end()) shaderType = ParseNumber<int>(param->second).value_or(shaderType);
-    }
-    ++frameCmdCount;
-    const bool namesShader = (name == kUseProgram || name == kDrawElements) && shaderType >= 0;
-    listing += namesShader ? Format("{0} {1}\n", name, GetShaderName(shaderType)) : Format("{0}\n", name);
-    if (name == kDrawElements) {
-      if (shaderType >= 0 && shaderType < kShaderTypeCount) perType[static_cast<size_t>(shaderType)] += runCount + 1;
-      runCount = 0;
-    } else {
-      ++runCount;
-    }
+    if (cmdIDs[at].empty() || !id || report.AddMarker(*id)) continue;
+    const auto param = cmdParams1Dic.find(static_cast<int>(at));
+    report.AddCommand(*id, param == cmdParams1Dic.end() ? nullptr : &param->second);
   }
-  WebGLProfiles::UploadFile(Format("{0}_framedebug.txt", WebGLProfiles::GetTitle()), summary + "\n\n" + listing,
-                            "application/txt", std::move(callback));
+  WebGLProfiles::UploadFile(Format("{0}_framedebug.txt", WebGLProfiles::GetTitle()), report.Write(), "application/txt",
+                            std::move(callback));
 }
 
 }  // namespace tavrine

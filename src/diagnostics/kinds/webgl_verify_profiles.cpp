@@ -9,7 +9,6 @@
 #include "engine/assets/bundle.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
-#include "engine/base/text.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "features/effects/srp_effect.h"

@@ -2,7 +2,6 @@
 
 #include "core/system_infos.h"
 #include "engine/gfx/drawing/command_buffer.h"
-#include "engine/gfx/drawing/render_context.h"
 #include "render/passes/forward_light.h"
 #include "render/pipeline/pipeline_context.h"
 

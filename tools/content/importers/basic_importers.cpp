@@ -1,6 +1,6 @@
 #include "content/builder/project.h"
 #include "engine/assets/asset.h"
-#include "engine/base/text.h"
+#include "engine/base/format.h"
 #include "engine/scene/transform.h"
 
 namespace tavrine {
