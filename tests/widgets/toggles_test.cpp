@@ -140,6 +140,17 @@ TEST_F(TogglesTest, AnAccordionSectionOpensAtOnceOrGrowsFromTheNextFrame) {
   RunFrames(10);
   EXPECT_EQ(body->GetPreferredHeight(), 104);
 
+  // A tween of no length lands on its ends, the spacing of the section's rows included.
+  root->GetComponent<Accordion>()->transitionDuration = 0;
+  const auto rows = body->GetSceneObject()->GetComponent<LinearLayoutGroup>();
+  for (const bool isOn : {false, true}) {
+    header->SetIsOn(isOn);
+    RunFrames(3);
+    EXPECT_EQ(body->GetSceneObject()->IsActiveSelf(), isOn);
+    EXPECT_EQ(body->GetPreferredHeight() > 0, isOn);
+    EXPECT_EQ(rows->GetSpacing(), isOn ? 4 : 0);
+  }
+
   root->GetComponent<Accordion>()->transitionType = Accordion::Transition::Instant;
   header->SetIsOn(false);
   EXPECT_FALSE(body->GetSceneObject()->IsActiveSelf());

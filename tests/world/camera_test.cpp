@@ -182,6 +182,18 @@ TEST_F(ShakeTest, ACameraDestroyedMidShakeEndsItsShake) {
   EXPECT_FALSE(CameraShake::isShaking());
 }
 
+TEST_F(ShakeTest, AShakeWhoseCameraGoesBeforeItBeginsStillCallsBack) {
+  // During a smooth cancel a new shake begins a frame late; its camera may be gone by then.
+  const Ref<Camera> other = SceneObject::Create("Other")->AddComponent<Camera>();
+  CameraShake::instance->cameras = {other};
+  RunLua("CameraShake.Shake() CameraShake.CancelShake(0.05) CameraShake.Shake(Count)");
+  DestroyImmediate(other->GetSceneObject());
+  RunFrames(10, kStep);
+  EXPECT_EQ(Ended(), 1);
+  EXPECT_THAT(TakeErrors(), testing::IsEmpty());
+  EXPECT_FALSE(CameraShake::isShaking());
+}
+
 TEST_F(ShakeTest, WithoutAnInstanceNothingShakes) {
   Destroy(CameraShake::instance->GetSceneObject());
   RunFrames();

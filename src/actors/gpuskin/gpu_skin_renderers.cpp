@@ -18,6 +18,38 @@ using RenderingReason = RendererVisibles::RenderingReason;
 /// Big enough for any pose of a character that stands at its object's origin.
 constexpr float kBoundsSize = 5;
 
+/// Into one renderer's property block, whole: the layer, the blend or the absence of one, and the bind poses.
+void WriteState(const Ref<Renderer>& renderer, const GPUSkinMaterialData& m, const Ref<Texture>& bindPoses,
+                const Matrix4& worldToLocal) {
+  using Blocks = MaterialPropertyBlocks;
+  using Id = GPUSkinShaderID;
+  const float bindPosesWidth = bindPoses ? static_cast<float>(bindPoses->GetWidth()) : 0;
+  Blocks::SetPropertyBlockTexture(renderer, Id::bindPosesTexID, bindPoses, false);
+  Blocks::SetPropertyBlockTexture(renderer, Id::boneTexID, m.boneTex, false);
+  Blocks::SetPropertyBlockVector(
+      renderer, Id::skinInfo1ID,
+      {static_cast<float>(m.boneCount), m.isBlend ? m.blendProgress : 0, bindPosesWidth, m.isFrameRate60 ? 1 : 0},
+      false);
+  Blocks::SetPropertyBlockVector(
+      renderer, Id::skinInfo2ID,
+      {m.setStateTime, static_cast<float>(m.frameLength), static_cast<float>(m.boneTexWidth), m.isLooping ? 1 : 0},
+      false);
+  // Rows of the matrix; the shader makes the fourth (0, 0, 0, 1).
+  const PropertyId rows[] = {Id::worldToLocalMatrixs0ID, Id::worldToLocalMatrixs1ID, Id::worldToLocalMatrixs2ID};
+  for (int row = 0; row < 3; ++row) {
+    Blocks::SetPropertyBlockVector(renderer, rows[row], glm::row(worldToLocal, row), false);
+  }
+  if (m.isBlend) {
+    Blocks::SetPropertyBlockVector(renderer, Id::skinInfo3ID,
+                                   {m.blendSetStateTime, static_cast<float>(m.blendFrameLength),
+                                    static_cast<float>(m.blendBoneTexWidth), m.blendIsLooping ? 1 : 0},
+                                   false);
+    Blocks::SetPropertyBlockTexture(renderer, Id::blendBoneTexID, m.blendBoneTex, false);
+  } else {
+    Blocks::SetPropertyBlockTexture(renderer, Id::blendBoneTexID, nullptr, false);
+  }
+}
+
 }  // namespace
 
 const PropertyId GPUSkinShaderID::boneTexID("_BoneTex"), GPUSkinShaderID::bindPosesTexID("_BindPosesTex"),
@@ -83,37 +115,8 @@ void GPUSkinRenderers::PlayState(const GPUSkinMaterialData& m) {
 
   lastBindPosTex_ = bindPoses;
   lastMaterialData_ = m;
-  using Blocks = MaterialPropertyBlocks;
-  using Id = GPUSkinShaderID;
-  const float bindPosesWidth = bindPoses ? static_cast<float>(bindPoses->GetWidth()) : 0;
   for (size_t i = 0; i < meshRenderers.size(); ++i) {
-    const Ref<Renderer>& renderer = meshRenderers[i];
-    if (!renderer) continue;
-    Blocks::SetPropertyBlockTexture(renderer, Id::bindPosesTexID, bindPoses, false);
-    Blocks::SetPropertyBlockTexture(renderer, Id::boneTexID, m.boneTex, false);
-    Blocks::SetPropertyBlockVector(
-        renderer, Id::skinInfo1ID,
-        {static_cast<float>(m.boneCount), m.isBlend ? m.blendProgress : 0, bindPosesWidth, m.isFrameRate60 ? 1 : 0},
-        false);
-    Blocks::SetPropertyBlockVector(
-        renderer, Id::skinInfo2ID,
-        {m.setStateTime, static_cast<float>(m.frameLength), static_cast<float>(m.boneTexWidth), m.isLooping ? 1 : 0},
-        false);
-    // Rows of the matrix; the shader makes the fourth (0, 0, 0, 1).
-    const Matrix4& matrix = worldToLocalMatrixs[i];
-    const PropertyId rows[] = {Id::worldToLocalMatrixs0ID, Id::worldToLocalMatrixs1ID, Id::worldToLocalMatrixs2ID};
-    for (int row = 0; row < 3; ++row) {
-      Blocks::SetPropertyBlockVector(renderer, rows[row], glm::row(matrix, row), false);
-    }
-    if (m.isBlend) {
-      Blocks::SetPropertyBlockVector(renderer, Id::skinInfo3ID,
-                                     {m.blendSetStateTime, static_cast<float>(m.blendFrameLength),
-                                      static_cast<float>(m.blendBoneTexWidth), m.blendIsLooping ? 1 : 0},
-                                     false);
-      Blocks::SetPropertyBlockTexture(renderer, Id::blendBoneTexID, m.blendBoneTex, false);
-    } else {
-      Blocks::SetPropertyBlockTexture(renderer, Id::blendBoneTexID, nullptr, false);
-    }
+    if (meshRenderers[i]) WriteState(meshRenderers[i], m, bindPoses, worldToLocalMatrixs[i]);
   }
 }
 

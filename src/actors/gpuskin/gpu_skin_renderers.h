@@ -48,8 +48,9 @@ class GPUSkinRenderers : public Behaviour {
   void SetSharedMeshBounds(const Bounds& bounds);
   void SetRenderingOff(bool off);
   const Bounds& GetBounds() const { return bounds; }
-  /// Writes only what changed since the last write. While the shared bind poses are missing, hides the renderers;
-  /// a later write does not show them again, which is the player's part.
+  /// Writes nothing when neither the state nor the bind poses changed since the last write, and else all of it. While
+  /// the shared bind poses are missing, hides the renderers; a later write does not show them again, which is the
+  /// player's part.
   void PlayState(const GPUSkinMaterialData& m);
   /// Hidden by PlayState until the shared bind poses arrive.
   bool IsWaitingBindPoses() const { return isWaitingBindPoses_; }

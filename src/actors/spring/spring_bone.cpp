@@ -91,6 +91,26 @@ Vector3 Direction(const Transform& transform, int axis) {
   return axis == 0 ? transform.GetRight() : axis == 1 ? transform.GetUp() : transform.GetForward();
 }
 
+/// A root is not simulated: it goes where the animation put its bone, and keeps where it was for the next step.
+void FollowBone(Particle& particle) {
+  particle.m_PrevPosition = particle.m_Position;
+  particle.m_Position = particle.m_Transform->GetPosition();
+}
+
+/// The axes along which the character, or what holds it, is mirrored: a bone turns the mirrored way about each.
+int MirroredAxes(const Transform& self, Vector3 (&mirrors)[3]) {
+  const Ref<Transform> holder = self.GetParent();
+  int count = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (self.GetLocalScale()[axis] < 0) {
+      mirrors[count++] = Direction(self, axis);
+    } else if (holder && holder->GetLocalScale()[axis] < 0) {
+      mirrors[count++] = Direction(*holder, axis);
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 void SpringBone::InitSpringBone(RoleType roleType, float updateRate, float damping, float elasticity, float stiffness,
@@ -324,8 +344,7 @@ void SpringBone::Integrate() {
   for (auto& [name, chain] : m_ParticleDir) {
     for (Particle& particle : chain) {
       if (particle.m_ParentIndex < 0) {
-        particle.m_PrevPosition = particle.m_Position;
-        particle.m_Position = particle.m_Transform->GetPosition();
+        FollowBone(particle);
         continue;
       }
       const Vector3 velocity = particle.m_Position - particle.m_PrevPosition;
@@ -366,8 +385,7 @@ void SpringBone::SkipUpdate() {
   for (auto& [name, chain] : m_ParticleDir) {
     for (Particle& particle : chain) {
       if (particle.m_ParentIndex < 0) {
-        particle.m_PrevPosition = particle.m_Position;
-        particle.m_Position = particle.m_Transform->GetPosition();
+        FollowBone(particle);
         continue;
       }
       particle.m_Position += m_ObjectMove;
@@ -383,18 +401,8 @@ void SpringBone::SkipUpdate() {
 }
 
 void SpringBone::ApplyParticlesToTransforms() {
-  // A mirrored character turns its bones the mirrored way.
-  const Transform& self = *GetTransform();
-  const Ref<Transform> above = self.GetParent();
   Vector3 mirrors[3];
-  int mirrorCount = 0;
-  for (int axis = 0; axis < 3; ++axis) {
-    if (self.GetLocalScale()[axis] < 0) {
-      mirrors[mirrorCount++] = Direction(self, axis);
-    } else if (above && above->GetLocalScale()[axis] < 0) {
-      mirrors[mirrorCount++] = Direction(*above, axis);
-    }
-  }
+  const int mirrorCount = MirroredAxes(*GetTransform(), mirrors);
   for (auto& [name, chain] : m_ParticleDir) {
     for (const Particle& particle : chain) {
       if (particle.m_ParentIndex < 0) continue;

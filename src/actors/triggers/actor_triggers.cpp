@@ -114,10 +114,8 @@ void ActorTriggerSound::Declare(Declaration<ActorTriggerSound>& type) {
   type.Field("audioAsset", &ActorTriggerSound::audioAsset);
 }
 
+// The shake itself is left to the scripts' camera: the record only carries its settings.
 void ActorTriggerCameraShake::OnEventTriggered(const Ref<Transform>&, const Ref<Transform>&, const AnimatorStateInfo&) {
-  const Ref<Camera> camera = Camera::GetMain();
-  // The shake itself is left to the scripts' camera.
-  [[maybe_unused]] const bool isActive = camera && camera->GetSceneObject()->IsActiveInHierarchy();
 }
 
 void ActorTriggerCameraShake::Declare(Declaration<ActorTriggerCameraShake>& type) {

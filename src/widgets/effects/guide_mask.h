@@ -39,6 +39,12 @@ class GuideMask : public Behaviour, public ImageEffect {
   void OnStart() override;
 
  private:
+  /// In the root's UV: the radius at which the hole just clears the target's corners.
+  static float RadiusAround(Vector2 root, Vector2 ui);
+  /// Centres the hole on the target: its two end circles sit on the target's longer axis, half the shorter side in
+  /// from each end.
+  void PlaceHole(Vector2 root, Vector2 ui);
+
   float count = 0;
 };
 

@@ -61,6 +61,7 @@ class UIFollowDistance : public Behaviour {
 
   static inline int totalCount = 0;
 
+  /// The squares of the bounds, whatever the names say, and the span between the bounds.
   float sqrtMinDistance = 0, sqrtMaxDistance = 0, offset = 0;
   Vector3 lastTargetPos{0, 0, 0}, lastCameraPos{0, 0, 0};
   Ref<Canvas> canvas;

@@ -156,7 +156,7 @@ void UIJoystick::InternalDragHandler(int finger, float x, float y) {
   }
   if (rotateBG && bg) {
     const Vector3 at = thumb->GetLocalPosition();
-    bg->SetLocalEulerAngles({0, 0, std::atan2(at.y, at.x) * 180 / static_cast<float>(M_PI) + 90});
+    bg->SetLocalEulerAngles({0, 0, std::atan2(at.y, at.x) * kRadToDeg + 90});
   }
 }
 

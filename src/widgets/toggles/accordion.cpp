@@ -105,7 +105,10 @@ void AccordionElement::StepTween() {
     if (Time::GetFrameCount() <= tweenFrame) return;
     SetUpTween();
   }
-  const float share = Clamp01(tween / accordion->transitionDuration);
+  // The share of the way still to go; a tween of no length has none, rather than the 0 / 0 that would spoil the
+  // layout for good.
+  const float duration = accordion->transitionDuration;
+  const float share = duration > 0 ? Clamp01(tween / duration) : 0;
   content->SetPreferredHeight(tweenTo + (tweenFrom - tweenTo) * share);
   SetSpacing(spacingTo + share * (spacingFrom - spacingTo));
   tween -= Time::GetDeltaTime();

@@ -10,7 +10,8 @@ namespace tavrine {
 class Animator;
 
 /// The common part of the components that follow the toggle on their object: they find it when they wake, apply
-/// its state then and whenever they are enabled, and hear each change. One without a toggle logs it and does nothing.
+/// its state then and whenever they are enabled, and hear each change until they are destroyed. One without a toggle
+/// logs it and does nothing.
 class ToggleFollower : public Behaviour {
   TAVRINE_OBJECT(ToggleFollower, Behaviour)
  public:
@@ -24,6 +25,7 @@ class ToggleFollower : public Behaviour {
   void Unfollow();
   void OnWake() override { Follow(); }
   void OnEnable() override;
+  void OnDestroy() override { Unfollow(); }
 
  private:
   void OnChanged(bool isOn) { Apply(isOn); }
@@ -81,7 +83,6 @@ class ToggleColor : public ToggleFollower {
   void Apply(bool isOn) override { OnValueChanged(isOn); }
   void OnWake() override;
   void OnFrame() override;
-  void OnDestroy() override { Unfollow(); }
 
  private:
   void HideIfClear();
@@ -114,7 +115,6 @@ class ToggleSprite : public ToggleFollower {
  protected:
   void Apply(bool isOn) override { OnValueChanged(isOn); }
   void OnWake() override;
-  void OnDestroy() override { Unfollow(); }
 
  private:
   Ref<Sprite> origin;
@@ -131,7 +131,6 @@ class UIToggleSprite : public ToggleFollower {
  protected:
   void Apply(bool isOn) override { OnValueChanged(isOn); }
   void OnWake() override;
-  void OnDestroy() override { Unfollow(); }
 
  private:
   Ref<Image> image;

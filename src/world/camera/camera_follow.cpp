@@ -6,8 +6,6 @@
 #include "engine/gfx/components/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/declaration.h"
-#include "engine/scene/scenes.h"
-#include "engine/tween/tween.h"
 
 namespace tavrine {
 namespace {
@@ -21,19 +19,9 @@ constexpr float kSwingPixelsPerSecond = 50, kSwingPatience = 1.5f, kSwingLeap = 
 TAVRINE_DEFINE(CameraFollow, "CameraFollow") {
   // After the late step of whatever it follows.
   type.StepOrder(1000);
-  type.Field("target", &Self::target_).Field("audioListener", &Self::audioListener);
-  type.Field("fieldOfView", &Self::fieldOfView_).Field("distance", &Self::distance_);
-  type.Field("TargetOffset", &Self::TargetOffset).Field("OriginAngle", &Self::OriginAngle);
-  type.Field("AllowRotation", &Self::AllowRotation).Field("AllowZoom", &Self::AllowZoom);
-  type.Field("AllowXRotation", &Self::AllowXRotation).Field("AllowYRotation", &Self::AllowYRotation);
-  type.Field("RotationSensitivity", &Self::RotationSensitivity).Field("autoRotation", &Self::autoRotation);
-  type.Field("MinPitchAngle", &Self::MinPitchAngle).Field("MaxPitchAngle", &Self::MaxPitchAngle);
-  type.Field("MinDistance", &Self::MinDistance).Field("MaxDistance", &Self::MaxDistance);
-  type.Field("RotationSmoothing", &Self::RotationSmoothing).Field("ZoomSmoothing", &Self::ZoomSmoothing);
+  type.Field("distance", &Self::distance_).Field("autoRotation", &Self::autoRotation);
   type.Field("freeCameraLocalPosition", &Self::freeCameraLocalPosition_);
-  type.Field("SmoothOffsetSpeed", &Self::SmoothOffsetSpeed).Field("IsChangeAngle", &Self::IsChangeAngle);
-  type.Field("MinYawAngle", &Self::MinYawAngle).Field("MaxYawAngle", &Self::MaxYawAngle);
-  type.Field("AutoSmoothing", &Self::AutoSmoothing).Field("autoRotationCD", &Self::autoRotationCD);
+  type.Field("IsChangeAngle", &Self::IsChangeAngle).Field("autoRotationCD", &Self::autoRotationCD);
   type.Field("autoRotationSpeedX", &Self::autoRotationSpeedX).Field("autoRotationSpeedY", &Self::autoRotationSpeedY);
   type.Field("bestRotationX", &Self::bestRotationX);
 }
@@ -50,15 +38,7 @@ void CameraFollow::MoveToTarget() {
 
 void CameraFollow::CreateFocalPoint(const Ref<SceneObject>& object) {
   if (object && focalPoint_ && focalPoint_ != object->GetTransform()) Destroy(focalPoint_->GetSceneObject());
-  if (object) {
-    focalPoint_ = object->GetTransform();
-  } else {
-    // Its own point lives as long as the rig, which destroys it, and not only as long as the scene it was made in:
-    // a rig kept across scene loads would otherwise lose it at the next one and stop following.
-    const Ref<SceneObject> point = SceneObject::Create("CamerafocalPoint");
-    Scenes::KeepAcrossLoads(point);
-    focalPoint_ = point->GetTransform();
-  }
+  focalPoint_ = object ? object->GetTransform() : CreateOwnFocalPoint();
   MoveToTarget();
 }
 
@@ -82,21 +62,6 @@ void CameraFollow::SyncImmediate() {
   oldDistance_ = distance_;
   MoveToTarget();
   swing_ = {};
-}
-
-void CameraFollow::SyncRotation() { oldRotation_ = GetWantedRotation(); }
-
-void CameraFollow::SetFieldOfView(float degrees) {
-  if (degrees != fieldOfView_) SyncFieldOfView(degrees);
-}
-
-void CameraFollow::SyncFieldOfView(float degrees) {
-  fieldOfView_ = degrees;
-  if (const auto camera = GetComponentInChildren<Camera>()) camera->fieldOfView = degrees;
-}
-
-std::shared_ptr<Tween> CameraFollow::DOFieldOfView(float endValue, float duration) {
-  return Tween::To(this, &Self::GetFieldOfView, &Self::SyncFieldOfView, endValue, duration);
 }
 
 void CameraFollow::Swipe(float x, float y) {
@@ -167,20 +132,11 @@ Vector3 CameraFollow::KeepAboveGround(Vector3 position) {
   return position;
 }
 
-void CameraFollow::LookFrom(const Vector3& position) {
-  GetTransform()->SetPosition(position);
-  GetTransform()->LookAt(focalPoint_->GetPosition());
-}
-
 void CameraFollow::OnDisable() {
   if (const auto camera = GetComponentInChildren<Camera>()) {
     camera->GetTransform()->SetLocalPosition(freeCameraLocalPosition_);
   }
   autoRotation = false;
-}
-
-void CameraFollow::OnDestroy() {
-  if (focalPoint_) Destroy(focalPoint_->GetSceneObject());
 }
 
 }  // namespace tavrine

@@ -97,6 +97,11 @@ Routine CameraShake::ShakeRoutine(Ref<Camera> camera, Parameters p, Vector3 seed
   const float total = std::max(static_cast<float>(std::nearbyint(period * p.numberOfShakes * 1000)) / 1000, 0.1f);
   const float speed = std::max(kTwoPi / (total / p.numberOfShakes), 0.1f);
   if (cancelling_) co_await NextFrame();
+  // A camera destroyed while the shake waited ends it before it begins, as if it had run out.
+  if (!camera) {
+    callback();
+    co_return;
+  }
 
   const float m1 = seed.x > 0.5f ? 1 : -1, m2 = seed.y > 0.5f ? 1 : -1, m3 = seed.z > 0.5f ? 1 : -1;
   CheckShakeRect();
