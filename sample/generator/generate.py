@@ -164,7 +164,7 @@ def main(root):
     write_png(root / "uis/view/bag/mascot.png", 128, 64, mascot)
 
 
-    write_png(root / "effects/footprint.png", 32, 64, footprint)
+    write_png(root / "effects2/common_template/footprint.png", 32, 64, footprint)
     write_wav(root / "audio/meadow.wav", tune())
     write_wav(root / "audio/click.wav", [sample * 0.4 for sample in pluck(19, 0.09)])
 

@@ -211,7 +211,7 @@ def generate(root):
 
     for name, model in models.items():
         model.save(root / f"scenes/models/{name}.glb")
-    bubble().save(root / "scenes/meadow_main/bubble.glb")
+    bubble().save(root / "scenes/map_meadow_main/bubble.glb")
     write(root / "scenes/layout/meadow.template", json.dumps({"children": placed}))
     write(root / "scenes/layout/plants.template", json.dumps({"children": plants}))
     cells = range(-GRID_REACH, GRID_REACH + 1)

@@ -3,7 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 #include "boot/profile_panel.h"
+#include "content/packs/webgl_asset_bundle_manifest.h"
 #include "diagnostics/kinds/profile_parts.h"
 #include "diagnostics/kinds/webgl_audio_profile.h"
 #include "diagnostics/kinds/webgl_power_profile.h"
@@ -12,6 +16,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/transform.h"
+#include "support/client/sample.h"
 #include "support/client/scene_sources.h"
 #include "support/engine/sounds.h"
 
@@ -157,26 +162,27 @@ TEST_F(DeveloperProfiles, APowerRunReportsItsStartEndAndDrainAsCsv) {
   EXPECT_EQ(Label(ItemButton("开始Testing")), "开始Testing");
 }
 
-/// The instances that a run has made, by name, with the names of their parents.
-void NoteInstances(std::map<std::string, std::string>& made) {
-  for (const Ref<SceneObject>& root : Scenes::GetAllRoots()) {
-    for (const Ref<Transform>& part : root->GetComponentsInChildren<Transform>(true)) {
-      const std::string& name = part->GetSceneObject()->GetName();
-      if (name.ends_with("(ProfileVerify)"))
-        made[name] = part->GetParent() ? part->GetParent()->GetSceneObject()->GetName() : "";
-    }
-  }
-}
-
 /// Notes the run's instances in its late step, before the end of the frame in which one may be destroyed.
 class InstanceWatcher final : public Behaviour {
   TAVRINE_OBJECT(InstanceWatcher, Behaviour)
 
  public:
+  /// By name, the name of the parent.
   std::map<std::string, std::string> made;
+  /// By the name of the template, every instance of it seen.
+  std::map<std::string, std::set<Ref<SceneObject>>> seen;
 
  private:
-  void OnLateFrame() override { NoteInstances(made); }
+  void OnLateFrame() override {
+    for (const Ref<SceneObject>& root : Scenes::GetAllRoots()) {
+      for (const Ref<Transform>& part : root->GetComponentsInChildren<Transform>(true)) {
+        const std::string& name = part->GetSceneObject()->GetName();
+        if (!name.ends_with("(ProfileVerify)")) continue;
+        made[name] = part->GetParent() ? part->GetParent()->GetSceneObject()->GetName() : "";
+        seen[name.substr(0, name.find('('))].insert(part->GetSceneObject());
+      }
+    }
+  }
 };
 TAVRINE_DEFINE(InstanceWatcher, "Test.InstanceWatcher") {}
 
@@ -243,6 +249,118 @@ TEST_F(DeveloperProfiles, TheSceneRunLoadsEveryMapSceneAndFinishesThoughTheLastF
   EXPECT_THAT(loaded, testing::Contains("map_a_main"));
   EXPECT_THAT(loaded, testing::Not(testing::Contains("map_zz_main")));
   Scenes::sceneLoaded = {};
+}
+
+/// The sample's meadow in the scene test driver, with its content generated and built as a release builds it.
+class SampleVerify : public DeveloperProfiles {
+ protected:
+  SampleVerify() { GameRoot::sceneTest = "meadow"; }
+  ~SampleVerify() override {
+    GameRoot::sceneTest.clear();
+    Scenes::sceneLoaded = {};
+  }
+
+  void OpenOnTheSample() {
+    GenerateSample(sources);
+    Serve();
+    content->BuildFolder(sources);
+    LaunchWithProfiling(true);
+    // The driver's last step.
+    ASSERT_TRUE(RunUntil([] { return static_cast<bool>(SceneObject::Find("Statistics")); }));
+    Click(Panel("/Toggle"));
+    Click(ItemButton("打开Verify"));
+  }
+  /// The sources' files of that extension by bundle, for the bundles whose names pass.
+  std::map<std::string, std::vector<std::string>> SourcesOf(std::string_view extension,
+                                                            bool (*passes)(std::string_view bundle)) const {
+    std::map<std::string, std::vector<std::string>> found;
+    for (const Path& file : ListFiles(sources)) {
+      const std::string bundle = ToLower(file.parent_path().generic_string());
+      if (file.extension() == extension && passes(bundle)) found[bundle].push_back(ToLower(file.stem().native()));
+    }
+    return found;
+  }
+  /// The names of the manifest that are keys of `found`, in its order.
+  static std::vector<std::string> InManifest(const std::map<std::string, std::vector<std::string>>& found) {
+    std::vector<std::string> names;
+    std::ranges::copy_if(WebGLAssetBundleManifest::abNameList, std::back_inserter(names),
+                         [&](const std::string& name) { return found.contains(name); });
+    return names;
+  }
+  void AwaitEnd() {
+    ASSERT_TRUE(RunUntil([&] { return Console().starts_with("检验完成"); }, 0.05)) << Console();
+  }
+
+  Path sources = folder / "sample";
+};
+
+/// The convention of a content team's names for the bundles of actor and effect templates, and of map scenes.
+bool IsTemplateBundle(std::string_view name) {
+  return (name.starts_with("actors") || name.starts_with("effects2")) && name.ends_with("_template");
+}
+bool IsMapScene(std::string_view name) { return name.starts_with("scenes/map") && name.ends_with("_main"); }
+
+TEST_F(SampleVerify, TheTemplateRunMakesEachOfTheSamplesTemplatesOnceAndGoesOnPastARefusedBundle) {
+  OpenOnTheSample();
+  const auto templates = SourcesOf(".template", IsTemplateBundle);
+  const std::vector<std::string> bundles = InManifest(templates);
+  ASSERT_EQ(bundles.size(), templates.size());
+  ASSERT_GE(bundles.size(), 2u);
+  const auto tally = [&](const auto& isCounted) {
+    std::map<std::string, size_t> counts;
+    for (const auto& [bundle, names] : templates) {
+      for (const std::string& name : names) counts[name] += isCounted(bundle);
+    }
+    std::erase_if(counts, [](const auto& entry) { return entry.second == 0; });
+    return counts;
+  };
+  const Ref<InstanceWatcher> watcher = SceneObject::Create("watcher")->AddComponent<InstanceWatcher>();
+  const auto madeCounts = [&] {
+    std::map<std::string, size_t> counts;
+    for (const auto& [name, instances] : watcher->seen) counts[name] = instances.size();
+    return counts;
+  };
+
+  // The last bundle is refused: the run ends past it, its count includes it, and its error log names it.
+  content->server.Inject(content->GetFileName(bundles.back()), HttpServer::Fault::NotFound);
+  Click(ItemButton("开始Template检测"));
+  AwaitEnd();
+  EXPECT_EQ(Console(), Format("检验完成! 数量 {0}", bundles.size()));
+  EXPECT_EQ(madeCounts(), tally([&](const std::string& bundle) { return bundle != bundles.back(); }));
+  ASSERT_TRUE(RunUntil([&] { return Report("_errorlog.txt").find(bundles.back()) != std::string::npos; }))
+      << Report("_errorlog.txt");
+
+  content->server.ClearFaults();
+  watcher->seen.clear();
+  Click(ItemButton("开始Template"));
+  AwaitEnd();
+  EXPECT_EQ(Console(), Format("检验完成! 数量 {0}", bundles.size()));
+  EXPECT_EQ(madeCounts(), tally([](const std::string&) { return true; }));
+  for (const auto& [name, instances] : watcher->seen) {
+    for (const Ref<SceneObject>& instance : instances) EXPECT_FALSE(instance) << name << " is still there";
+  }
+}
+
+TEST_F(SampleVerify, TheSceneRunLoadsEachOfTheSamplesMapsAndReturnsToTheSceneItStartedIn) {
+  OpenOnTheSample();
+  const auto maps = SourcesOf(".scene", IsMapScene);
+  std::vector<std::string> expected;
+  for (const std::string& bundle : InManifest(maps)) expected.push_back(maps.at(bundle).at(0));
+  ASSERT_EQ(expected.size(), maps.size());
+  ASSERT_FALSE(expected.empty());
+  const std::string start = Scenes::GetActive().name;
+  expected.push_back(start);
+  std::vector<std::string> loaded;
+  Scenes::sceneLoaded +=
+      Callback<void(Scene, LoadSceneMode)>([&](Scene scene, LoadSceneMode) { loaded.push_back(scene.name); });
+
+  Click(ItemButton("开始Scene检测"));
+  AwaitEnd();
+  EXPECT_EQ(Console(), Format("检验完成! 数量 {0}", maps.size()));
+  ASSERT_TRUE(RunUntil([&] { return loaded.size() >= expected.size(); })) << testing::PrintToString(loaded);
+  EXPECT_EQ(loaded, expected);
+  EXPECT_EQ(Scenes::GetActive().name, start);
+  EXPECT_TRUE(ItemButton("开始Scene"));
 }
 
 }  // namespace

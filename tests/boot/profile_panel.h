@@ -25,6 +25,10 @@ class ProfilePanel : public ClientTest {
   void BootWithProfiling(bool isOn, std::string reportUrl = "", Sources sources = {}) {
     sources.insert({{"a/note.txt", "hello"}, {"b/other.txt", "bye"}});
     Serve(std::move(sources));
+    LaunchWithProfiling(isOn, std::move(reportUrl));
+  }
+  /// The same for content that is served already.
+  void LaunchWithProfiling(bool isOn, std::string reportUrl = "") {
     reports.emplace(content->GetFolder(), folder / "reports", 0);
     if (reportUrl.empty()) reportUrl = reports->GetUrl() + "/profile/report";
     adjustSetting = [isOn, reportUrl](WebGLPlatSetting& setting) {

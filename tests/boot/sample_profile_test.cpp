@@ -64,7 +64,7 @@ TEST(SampleProfile, AWalkIntoTheMeadowEndsInReportsOfWhatWasLoadedAndMade) {
                                            "[0-9]+, ([0-9.]+), Normal, ")))
       << downloads;
   EXPECT_EQ(row[2].str(), Format("{0:0.0}", std::filesystem::file_size(folder / "tree" / row[1].str()) / 1024.0));
-  EXPECT_THAT(read("_load.csv"), HasSubstr(", 【Event】OnLoadScene meadow, -, "));
+  EXPECT_THAT(read("_load.csv"), HasSubstr(", 【Event】OnLoadScene map_meadow_main, -, "));
   EXPECT_THAT(read("_fps_graph.csv"), ContainsRegex("\n[0-9]+\\.[0-9],"));
   const std::string combined = read("_reports.txt");
   for (const char* part : {"【CPU性能】\n平均帧率: [1-9]",

@@ -5,14 +5,26 @@
 #include "support/engine/process.h"
 
 namespace tavrine {
+namespace {
+
+void RunOrThrow(const std::string& command) {
+  const std::string outcome = Process(command).Finish();
+  if (!outcome.starts_with("exit 0\n")) throw Error("the sample does not build: {0}", outcome);
+}
+
+Path GetSampleFolder() { return GetProjectFolder() / "sample"; }
+
+}  // namespace
+
+void GenerateSample(const Path& sources) {
+  RunOrThrow(Format("exec '{0}/generator/generate.py' '{1}'", GetSampleFolder().native(), sources.native()));
+}
 
 void BuildSample(const Path& tree) {
-  constexpr std::string_view kCommand =
-      "'{0}/generator/generate.py' '{1}-sources' && exec '{2}' build '{1}-sources' '{1}' --packaged '{0}/packaged'";
-  const Path sample = GetProjectFolder() / "sample";
-  const std::string outcome =
-      Process(Format(kCommand, sample.native(), tree.native(), GetProgram("tavrine-content"))).Finish();
-  if (!outcome.starts_with("exit 0\n")) throw Error("the sample does not build: {0}", outcome);
+  const Path sources = tree.native() + "-sources";
+  GenerateSample(sources);
+  RunOrThrow(Format("exec '{0}' build '{1}' '{2}' --packaged '{3}/packaged'", GetProgram("tavrine-content"),
+                    sources.native(), tree.native(), GetSampleFolder().native()));
 }
 
 }  // namespace tavrine

@@ -4,6 +4,8 @@
 
 namespace tavrine {
 
+/// Generates the sample's sources into `sources`, which must not exist, with the real generator. Throws Error.
+void GenerateSample(const Path& sources);
 /// Generates the sample's sources beside `tree` and builds them into it, with the real programs. Throws Error.
 void BuildSample(const Path& tree);
 

@@ -53,7 +53,7 @@ end
 
 local function ShowHero()
   local model = Kit.Find(view, "Window/Preview/Model", UI3DModel)
-  local hero = Kit.Create("actors/people", "hero", model.transform)
+  local hero = Kit.Create("actors/people_template", "hero", model.transform)
   hero.transform.localScale = Engine.Vector3.New(150, 150, 150)
   -- Once the hero has put on its own materials, which would take the place of the model's transparent copies.
   Engine.Routine.WaitFrames(2)

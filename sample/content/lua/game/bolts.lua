@@ -17,7 +17,7 @@ end
 
 local function Throw(from, at)
   local id = StringPool.LuaStringToId
-  SceneObjects.CreateAndAttachInId(id("effects"), id("bolt.template"), true, function(_, bolt)
+  SceneObjects.CreateAndAttachInId(id("effects2/common_template"), id("bolt.template"), true, function(_, bolt)
     if not bolt then return end
     bolt.transform.position = from.object.transform.position + HAND
     -- At the middle of the body, where a rider sits.

@@ -12,7 +12,7 @@ Character.__index = Character
 -- Waits for the model. `stage` has the `grid`, and the transforms that `characters` and `plates` go under.
 function Character.Create(stage, look, name, speed)
   local plate = Kit.Create("uis/view/hud", "plate", stage.plates):GetComponent(Engine.UI.Text)
-  local object = Kit.Create("actors/people", look, stage.characters)
+  local object = Kit.Create("actors/people_template", look, stage.characters)
   plate.text = name
   plate:GetComponent(UIFollowDistance).TargetTransform = object.transform
   local render = object:GetComponent(ActorRender)

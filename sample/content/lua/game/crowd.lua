@@ -9,12 +9,12 @@ local VILLAGER_SPEED, ARRIVED = 1.6, 1
 local Crowd = {}
 
 local function StartVillager(stage)
-  local villager = Kit.Create("actors/people", "villager", stage.characters)
+  local villager = Kit.Create("actors/people_template", "villager", stage.characters)
   villager.transform.position = Engine.Vector3.New(PATH[1].x, 0, PATH[1].z)
   -- A man's chains, at 60 steps a second: some damping, a little pull back to the pose, and most of the walk felt.
   villager:GetComponent(SpringBone):InitSpringBone(SpringBone.RoleType.Man, 60, 0.1, 0.02, 0.1, 0.2, 0.02,
     0, -0.004, 0, 0, 0, 0)
-  local sword = Kit.Create("actors/props", "sword", villager.transform)
+  local sword = Kit.Create("actors/props_template", "sword", villager.transform)
   villager:GetComponent(Game.AttachSkin):AttachMesh(sword)
 
   local mover, animator, next = villager:GetComponent(MoveableObject), villager:GetComponent(Engine.Animator), 2
@@ -31,7 +31,7 @@ end
 -- The crowd comes in the background, after what the player needs.
 local function AddPerson(stage, row, column)
   local id = StringPool.LuaStringToId
-  SceneObjects.CreateAndAttachInId(id("actors/people"), id("crowd.template"), false, function(_, person)
+  SceneObjects.CreateAndAttachInId(id("actors/people_template"), id("crowd.template"), false, function(_, person)
     if not person then return end
     person.transform.position = Engine.Vector3.New(CROWD_AT.x + column * SPACING, 0, CROWD_AT.z + row * SPACING)
     person.transform.rotation = Engine.Quaternion.Euler(0, 180, 0)

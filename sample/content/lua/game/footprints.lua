@@ -23,7 +23,7 @@ local function IsOnSand(x, z)
 end
 
 function Footprints.Start(parent)
-  object = Kit.Create("effects", "footprints", parent)
+  object = Kit.Create("effects2/common_template", "footprints", parent)
   mesh, slot = Engine.Mesh.New(), 0
   local zero, none = Engine.Vector3.zero, Engine.Vector4.New(0, 0, 0, 0)
   for vertex = 1, SLOTS * 4 do

@@ -14,7 +14,7 @@ end
 
 -- Waits for the projector, which Release gives back.
 function GroundShadows.Follow(target, parent)
-  local shadow = Kit.Create("effects", "ground_shadow", parent)
+  local shadow = Kit.Create("effects2/common_template", "ground_shadow", parent)
   shadow:GetComponent(ShadowProjector):SetTarget(target)
   shadow:SetActive(IsWanted())
   shadows[shadow] = true

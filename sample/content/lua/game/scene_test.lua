@@ -8,10 +8,12 @@ local SceneTest = {}
 -- Where the camera starts: above the meadow's south edge, looking north over it.
 local EYE, LOOK = Engine.Vector3.New(0, 9, -24), Engine.Vector3.New(0, 0, 4)
 
+-- The map of that name, "meadow" for the scene "map_meadow_main" in the bundle "scenes/map_meadow_main".
 function SceneTest.Run(sceneName)
-  local bundle = "scenes/" .. sceneName .. "_main"
+  local scene = "map_" .. sceneName .. "_main"
+  local bundle = "scenes/" .. scene
   local mode = Engine.Scenes.LoadSceneMode.Single
-  if not Kit.Await(function(done) SceneLoads.LoadScene(bundle, sceneName, mode, done) end) then
+  if not Kit.Await(function(done) SceneLoads.LoadScene(bundle, scene, mode, done) end) then
     Kit.Say("There is no scene " .. sceneName)
     return false
   end

@@ -12,7 +12,9 @@ local Pony = require("pony")
 local Weather = require("weather")
 local Input, Message = Engine.Input, Connection.Message
 
-local SCENE = "scenes/meadow_main"
+-- A map scene's bundle is named after the scene in it.
+local SCENE_NAME = "map_meadow_main"
+local SCENE = "scenes/" .. SCENE_NAME
 local START = {x = -2, z = -6}
 local PLAYER_SPEED, VILLAGER_SPEED = 4.5, 2.2
 local ZOOM_PER_NOTCH = 40
@@ -157,7 +159,7 @@ end
 -- Waits until the scene can be played, and tells whether it could be loaded.
 function World.Enter(name, progress)
   local mode = Engine.Scenes.LoadSceneMode.Single
-  if not Kit.Await(function(done) SceneLoads.LoadScene(SCENE, "meadow", mode, done) end) then return false end
+  if not Kit.Await(function(done) SceneLoads.LoadScene(SCENE, SCENE_NAME, mode, done) end) then return false end
   progress(0.3)
   local hud = Hud.Open(name)
   stage = {grid = LoadGrid(), characters = Engine.SceneObject.Find("Characters").transform, plates = hud.plates,
