@@ -6,6 +6,7 @@
 #include "assets/loading/scene_objects.h"
 #include "assets/loading/webgl_steal_load.h"
 #include "assets/materials/material_datas.h"
+#include "assets/pools/kept_meshes.h"
 #include "assets/pools/sprite_atlas_pools.h"
 #include "assets/pools/typed_pools.h"
 #include "assets/pools/webgl_asset_pools.h"
@@ -16,6 +17,7 @@
 #include "content/download/sub_package_steal_download.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/download/webgl_steal_download.h"
+#include "content/scene_loads.h"
 #include "core/srp_time.h"
 #include "core/system_infos.h"
 #include "core/webgl_memory.h"
@@ -202,7 +204,8 @@ std::string ShowFPS::BuildText() {
   out += ", atlas:" + Format("{0}/{1}/{2}m/{3}m", atlasCount, Peak(maxSpriteAtlasCount, atlasCount), atlasMB,
                              Peak(maxSpriteAtlasMemSize, atlasMB));
   out += ", mat:" + Format("{0}/{1}", MaterialDatas::GetUsingMaterialCount(), MaterialDatas::GetMaterialPoolCount());
-  const PoolPair models{meshes.assetCount, ToMB(meshes.assetSize)};
+  const BakeMeshPools& baked = BakeMeshPools::Instance();
+  const PoolPair models{meshes.assetCount + baked.GetMeshCount(), ToMB(meshes.assetSize) + ToMB(baked.GetMeshSize())};
   out += ", amesh:" + Format("{0}/{1}/{2}m/{3}m", models.count, Peak(maxMeshCount, models.count), models.size,
                              Peak(maxMeshSize, models.size));
   TemplatePools& templates = TemplatePools::Instance();
@@ -243,9 +246,11 @@ std::string ShowFPS::BuildText() {
                              WebGLStealLoad::stealLoadIndex, WebGLStealLoad::targetLoadIndex);
   out += ", storge:" +
          Format("{0}/{1:0.00}kb", WebGLLocalPrefs::totalTimes, static_cast<double>(WebGLLocalPrefs::totalSize) / 1024);
-  out += ", io:" +
-         Format("{0}/{1}m", WebGLAssetPools::totalPoolLoadAssetTimes + WebGLLoadUtility::totaDownloadCount,
-                ToMB(WebGLAssetPools::totalPoolLoadAssetSize + WebGLLoadUtility::totalDownloadedAssetBundleSize));
+  const int ioCount =
+      WebGLAssetPools::totalPoolLoadAssetTimes + SceneLoads::GetLoadSceneTimes() + WebGLLoadUtility::totaDownloadCount;
+  const int64_t ioSize = WebGLAssetPools::totalPoolLoadAssetSize + SceneLoads::GetLoadSceneSize() +
+                         WebGLLoadUtility::totalDownloadedAssetBundleSize;
+  out += ", io:" + Format("{0}/{1}m", ioCount, ToMB(ioSize));
   out += "\nparticle:" + Format("{0}/{1}/{2}/{3}", SRPEffect::totalActParticleSystemCount,
                                 Peak(maxActTotalParticleCount, SRPEffect::totalActParticleSystemCount),
                                 SRPEffect::totalParticleSystemCount,
