@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "assets/loading/scene_objects.h"
+#include "assets/pools/attach_point_pools.h"
 #include "assets/pools/kept_meshes.h"
 #include "assets/pools/typed_pools.h"
 #include "content/cache/webgl_bundle_cache.h"
@@ -159,6 +160,9 @@ TEST_F(DeveloperTools, TheStatisticsPanelShowsThePoolsOwnCounts) {
   const int bakeId = BakeMeshPools::Instance().GetBakeMesh(body, snapshot);
   ASSERT_TRUE(snapshot);
 
+  // Of all pools, only the attach points' waits for a bundle now.
+  ASSERT_TRUE(AttachPointPools::Instance().TryLoadData("pics", "0.png", LoadPriority::Normal, false));
+
   const std::string text = panel->BuildText();
   const SceneObjects::Counts instances = SceneObjects::GetCounts();
   EXPECT_EQ(Figure(text, "atexture:"), textures.assetCount + SpritePools::Instance().assetCount) << text;
@@ -177,6 +181,7 @@ TEST_F(DeveloperTools, TheStatisticsPanelShowsThePoolsOwnCounts) {
       << text;
   EXPECT_GE(SceneLoads::GetLoadSceneTimes(), 1);
   EXPECT_GT(SceneLoads::GetLoadSceneSize(), 0);
+  EXPECT_EQ(Figure(text, "wait:", 1), 1) << text;
 
   // Peaks stay when the counts fall.
   held.clear();

@@ -6,6 +6,7 @@
 #include "assets/loading/scene_objects.h"
 #include "assets/loading/webgl_steal_load.h"
 #include "assets/materials/material_datas.h"
+#include "assets/pools/attach_point_pools.h"
 #include "assets/pools/kept_meshes.h"
 #include "assets/pools/sprite_atlas_pools.h"
 #include "assets/pools/typed_pools.h"
@@ -229,9 +230,9 @@ std::string ShowFPS::BuildText() {
   const int otherAssets = AssetLoadPools::GetAssetCount();
   out += ", asset:" + Format("{0}/{1}", otherAssets, Peak(maxOtherAssetCount, otherAssets));
   int waitDownload = 0, waitLoad = 0;
-  for (WebGLAssetPools* pools :
-       std::initializer_list<WebGLAssetPools*>{&textures, &sprites, &meshes, &AnimationClipPools::Instance(),
-                                               &templates, &SkeletonDataAssetPools::Instance()}) {
+  for (WebGLAssetPools* pools : std::initializer_list<WebGLAssetPools*>{
+           &textures, &sprites, &meshes, &AnimationClipPools::Instance(), &templates,
+           &SkeletonDataAssetPools::Instance(), &AttachPointPools::Instance()}) {
     waitDownload += pools->GetWaitDownloadCount();
     waitLoad += pools->GetWaitLoadCount();
   }
