@@ -183,6 +183,8 @@ class SceneDriverTest : public EngineTest {
     driver->moveable->SetPosition(holder->GetTransform()->GetPosition());
     driver->curFlyHeight = driver->moveable->Height(GameLayers::Walkable(), Vector3());
     TakeErrors();
+    // The panel answers clicks from its second pass on.
+    RunFrames();
   }
   ~SceneDriverTest() override { Gui::Reset(); }
 
@@ -274,6 +276,16 @@ TEST_F(SceneDriverTest, ItTakesOffChangesHeightWithinItsBoundsAndLandsOnlyOverGr
   EXPECT_FALSE(driver->isFly || driver->isFlyDown || driver->moveable->IsFly());
   EXPECT_FLOAT_EQ(driver->moveSpeed, 5);
   EXPECT_THAT(At(), IsCloseTo(Vector3(2, 1, 0), 1e-3f));
+}
+
+TEST_F(SceneDriverTest, ADriverThatGoesWhileTheCharacterTakesOffLeavesItOnTheGround) {
+  Click(false, 1);
+  ASSERT_TRUE(driver->isFlyUp);
+  const Ref<MoveableObject> mover = driver->moveable;
+  Destroy(driver->GetSceneObject());
+  RunFrames(80);
+  ASSERT_TRUE(mover);
+  EXPECT_FALSE(mover->IsFly());
 }
 
 TEST_F(DeveloperTools, TheStandInsAnswerWithTheirFixedValues) {

@@ -65,7 +65,11 @@ void SceneDriver::OnEnable() {
 
 void SceneDriver::OnDisable() { Gui::Remove(this); }
 
-void SceneDriver::OnDestroy() { Subscribe(false); }
+void SceneDriver::OnDestroy() {
+  Subscribe(false);
+  // Its completion would finish the flight for a driver that is gone.
+  if (flight_) flight_->Kill();
+}
 
 bool SceneDriver::InitActor() {
   if (!InstantiateLoaded(kRigBundle, kRigAsset)) return false;
@@ -219,16 +223,16 @@ void SceneDriver::TakeOff() {
   moveable->StopMove();
   isFly = isFlyUp = true;
   const Ref<Transform> body = player->GetTransform();
-  Tween::To<float>(body->GetPosition().y, curFlyHeight, 1,
-                   [body](float y) {
-                     if (body) body->SetPosition({body->GetPosition().x, y, body->GetPosition().z});
-                   })
-      ->SetTarget(player)
-      ->OnComplete([this] {
-        moveable->SetIsFly(true);
-        isFlyUp = false;
-        moveSpeed = 15;
-      });
+  flight_ = Tween::To<float>(body->GetPosition().y, curFlyHeight, 1,
+                             [body](float y) {
+                               if (body) body->SetPosition({body->GetPosition().x, y, body->GetPosition().z});
+                             })
+                ->SetTarget(player)
+                ->OnComplete([this] {
+                  moveable->SetIsFly(true);
+                  isFlyUp = false;
+                  moveSpeed = 15;
+                });
 }
 
 void SceneDriver::Land() {
@@ -238,19 +242,19 @@ void SceneDriver::Land() {
   moveable->StopMove();
   isFlyDown = true;
   const Ref<Transform> body = player->GetTransform();
-  Tween::To<float>(body->GetPosition().y, ground, 1,
-                   [body](float y) {
-                     if (body) body->SetPosition({body->GetPosition().x, y, body->GetPosition().z});
-                   })
-      ->SetTarget(player)
-      ->OnComplete([this] {
-        isFlyDown = isFly = false;
-        moveable->SetIsFly(false);
-        moveable->SetOffset({});
-        moveable->SetPosition(player->GetTransform()->GetPosition());
-        RemoveWing();
-        moveSpeed = 5;
-      });
+  flight_ = Tween::To<float>(body->GetPosition().y, ground, 1,
+                             [body](float y) {
+                               if (body) body->SetPosition({body->GetPosition().x, y, body->GetPosition().z});
+                             })
+                ->SetTarget(player)
+                ->OnComplete([this] {
+                  isFlyDown = isFly = false;
+                  moveable->SetIsFly(false);
+                  moveable->SetOffset({});
+                  moveable->SetPosition(player->GetTransform()->GetPosition());
+                  RemoveWing();
+                  moveSpeed = 5;
+                });
 }
 
 void SceneDriver::ChangeHeight(float by) {
