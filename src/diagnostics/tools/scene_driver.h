@@ -69,6 +69,8 @@ class SceneDriver final : public Behaviour {
   void StartRun();
   void TakeOff();
   void Land();
+  /// Takes the character's world height there in a second.
+  std::shared_ptr<Tween> FlyTo(float height);
   void ChangeHeight(float by);
   float GroundHeight() const;
   void Subscribe(bool isOn);
