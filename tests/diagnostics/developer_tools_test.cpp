@@ -213,15 +213,16 @@ class SceneDriverTest : public EngineTest {
 TEST_F(SceneDriverTest, KeysSteerAlongTheCameraAndAHoleOnlyTurnsTheCharacter) {
   ASSERT_NEAR(At().y, 1, 1e-4);
   struct Case {
+    const char* name;
     std::vector<KeyCode> keys;
     Vector3 start, end;
   };
   // With W and D held, D steers last in each frame, and its target is the one walked to.
-  const Case cases[] = {{{KeyCode::W, KeyCode::D}, {0, 1, 0}, {0, 1, -5}},
-                        {{KeyCode::S}, {0, 1, 0}, {-5, 1, 0}},
-                        {{KeyCode::D}, {0, 1, -15}, {0, 1, -15}}};
+  const Case cases[] = {{"W and D", {KeyCode::W, KeyCode::D}, {0, 1, 0}, {0, 1, -5}},
+                        {"back", {KeyCode::S}, {0, 1, 0}, {-5, 1, 0}},
+                        {"towards the hole", {KeyCode::D}, {0, 1, -15}, {0, 1, -15}}};
   for (const Case& test : cases) {
-    SCOPED_TRACE(test.start.z);
+    SCOPED_TRACE(test.name);
     driver->moveable->StopMove();
     driver->moveable->SetPosition(test.start);
     driver->player->GetTransform()->SetRotation(FromEuler({0, 45, 0}));
