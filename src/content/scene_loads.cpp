@@ -39,6 +39,8 @@ struct State {
   /// Oldest first.
   std::vector<Item> loadedSingleScenes;
   StringMap<Item> additiveSceneDic;
+  int loadSceneTimes = 0;
+  int64_t loadSceneSize = 0;
 } state;
 
 void Load(const Item& item);
@@ -106,6 +108,8 @@ void Succeed(const Item& item) {
   if (item->loadSceneMode == LoadSceneMode::Single) state.loadedSingleScenes.push_back(item);
   WebGLProfiles::OnLoadSceneEnd(item->engineSceneName);
   item->isOpen = true;
+  ++state.loadSceneTimes;
+  state.loadSceneSize += WebGLAssetBundleManifest::TryGetABSize(item->engineSceneBundleName);
   if (WebGLMemory::IsLowCapacity()) UnloadBundleFiles(*item);
   Finish(item, true);
 }
@@ -168,6 +172,10 @@ void SceneLoads::Update() {
 }
 
 void SceneLoads::OnGameStop() { state = {}; }
+
+int SceneLoads::GetLoadSceneTimes() { return state.loadSceneTimes; }
+
+int64_t SceneLoads::GetLoadSceneSize() { return state.loadSceneSize; }
 
 void SceneLoads::LoadScene(const std::string& bundleName, const std::string& sceneName, LoadSceneMode loadSceneMode,
                            Callback<void(bool)> loadComplete) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/callback.h"
@@ -19,6 +20,10 @@ class SceneLoads {
   /// cannot be added again.
   static void LoadScene(const std::string& bundleName, const std::string& sceneName, LoadSceneMode loadSceneMode,
                         Callback<void(bool)> loadComplete);
+
+  /// Scenes opened in this run, and the sizes of their own bundles as the manifest gives them, for the statistics.
+  static int GetLoadSceneTimes();
+  static int64_t GetLoadSceneSize();
 };
 
 }  // namespace tavrine

@@ -7,13 +7,18 @@
 #include <regex>
 
 #include "assets/loading/scene_objects.h"
+#include "assets/pools/attach_point_pools.h"
+#include "assets/pools/kept_meshes.h"
 #include "assets/pools/typed_pools.h"
 #include "content/cache/webgl_bundle_cache.h"
+#include "content/scene_loads.h"
 #include "diagnostics/tools/developer_gm.h"
 #include "diagnostics/tools/developer_hotupdate.h"
 #include "diagnostics/tools/scene_driver.h"
 #include "diagnostics/tools/show_fps.h"
 #include "engine/base/text.h"
+#include "engine/gfx/components/skinned_renderer.h"
+#include "engine/gfx/resources/mesh.h"
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "support/builder/sources.h"
@@ -133,7 +138,10 @@ int Figure(const std::string& text, const std::string& label, int place = 0) {
 }
 
 TEST_F(DeveloperTools, TheStatisticsPanelShowsThePoolsOwnCounts) {
-  Boot({{kStartup, "function GameUpdate() end"}, {"pics/0.png", MakePng(kWhite)}, {"pics/1.png", MakePng(kBlack)}});
+  Boot({{kStartup, "function GameUpdate() end"},
+        {"pics/0.png", MakePng(kWhite)},
+        {"pics/1.png", MakePng(kBlack)},
+        {"yard/yard.scene", R"({"children": [{"name": "yard"}]})"}});
   const Ref<ShowFPS> panel = SceneObject::Create("panel")->AddComponent<ShowFPS>();
   TexturePools& textures = TexturePools::Instance();
   std::vector<AssetLease<Texture>> held;
@@ -142,6 +150,19 @@ TEST_F(DeveloperTools, TheStatisticsPanelShowsThePoolsOwnCounts) {
         [&] { return static_cast<bool>(textures.TryGetOrLoadTexture("pics", name, LoadPriority::Normal, false)); }));
     held.push_back(textures.TryGetOrLoadTexture("pics", name, LoadPriority::Normal, false));
   }
+  bool isOpen = false;
+  SceneLoads::LoadScene("yard", "yard", LoadSceneMode::Additive, [&](bool ok) { isOpen = ok; });
+  ASSERT_TRUE(RunUntil([&] { return isOpen; }));
+  // An afterimage's snapshot of a pose is a mesh of the panel's too.
+  const Ref<SkinnedRenderer> body = SceneObject::Create("body")->AddComponent<SkinnedRenderer>();
+  body->mesh = Mesh::GetCube();
+  Ref<Mesh> snapshot;
+  const int bakeId = BakeMeshPools::Instance().GetBakeMesh(body, snapshot);
+  ASSERT_TRUE(snapshot);
+
+  // Of all pools, only the attach points' waits for a bundle now.
+  ASSERT_TRUE(AttachPointPools::Instance().TryLoadData("pics", "0.png", LoadPriority::Normal, false));
+
   const std::string text = panel->BuildText();
   const SceneObjects::Counts instances = SceneObjects::GetCounts();
   EXPECT_EQ(Figure(text, "atexture:"), textures.assetCount + SpritePools::Instance().assetCount) << text;
@@ -151,6 +172,16 @@ TEST_F(DeveloperTools, TheStatisticsPanelShowsThePoolsOwnCounts) {
   EXPECT_EQ(Figure(text, "ab:"), WebGLBundleCache::totals.totalAbCount) << text;
   EXPECT_GT(WebGLBundleCache::totals.totalAbCount, 0);
   EXPECT_EQ(Figure(text, "download:", 2), WebGLLoadUtility::downloadedAsstetBundleCount) << text;
+  EXPECT_EQ(Figure(text, "amesh:"), MeshPools::Instance().assetCount + BakeMeshPools::Instance().GetMeshCount())
+      << text;
+  EXPECT_EQ(BakeMeshPools::Instance().GetMeshCount(), 1);
+  // Every load counts once: the pools' assets, the scenes opened and the bundles fetched.
+  EXPECT_EQ(Figure(text, ", io:"), WebGLAssetPools::totalPoolLoadAssetTimes + SceneLoads::GetLoadSceneTimes() +
+                                       WebGLLoadUtility::totaDownloadCount)
+      << text;
+  EXPECT_GE(SceneLoads::GetLoadSceneTimes(), 1);
+  EXPECT_GT(SceneLoads::GetLoadSceneSize(), 0);
+  EXPECT_EQ(Figure(text, "wait:", 1), 1) << text;
 
   // Peaks stay when the counts fall.
   held.clear();
@@ -158,6 +189,7 @@ TEST_F(DeveloperTools, TheStatisticsPanelShowsThePoolsOwnCounts) {
   const std::string later = panel->BuildText();
   EXPECT_EQ(Figure(later, "atexture:"), SpritePools::Instance().assetCount);
   EXPECT_EQ(Figure(later, "atexture:", 1), Figure(text, "atexture:", 1));
+  BakeMeshPools::Instance().ReleaseBakeMesh(bakeId);
 }
 
 TEST_F(DeveloperTools, ScriptsGetTheBootObjectsSamplerAndHearItsRate) {

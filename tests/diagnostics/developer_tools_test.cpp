@@ -1,16 +1,22 @@
 // The developer tools that need only the engine: the frame-rate sampler, the battery drain of the statistics panel,
-// the fly camera, the particle stress panel and the stand-ins of the development environment.
+// the fly camera, the particle stress panel, the scene test driver and the stand-ins of the development environment.
 
 #include <gmock/gmock.h>
 
+#include "actors/moveable_object.h"
+#include "core/game_layers.h"
 #include "diagnostics/tools/developer_host.h"
 #include "diagnostics/tools/editor_stubs.h"
 #include "diagnostics/tools/particle_test.h"
+#include "diagnostics/tools/scene_driver.h"
 #include "diagnostics/tools/show_fps.h"
+#include "engine/base/application.h"
+#include "engine/gfx/components/camera.h"
 #include "engine/gfx/shading/property_block.h"
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/lua/lua_state.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "support/engine/engine_test.h"
@@ -148,6 +154,139 @@ TEST_F(DeveloperTools, ParticleBatchesFillRowsOfTenAndClearTakesTheLastTen) {
   panel->SwitchObj();
   EXPECT_EQ(panel->oldList.size(), 30u);
   EXPECT_TRUE(panel->oldList[0]->IsActiveSelf());
+}
+
+MATCHER_P2(IsCloseTo, point, tolerance,
+           Format("is within {3} of {0}, {1}, {2}", point.x, point.y, point.z, tolerance)) {
+  return glm::length(arg - point) < tolerance;
+}
+
+/// A driver on walkable ground at height 1, 40 wide around the origin, with nothing beyond; the main camera looks
+/// along x, so forward is +x and right is -z. The development loader has no templates here, so the test gives the
+/// driver its character as its start would.
+class SceneDriverTest : public EngineTest {
+ protected:
+  SceneDriverTest() {
+    const Ref<SceneObject> ground = SceneObject::Create("Ground");
+    ground->SetLayer(GameLayers::Walkable());
+    ground->AddComponent<BoxCollider>()->SetSize({40, 2, 40});
+    const Ref<SceneObject> eye = SceneObject::Create("Camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    eye->GetTransform()->SetRotation(FromEuler({0, 90, 0}));
+
+    const Ref<SceneObject> holder = SceneObject::Create("Driver");
+    holder->GetTransform()->SetPosition({0, 5, 0});
+    driver = holder->AddComponent<SceneDriver>();
+    driver->player = SceneObject::Create("Hero");
+    driver->moveable = driver->player->AddComponent<MoveableObject>();
+    driver->moveable->SetPosition(holder->GetTransform()->GetPosition());
+    driver->curFlyHeight = driver->moveable->Height(GameLayers::Walkable(), Vector3());
+    TakeErrors();
+    // The panel answers clicks from its second pass on.
+    RunFrames();
+  }
+  ~SceneDriverTest() override { Gui::Reset(); }
+
+  Vector3 At() const { return driver->player->GetTransform()->GetPosition(); }
+  void Place(const Vector3& point) { driver->player->GetTransform()->SetPosition(point); }
+
+  /// Clicks a button of the bottom panels: the take-off one on the left, the height one on the right. Under the
+  /// title line the buttons follow one another about every 25 pixels.
+  void Click(bool isHeightPanel, int row, double seconds = 0) {
+    const float x = isHeightPanel ? static_cast<float>(Screen::width) - 50 : 50;
+    Input::PushMouseMove({x, 100 - (28 + 24.5f * static_cast<float>(row))});
+    Input::PushMouseButton(MouseButton::Left, true);
+    RunFrames();
+    Input::PushMouseButton(MouseButton::Left, false);
+    RunFrames(2);
+    RunFrames(static_cast<int>(seconds * 60));
+  }
+  void TakeOff() { Click(false, 1, 1.1); }
+  void Land() { Click(false, 2, 1.1); }
+  void Raise() { Click(true, 0, 0.3); }
+  void Lower() { Click(true, 1, 0.3); }
+
+  Ref<SceneDriver> driver;
+};
+
+TEST_F(SceneDriverTest, KeysSteerAlongTheCameraAndAHoleOnlyTurnsTheCharacter) {
+  ASSERT_NEAR(At().y, 1, 1e-4);
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+    Vector3 start, end;
+  };
+  // With W and D held, D steers last in each frame, and its target is the one walked to.
+  const Case cases[] = {{"W and D", {KeyCode::W, KeyCode::D}, {0, 1, 0}, {0, 1, -5}},
+                        {"back", {KeyCode::S}, {0, 1, 0}, {-5, 1, 0}},
+                        {"towards the hole", {KeyCode::D}, {0, 1, -15}, {0, 1, -15}}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    driver->moveable->StopMove();
+    driver->moveable->SetPosition(test.start);
+    driver->player->GetTransform()->SetRotation(FromEuler({0, 45, 0}));
+    for (KeyCode key : test.keys) Input::PushKey(key, true);
+    RunFrames(60);
+    // Within a frame's step: the mover may take its first one before or after the driver's.
+    EXPECT_THAT(At(), IsCloseTo(test.end, 0.1f));
+    for (KeyCode key : test.keys) Input::PushKey(key, false);
+    const Vector3 way = test.end == test.start ? Vector3(0, 0, -1) : Normalized(test.end - test.start);
+    EXPECT_THAT(driver->player->GetTransform()->GetForward(), IsCloseTo(way, 1e-2f));
+  }
+}
+
+TEST_F(SceneDriverTest, ItTakesOffChangesHeightWithinItsBoundsAndLandsOnlyOverGround) {
+  driver->maxFlyHeight = 8;
+  driver->minFlyOffset = 3;
+  Land();
+  EXPECT_FALSE(driver->isFly);
+
+  Click(false, 1);
+  EXPECT_TRUE(driver->isFlyUp);
+  // Keys do not steer while it takes off.
+  Input::PushKey(KeyCode::W, true);
+  RunFrames(30);
+  Input::PushKey(KeyCode::W, false);
+  RunFrames(40);
+  EXPECT_FALSE(driver->isFlyUp);
+  EXPECT_TRUE(driver->isFly && driver->moveable->IsFly());
+  EXPECT_FLOAT_EQ(driver->moveSpeed, 15);
+  EXPECT_THAT(At(), IsCloseTo(Vector3(0, 3, 0), 1e-3f));
+
+  // Raising stops once the height is within 1 of the ceiling of 8, lowering once 1 below it is at or under the
+  // ground's 1 and the least clearance of 3.
+  struct Step {
+    bool isRaise;
+    float height;
+  };
+  const Step steps[] = {{true, 3}, {true, 5}, {true, 7}, {true, 7}, {false, 5}, {false, 5}};
+  for (const Step& step : steps) {
+    step.isRaise ? Raise() : Lower();
+    EXPECT_NEAR(driver->curFlyHeight, step.height, 1e-4) << step.isRaise;
+    EXPECT_NEAR(At().y, step.height, 1e-3);
+  }
+  EXPECT_THAT(TakeErrors(), testing::Contains("=====7"));
+
+  Place({30, 3, 0});
+  Land();
+  EXPECT_THAT(TakeErrors(), ElementsAre("不能在不可行走区域停止飞行！"));
+  EXPECT_TRUE(driver->isFly);
+  Place({2, 3, 0});
+  Land();
+  EXPECT_FALSE(driver->isFly || driver->isFlyDown || driver->moveable->IsFly());
+  EXPECT_FLOAT_EQ(driver->moveSpeed, 5);
+  EXPECT_THAT(At(), IsCloseTo(Vector3(2, 1, 0), 1e-3f));
+}
+
+TEST_F(SceneDriverTest, ADriverThatGoesWhileTheCharacterTakesOffLeavesItOnTheGround) {
+  Click(false, 1);
+  ASSERT_TRUE(driver->isFlyUp);
+  const Ref<MoveableObject> mover = driver->moveable;
+  Destroy(driver->GetSceneObject());
+  RunFrames(80);
+  ASSERT_TRUE(mover);
+  EXPECT_FALSE(mover->IsFly());
 }
 
 TEST_F(DeveloperTools, TheStandInsAnswerWithTheirFixedValues) {

@@ -65,7 +65,11 @@ void SceneDriver::OnEnable() {
 
 void SceneDriver::OnDisable() { Gui::Remove(this); }
 
-void SceneDriver::OnDestroy() { Subscribe(false); }
+void SceneDriver::OnDestroy() {
+  Subscribe(false);
+  // Its completion would finish the flight for a driver that is gone.
+  if (flight_) flight_->Kill();
+}
 
 bool SceneDriver::InitActor() {
   if (!InstantiateLoaded(kRigBundle, kRigAsset)) return false;
@@ -214,21 +218,24 @@ void SceneDriver::DrawFly() {
   Gui::EndArea();
 }
 
+std::shared_ptr<Tween> SceneDriver::FlyTo(float height) {
+  const Ref<Transform> body = player->GetTransform();
+  return Tween::To<float>(body->GetPosition().y, height, 1,
+                          [body](float y) {
+                            if (body) body->SetPosition({body->GetPosition().x, y, body->GetPosition().z});
+                          })
+      ->SetTarget(player);
+}
+
 void SceneDriver::TakeOff() {
   if (isFly || !moveable || !player) return;
   moveable->StopMove();
   isFly = isFlyUp = true;
-  const Ref<Transform> body = player->GetTransform();
-  Tween::To<float>(body->GetPosition().y, curFlyHeight, 1,
-                   [body](float y) {
-                     if (body) body->SetPosition({body->GetPosition().x, y, body->GetPosition().z});
-                   })
-      ->SetTarget(player)
-      ->OnComplete([this] {
-        moveable->SetIsFly(true);
-        isFlyUp = false;
-        moveSpeed = 15;
-      });
+  flight_ = FlyTo(curFlyHeight)->OnComplete([this] {
+    moveable->SetIsFly(true);
+    isFlyUp = false;
+    moveSpeed = 15;
+  });
 }
 
 void SceneDriver::Land() {
@@ -237,20 +244,14 @@ void SceneDriver::Land() {
   if (ground == -kInfinity) return Log::Error("不能在不可行走区域停止飞行！");
   moveable->StopMove();
   isFlyDown = true;
-  const Ref<Transform> body = player->GetTransform();
-  Tween::To<float>(body->GetPosition().y, ground, 1,
-                   [body](float y) {
-                     if (body) body->SetPosition({body->GetPosition().x, y, body->GetPosition().z});
-                   })
-      ->SetTarget(player)
-      ->OnComplete([this] {
-        isFlyDown = isFly = false;
-        moveable->SetIsFly(false);
-        moveable->SetOffset({});
-        moveable->SetPosition(player->GetTransform()->GetPosition());
-        RemoveWing();
-        moveSpeed = 5;
-      });
+  flight_ = FlyTo(ground)->OnComplete([this] {
+    isFlyDown = isFly = false;
+    moveable->SetIsFly(false);
+    moveable->SetOffset({});
+    moveable->SetPosition(player->GetTransform()->GetPosition());
+    RemoveWing();
+    moveSpeed = 5;
+  });
 }
 
 void SceneDriver::ChangeHeight(float by) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/utility/asset_id.h"
@@ -13,6 +14,7 @@ class CameraFollow;
 class MoveableObject;
 class SceneObject;
 struct Gesture;
+class Tween;
 
 /// Tries a scene on its own, without the game's boot flow: spawns a test character at its own place, hooks up the
 /// follow camera, gestures and keys, and draws a small panel to set the walking speed and to take off, fly and land.
@@ -67,9 +69,14 @@ class SceneDriver final : public Behaviour {
   void StartRun();
   void TakeOff();
   void Land();
+  /// Takes the character's world height there in a second.
+  std::shared_ptr<Tween> FlyTo(float height);
   void ChangeHeight(float by);
   float GroundHeight() const;
   void Subscribe(bool isOn);
+
+  /// The take-off or landing under way. It moves the character, which may outlive the driver.
+  std::shared_ptr<Tween> flight_;
 };
 
 /// Reports on creation whether the scene it names is loaded.

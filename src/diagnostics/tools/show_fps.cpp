@@ -6,6 +6,8 @@
 #include "assets/loading/scene_objects.h"
 #include "assets/loading/webgl_steal_load.h"
 #include "assets/materials/material_datas.h"
+#include "assets/pools/attach_point_pools.h"
+#include "assets/pools/kept_meshes.h"
 #include "assets/pools/sprite_atlas_pools.h"
 #include "assets/pools/typed_pools.h"
 #include "assets/pools/webgl_asset_pools.h"
@@ -16,6 +18,7 @@
 #include "content/download/sub_package_steal_download.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/download/webgl_steal_download.h"
+#include "content/scene_loads.h"
 #include "core/srp_time.h"
 #include "core/system_infos.h"
 #include "core/webgl_memory.h"
@@ -202,7 +205,8 @@ std::string ShowFPS::BuildText() {
   out += ", atlas:" + Format("{0}/{1}/{2}m/{3}m", atlasCount, Peak(maxSpriteAtlasCount, atlasCount), atlasMB,
                              Peak(maxSpriteAtlasMemSize, atlasMB));
   out += ", mat:" + Format("{0}/{1}", MaterialDatas::GetUsingMaterialCount(), MaterialDatas::GetMaterialPoolCount());
-  const PoolPair models{meshes.assetCount, ToMB(meshes.assetSize)};
+  const BakeMeshPools& baked = BakeMeshPools::Instance();
+  const PoolPair models{meshes.assetCount + baked.GetMeshCount(), ToMB(meshes.assetSize) + ToMB(baked.GetMeshSize())};
   out += ", amesh:" + Format("{0}/{1}/{2}m/{3}m", models.count, Peak(maxMeshCount, models.count), models.size,
                              Peak(maxMeshSize, models.size));
   TemplatePools& templates = TemplatePools::Instance();
@@ -226,9 +230,9 @@ std::string ShowFPS::BuildText() {
   const int otherAssets = AssetLoadPools::GetAssetCount();
   out += ", asset:" + Format("{0}/{1}", otherAssets, Peak(maxOtherAssetCount, otherAssets));
   int waitDownload = 0, waitLoad = 0;
-  for (WebGLAssetPools* pools :
-       std::initializer_list<WebGLAssetPools*>{&textures, &sprites, &meshes, &AnimationClipPools::Instance(),
-                                               &templates, &SkeletonDataAssetPools::Instance()}) {
+  for (WebGLAssetPools* pools : std::initializer_list<WebGLAssetPools*>{
+           &textures, &sprites, &meshes, &AnimationClipPools::Instance(), &templates,
+           &SkeletonDataAssetPools::Instance(), &AttachPointPools::Instance()}) {
     waitDownload += pools->GetWaitDownloadCount();
     waitLoad += pools->GetWaitLoadCount();
   }
@@ -243,9 +247,11 @@ std::string ShowFPS::BuildText() {
                              WebGLStealLoad::stealLoadIndex, WebGLStealLoad::targetLoadIndex);
   out += ", storge:" +
          Format("{0}/{1:0.00}kb", WebGLLocalPrefs::totalTimes, static_cast<double>(WebGLLocalPrefs::totalSize) / 1024);
-  out += ", io:" +
-         Format("{0}/{1}m", WebGLAssetPools::totalPoolLoadAssetTimes + WebGLLoadUtility::totaDownloadCount,
-                ToMB(WebGLAssetPools::totalPoolLoadAssetSize + WebGLLoadUtility::totalDownloadedAssetBundleSize));
+  const int ioCount =
+      WebGLAssetPools::totalPoolLoadAssetTimes + SceneLoads::GetLoadSceneTimes() + WebGLLoadUtility::totaDownloadCount;
+  const int64_t ioSize = WebGLAssetPools::totalPoolLoadAssetSize + SceneLoads::GetLoadSceneSize() +
+                         WebGLLoadUtility::totalDownloadedAssetBundleSize;
+  out += ", io:" + Format("{0}/{1}m", ioCount, ToMB(ioSize));
   out += "\nparticle:" + Format("{0}/{1}/{2}/{3}", SRPEffect::totalActParticleSystemCount,
                                 Peak(maxActTotalParticleCount, SRPEffect::totalActParticleSystemCount),
                                 SRPEffect::totalParticleSystemCount,
