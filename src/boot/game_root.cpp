@@ -91,6 +91,8 @@ GameRoot::GameRoot() = default;
 GameRoot::~GameRoot() = default;
 
 void GameRoot::Launch() {
+  // Before the first download, so that each visit's large buffers leave the heap as they found it.
+  Memory::MapLargeBlocks();
   const auto scene = Resources::Load<SceneObject>(Format("{0}.scene", kFirstScene));
   if (!scene) throw Error("the first scene is missing from {0}", Application::GetPackagedPath().native());
   Graphics::SetPipelineAsset(Resources::Load<RenderPipelineAsset>("pipeline.asset"));

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 #include "assets/loading/scene_objects.h"
 #include "boot/bindings/lua_binder.h"
@@ -473,6 +474,25 @@ TEST_F(SoftRestart, FiftyTimesWithWorkInFlightLeavesMemoryFlat) {
       std::ranges::min(std::span(bytes).last(10)) - std::ranges::min(std::span(bytes).subspan(5, 10));
   RecordProperty("growth", ToText(growth));
   EXPECT_LT(growth, 256 << 10);
+}
+
+TEST_F(SoftRestart, HandsTheLargeBuffersOfEachVisitBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitiser's allocator keeps a heap of its own";
+#endif
+  constexpr size_t kBallast = 8 << 20;
+  // Each visit fetches and unpacks the large bundle, and lets its buffers go once it has read it.
+  Serve({{"misc/bundle/ballast.txt", std::string(kBallast, 'x')}});
+  Memory::Trim();
+  const size_t before = mallinfo2().arena;
+  Launch();
+  for (int visit = 0; visit < 4; ++visit) {
+    if (visit > 0) GameRoot::Instance->Restart();
+    ASSERT_EQ(AwaitBoot(), std::nullopt);
+    Memory::Trim();
+    // The bytes that the heap spans, free or not: what the freed buffers leave in it stays with the process.
+    EXPECT_LT(mallinfo2().arena - before, kBallast) << "visit " << visit;
+  }
 }
 
 }  // namespace

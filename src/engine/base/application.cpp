@@ -70,4 +70,10 @@ int64_t Memory::GetReserved() {
 
 void Memory::Trim() { malloc_trim(0); }
 
+void Memory::MapLargeBlocks() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBytes));
+#endif
+}
+
 }  // namespace tavrine

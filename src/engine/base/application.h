@@ -59,6 +59,12 @@ class Memory {
   static int64_t GetManagedHeap() { return managedHeap(); }
   /// Returns free memory to the system.
   static void Trim();
+  /// Has every block of kMappedBytes or more mapped on its own and returned to the system when it is freed, for the
+  /// rest of the process. Without it the allocator raises that bound to the size of each large block that is freed, so
+  /// that the large buffers of later loads (downloads, unpacked packs, decoded pictures) come from the heap, where the
+  /// holes that they leave keep it at its highest. Nothing under a sanitiser, whose allocator has no such bound.
+  static void MapLargeBlocks();
+  static constexpr size_t kMappedBytes = 128 << 10;
 
   /// When set, answers GetReserved.
   static inline Callback<int64_t()> reservedReplacement;
