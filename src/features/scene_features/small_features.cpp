@@ -177,18 +177,16 @@ void QVRenderObj::Render(PipelineContext& context) {
   DrawTransparent(context);
 }
 
-void QVRenderObj::DrawOpaque(PipelineContext& context) {
-  const DrawSettings settings =
-      RenderPipelineUtil::CreateDrawingSettings(context, shaderTagIdList, SortFlags::CommonOpaque);
-  context.DrawRenderers(settings, RenderPipelineUtil::CreateFilteringSettings(context, kOpaqueQueues, cullingMask.bits,
-                                                                              kDefaultAndMidLod));
-}
+void QVRenderObj::DrawOpaque(PipelineContext& context) { Draw(context, kOpaqueQueues, SortFlags::CommonOpaque); }
 
 void QVRenderObj::DrawTransparent(PipelineContext& context) {
-  const DrawSettings settings =
-      RenderPipelineUtil::CreateDrawingSettings(context, shaderTagIdList, SortFlags::CommonTransparent);
-  context.DrawRenderers(settings, RenderPipelineUtil::CreateFilteringSettings(context, kTransparentQueues,
-                                                                              cullingMask.bits, kDefaultAndMidLod));
+  Draw(context, kTransparentQueues, SortFlags::CommonTransparent);
+}
+
+void QVRenderObj::Draw(PipelineContext& context, QueueRange queues, SortFlags sorting) const {
+  context.DrawRenderers(
+      RenderPipelineUtil::CreateDrawingSettings(context, shaderTagIdList, sorting),
+      RenderPipelineUtil::CreateFilteringSettings(context, queues, cullingMask.bits, kDefaultAndMidLod));
 }
 
 TAVRINE_DEFINE(QVHairStartup, "QVHairStartup") {
