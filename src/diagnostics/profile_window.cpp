@@ -134,7 +134,7 @@ void ProfileWindow::Open() {
       [](WebGLProfiles::BatteryAnswer answer) { WebGLDevice::GetSystemBatteryAsync(std::move(answer)); });
   WebGLProfiles::SetPixelRatioAction(&WebGLChannelAgent::GetDevicePixelRatio, &WebGLChannelAgent::SetDevicePixelRatio);
   WebGLProfiles::SetLuaCollectgarbageAction(hostCalls_.luaCollectgarbage);
-  InstallKindHosts(setting);
+  InstallKindHosts();
   static_cast<WebGLGLRenderInfoProfile*>(WebGLProfiles::GetProfile(Type::WebGLGLRenderInfoProfile).get())
       ->SetProfileGLRenderInfoAction(&WebGLJSUtility::WebJS_OpenProfileGLRenderInfo,
                                      &WebGLJSUtility::WebJS_StopProfileGLRenderInfo);

@@ -69,6 +69,6 @@ std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
   }
 }
 
-void InstallKindHosts(const WebGLPlatSetting&) { ExecuteEvents::trackClickAction = &WebGLAutomatedProfile::TrackClick; }
+void InstallKindHosts() { ExecuteEvents::trackClickAction = &WebGLAutomatedProfile::TrackClick; }
 
 }  // namespace tavrine

@@ -140,7 +140,6 @@ TEST_F(KeywordTable, SetsAndClearsBitsWhereTheShaderKeepsThem) {
     return Material::Create(Shader::FromText(Format("@shader \"{0}\"\n@property {1}\n@pass\n", name, property)));
   };
   const auto effect = make(Table::effectShaderName, "_PostEffectType float 0");
-  const auto role = make(Table::roleShaderName, "_VectorParams1 vector 0.5 5 0 1");
   const auto other = make("Other", "_PostEffectType float 0");
   const auto state = [&] { return std::pair(effect->GetInt("_PostEffectType"), effect->GetKeywords().size() == 1); };
   LoadSource<Table>("misc/bundle/optimizeshaderkeywordasset.asset", kSettings);
@@ -156,8 +155,11 @@ TEST_F(KeywordTable, SetsAndClearsBitsWhereTheShaderKeepsThem) {
   Table::DisablePostEffect(effect);
   EXPECT_EQ(state(), std::pair(0, false));
 
-  Table::DisableKeyword(role, 4);
-  EXPECT_EQ(role->GetVector("_VectorParams1"), Vector4(0.5f, 1, 0, 1));
+  for (const std::string& character : {Table::roleShaderName, Table::hairShaderName}) {
+    const auto material = make(character, "_VectorParams1 vector 0.5 5 0 1");
+    Table::DisableKeyword(material, 4);
+    EXPECT_EQ(material->GetVector("_VectorParams1"), Vector4(0.5f, 1, 0, 1)) << character;
+  }
   Table::EnableKeyword(other, "A");
   Table::EnableKeyword(nullptr, "A");
   EXPECT_EQ(other->GetInt("_PostEffectType"), 0);

@@ -2,13 +2,14 @@
 
 #include "engine/gfx/drawing/graphics.h"
 #include "engine/scene/declaration.h"
+#include "features/camera_effects/post_effect_helper.h"
 
 namespace tavrine {
 
 TAVRINE_DEFINE(QVShaderPostEffectBase, "QVShaderPostEffectBase") { type.Field("shader", &Self::shader); }
 
 Ref<Material> QVShaderPostEffectBase::Get_Material() {
-  if (!_material && shader && shader->IsSupported()) _material = Material::Create(shader);
+  if (!_material) _material = PostEffectBase::GenerateMaterial(shader);
   return _material;
 }
 

@@ -10,13 +10,9 @@ namespace {
 
 using Table = OptimizeShaderKeywordAsset;
 
-bool IsRoleMaterial(const Material& material) {
-  const Ref<Shader> shader = material.GetShader();
-  return shader && (shader->GetName() == Table::roleShaderName || shader->GetName() == Table::hairShaderName);
-}
-
 void WriteType(Material& material, int type) {
-  if (!IsRoleMaterial(material)) return material.SetInt(Table::postEffectTypeID, type);
+  const Ref<Shader> shader = material.GetShader();
+  if (!shader || !Table::IsCharacterShader(shader->GetName())) return material.SetInt(Table::postEffectTypeID, type);
   Vector4 packed = material.GetVector(Table::hairRolePostEffectID);
   packed.y = static_cast<float>(type);
   material.SetVector(Table::hairRolePostEffectID, packed);

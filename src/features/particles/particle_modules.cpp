@@ -11,8 +11,7 @@ Vector3 Powered(float p, const Vector3& power, const Vector3& scale) {
 
 /// The point on a square of side d, centred on the origin, after `laps` rounds.
 Vector2 OnSquare(float d, float laps) {
-  const float c = laps;
-  const float t = c - std::trunc(c), h = d / 2;
+  const float t = laps - std::trunc(laps), h = d / 2;
   if (t <= 0.25f) return {4 * d * t - h, h};
   if (t <= 0.5f) return {h, d * (1 - 4 * (t - 0.25f)) - h};
   if (t <= 0.75f) return {d * (1 - 4 * (t - 0.5f)) - h, -h};

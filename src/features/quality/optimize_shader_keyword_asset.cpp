@@ -19,8 +19,7 @@ std::optional<int> ChangeBits(const Ref<Material>& material, int cleared, int se
     material->SetInt(Table::postEffectTypeID, bits);
     return bits;
   }
-  const bool isCharacter = shader == Table::roleShaderName || shader == Table::hairShaderName;
-  if (isCharacter && material->HasProperty(Table::hairRolePostEffectID)) {
+  if (Table::IsCharacterShader(shader) && material->HasProperty(Table::hairRolePostEffectID)) {
     Vector4 params = material->GetVector(Table::hairRolePostEffectID);
     params.y = static_cast<float>((Saturate(params.y) & ~cleared) | set);
     material->SetVector(Table::hairRolePostEffectID, params);

@@ -43,6 +43,10 @@ class OptimizeShaderKeywordAsset : public SettingsAsset {
   static inline std::string roleShaderName = "Srp/Standard/SrpRole";
   static inline std::string hairShaderName = "Srp/Standard/SrpRoleHairAlphaTestPass_Pbr";
   static PropertyId postEffectTypeID, hairRolePostEffectID;
+  /// The character and hair shaders, which keep the bits in y of `hairRolePostEffectID`.
+  static bool IsCharacterShader(std::string_view shaderName) {
+    return shaderName == roleShaderName || shaderName == hairShaderName;
+  }
 
   std::vector<Keyword> keywords;
 

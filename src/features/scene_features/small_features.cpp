@@ -3,6 +3,7 @@
 #include "engine/base/clock.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/scene/declaration.h"
+#include "render/builtin/projection.h"
 #include "render/cameras.h"
 #include "render/features.h"
 #include "render/pipeline/pipeline_context.h"
@@ -13,8 +14,6 @@ namespace {
 
 using PassEvent = IFeature::PassEvent;
 
-/// Three corners of each side of the box, in the order that makes its normal point inward.
-constexpr int kPlaneCorners[6][3] = {{0, 1, 4}, {3, 2, 7}, {2, 0, 6}, {1, 3, 5}, {0, 2, 1}, {4, 5, 6}};
 const PropertyId kTexture = "_Texture";
 constexpr std::string_view kLensFareName = "LensFare";
 
@@ -38,13 +37,7 @@ CullingParameters ProjectorEx::GetCullingParameters(const PipelineContext& conte
   CullingParameters parameters(*context.camera);
   parameters.needsLights = parameters.needsShadowCasters = false;
   parameters.orthographic = projector->orthographic;
-  for (size_t side = 0; side < clipPlanes.size(); ++side) {
-    const Vector3& a = verticesWS[kPlaneCorners[side][0]];
-    const Vector3 normal =
-        Normalized(glm::cross(verticesWS[kPlaneCorners[side][1]] - a, verticesWS[kPlaneCorners[side][2]] - a));
-    clipPlanes[side] = {normal, -glm::dot(normal, a)};
-    parameters.planes[side] = clipPlanes[side];
-  }
+  parameters.planes = clipPlanes = PlanesThroughCorners(verticesWS);
   return parameters;
 }
 
@@ -184,18 +177,16 @@ void QVRenderObj::Render(PipelineContext& context) {
   DrawTransparent(context);
 }
 
-void QVRenderObj::DrawOpaque(PipelineContext& context) {
-  const DrawSettings settings =
-      RenderPipelineUtil::CreateDrawingSettings(context, shaderTagIdList, SortFlags::CommonOpaque);
-  context.DrawRenderers(settings, RenderPipelineUtil::CreateFilteringSettings(context, kOpaqueQueues, cullingMask.bits,
-                                                                              kDefaultAndMidLod));
-}
+void QVRenderObj::DrawOpaque(PipelineContext& context) { Draw(context, kOpaqueQueues, SortFlags::CommonOpaque); }
 
 void QVRenderObj::DrawTransparent(PipelineContext& context) {
-  const DrawSettings settings =
-      RenderPipelineUtil::CreateDrawingSettings(context, shaderTagIdList, SortFlags::CommonTransparent);
-  context.DrawRenderers(settings, RenderPipelineUtil::CreateFilteringSettings(context, kTransparentQueues,
-                                                                              cullingMask.bits, kDefaultAndMidLod));
+  Draw(context, kTransparentQueues, SortFlags::CommonTransparent);
+}
+
+void QVRenderObj::Draw(PipelineContext& context, QueueRange queues, SortFlags sorting) const {
+  context.DrawRenderers(
+      RenderPipelineUtil::CreateDrawingSettings(context, shaderTagIdList, sorting),
+      RenderPipelineUtil::CreateFilteringSettings(context, queues, cullingMask.bits, kDefaultAndMidLod));
 }
 
 TAVRINE_DEFINE(QVHairStartup, "QVHairStartup") {

@@ -139,6 +139,9 @@ class QVRenderObj final : public IFeature {
 
   LayerMask cullingMask;
   std::vector<PassTag> shaderTagIdList;
+
+ private:
+  void Draw(PipelineContext& context, QueueRange queues, SortFlags sorting) const;
 };
 
 /// Draws a hair layer with the hair passes before the transparent objects.

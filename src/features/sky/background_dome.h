@@ -38,6 +38,7 @@ class BackgroundDome : public Behaviour, public ISkybox {
   Ref<Texture2D> texture;
   /// The texture's scale and offset.
   Vector4 mainTexST{1, 1, 0, 0};
+  /// Kept for content; nothing reads it.
   int drawLayer = 0;
   /// The texture of a changed atmosphere, the one it woke with, and the one chosen of those.
   Ref<Texture2D> preTexture, showTexture, curTexture;

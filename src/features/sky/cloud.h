@@ -28,6 +28,7 @@ class Cloud : public Behaviour {
   Color lightColor{0.8f, 1, 1};
   float lightStep = 0.002f, lightStrength = 0.4f;
   Ref<Transform> lightTransform;
+  /// Kept for content: the clouds are drawn on layer 0.
   int drawLayer = 0;
 
  private:

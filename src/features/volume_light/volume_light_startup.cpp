@@ -96,7 +96,7 @@ TAVRINE_DEFINE(VolumeLightStartup, "VolumeLightStartup") {
 }
 
 void VolumeLightStartup::OnWake() {
-  VolumLightSys::Instance().sunObject = sunObject;
+  VolumLightSys::Instance().Init(sunObject);
   sun = std::make_shared<Sun>(sunObject);
   volumLight = std::make_shared<VolumLight>(volumLightObject);
 }

@@ -11,16 +11,7 @@ namespace tavrine {
 namespace {
 
 const Keyword kVerticalFog = "ENABLE_VERTICAL_FOG";
-
-const PropertyId& VerticalFogColorKey() {
-  static const PropertyId key = "_VerticalFogColor";
-  return key;
-}
-
-const PropertyId& VerticalFogParamKey() {
-  static const PropertyId key = "_VerticalFogParam";
-  return key;
-}
+const PropertyId kVerticalFogColor = "_VerticalFogColor", kVerticalFogParam = "_VerticalFogParam";
 
 }  // namespace
 
@@ -94,8 +85,9 @@ void VerticalFog::OnFrame() {
 void VerticalFog::OnPreRender() {
   if (!IsEnabled()) return;
   ShaderGlobals::SetKeyword(kVerticalFog, true);
-  ShaderGlobals::GetValues().SetColor(VerticalFogColorKey(), color);
-  ShaderGlobals::GetValues().SetVector(VerticalFogParamKey(), {density, top, bottom, 0});
+  PropertyBlock& globals = ShaderGlobals::GetValues();
+  globals.SetColor(kVerticalFogColor, color);
+  globals.SetVector(kVerticalFogParam, {density, top, bottom, 0});
 }
 
 void VerticalFog::OnPostRender() { ShaderGlobals::SetKeyword(kVerticalFog, false); }
@@ -144,8 +136,9 @@ void VerticalFogAttach::OnStart() {
   const std::vector<Ref<VerticalFog>> fogs = Scenes::FindComponents<VerticalFog>();
   vertical_fog = fogs.size() == 1 ? fogs[0] : nullptr;
   if (fogs.size() < 2) return;
-  for (const Ref<VerticalFog>& fog : fogs)
+  for (const Ref<VerticalFog>& fog : fogs) {
     Log::Error(Format("Single VerticalFog Expected! Multi In{0}", fog->GetName()));
+  }
 }
 
 void VerticalFogAttach::OnBeforeRender() {

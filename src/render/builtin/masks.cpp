@@ -7,6 +7,7 @@
 #include "render/post/uber_post.h"
 #include "render/render_textures.h"
 #include "render/utility/render_pipeline_util.h"
+#include "render/utility/shader_names.h"
 
 namespace tavrine {
 namespace {

@@ -6,10 +6,23 @@
 namespace tavrine {
 namespace {
 
-/// Three corners of each plane of a Frustum, in the order that makes its normal point inward.
+/// Three corners of each plane, in the order that makes its normal point inward.
 constexpr int kPlaneCorners[6][3] = {{0, 1, 4}, {3, 2, 7}, {2, 0, 6}, {1, 3, 5}, {0, 2, 1}, {4, 5, 6}};
 
 }  // namespace
+
+Frustum PlanesThroughCorners(const std::array<Vector3, 8>& corners) {
+  Frustum planes;
+  for (size_t side = 0; side < planes.size(); ++side) {
+    const Vector3& a = corners[kPlaneCorners[side][0]];
+    const Vector3& b = corners[kPlaneCorners[side][1]];
+    const Vector3& c = corners[kPlaneCorners[side][2]];
+    // The product of the sides of a small near plane would be too short to have a direction.
+    const Vector3 normal = Normalized(glm::cross(Normalized(b - a), Normalized(c - a)));
+    planes[side] = {normal, -glm::dot(normal, a)};
+  }
+  return planes;
+}
 
 void Projection::SetProjector(Ref<Projector> value) {
   projector = std::move(value);
@@ -55,12 +68,9 @@ CullingParameters Projection::GetCullingParameters(const PipelineContext& contex
   CullingParameters parameters(*context.camera);
   parameters.needsLights = parameters.needsShadowCasters = false;
   parameters.orthographic = projector->orthographic;
-  for (size_t side = 0; side < parameters.planes.size(); ++side) {
-    const auto corner = [&](int which) { return LocalToWorld(verticesVS_[kPlaneCorners[side][which]]); };
-    // The product of the sides of a small near plane would be too short to have a direction.
-    const Vector3 normal = Normalized(glm::cross(Normalized(corner(1) - corner(0)), Normalized(corner(2) - corner(0))));
-    parameters.planes[side] = {normal, -glm::dot(normal, corner(0))};
-  }
+  std::array<Vector3, 8> corners;
+  for (size_t corner = 0; corner < corners.size(); ++corner) corners[corner] = LocalToWorld(verticesVS_[corner]);
+  parameters.planes = PlanesThroughCorners(corners);
   return parameters;
 }
 

@@ -6,6 +6,10 @@
 
 namespace tavrine {
 
+/// The six planes through the corners of a box or a frustum, with their normals pointing inward. Bit 0 of a corner's
+/// index is up, bit 1 right and bit 2 far.
+Frustum PlanesThroughCorners(const std::array<Vector3, 8>& corners);
+
 /// Draws a projector's material onto the renderers in its frustum that have a "ShadowProjection" pass. The material
 /// gets "_ProjectionMatrix", which takes a world position to texture coordinates in xy / w, and in z to a depth that is
 /// 0 at the near plane and 1 at the far one. Its owner registers it.

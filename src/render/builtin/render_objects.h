@@ -4,6 +4,7 @@
 #include "render/passes/draw_pass.h"
 #include "render/pipeline/pipeline_context.h"
 #include "render/utility/render_pipeline_util.h"
+#include "render/utility/shader_names.h"
 
 namespace tavrine {
 

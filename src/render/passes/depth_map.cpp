@@ -6,6 +6,7 @@
 #include "render/pipeline/render_target.h"
 #include "render/render_textures.h"
 #include "render/utility/render_pipeline_util.h"
+#include "render/utility/shader_names.h"
 
 namespace tavrine {
 namespace {

@@ -8,6 +8,7 @@
 #include "render/pipeline/pipeline_context.h"
 #include "render/render_textures.h"
 #include "render/utility/render_pipeline_util.h"
+#include "render/utility/shader_names.h"
 
 namespace tavrine {
 namespace {

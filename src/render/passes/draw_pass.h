@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/gfx/drawing/draw_settings.h"
 #include "render/pipeline/render_target.h"
 #include "render/render_enums.h"
 

@@ -5,6 +5,7 @@
 #include "engine/scene/transform.h"
 #include "render/pipeline/pipeline_context.h"
 #include "render/utility/render_pipeline_util.h"
+#include "render/utility/shader_names.h"
 
 namespace tavrine {
 namespace {

@@ -1,4 +1,5 @@
 #include "render/utility/render_pipeline_util.h"
+#include "render/utility/shader_names.h"
 
 #include "core/webgl_logs.h"
 #include "engine/gfx/device/graphics_device.h"

@@ -4,7 +4,6 @@
 #include "engine/gfx/drawing/draw_settings.h"
 #include "render/pipeline/render_buffer_action.h"
 #include "render/render_enums.h"
-#include "render/utility/shader_names.h"
 
 namespace tavrine {
 
