@@ -248,14 +248,7 @@ bool UIOverlayTexture::Modify(std::vector<UIVertex>& vertices) {
     return true;
   }
   Rect bounds = GetRectTransform()->GetRect();
-  if (textureMode == TextureModeEnum::GlobalTextArea && !vertices.empty()) {
-    Vector2 low(vertices[0].position), high = low;
-    for (const UIVertex& vertex : vertices) {
-      low = glm::min(low, Vector2(vertex.position));
-      high = glm::max(high, Vector2(vertex.position));
-    }
-    bounds = Rect::FromMinMax(low, high);
-  }
+  if (textureMode == TextureModeEnum::GlobalTextArea) bounds = VertexBounds(vertices, bounds);
   const Vector2 low = bounds.GetMin(), high = bounds.GetMax();
   for (UIVertex& vertex : vertices) {
     const float u = (vertex.position.x - low.x) / (high.x - low.x);

@@ -42,6 +42,16 @@ bool UIVertexEffect::IsFar(const Vector2& a, const Vector2& b) {
   return d.x * d.x + d.y * d.y >= kTolerance;
 }
 
+Rect VertexBounds(std::span<const UIVertex> vertices, const Rect& otherwise) {
+  if (vertices.empty()) return otherwise;
+  Vector2 low(vertices[0].position), high = low;
+  for (const UIVertex& vertex : vertices) {
+    low = glm::min(low, Vector2(vertex.position));
+    high = glm::max(high, Vector2(vertex.position));
+  }
+  return Rect::FromMinMax(low, high);
+}
+
 Color32 EffectColor(const Color& color, bool useGraphicAlpha, uint8_t alpha) {
   Color32 bytes(color);
   if (useGraphicAlpha) bytes.a = static_cast<uint8_t>(bytes.a * alpha / 255);

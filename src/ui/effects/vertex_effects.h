@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ui/toolkit/meshes/mesh_effects.h"
@@ -39,6 +40,10 @@ class UIVertexEffect : public BaseMeshEffect {
   static bool IsFar(const Color& a, const Color& b);
   static bool IsFar(const Vector2& a, const Vector2& b);
 };
+
+/// The bounds of the vertices' positions, or `otherwise` when there are none: the "text area" of the effects that
+/// can work over either the drawn glyphs or the whole rectangle.
+Rect VertexBounds(std::span<const UIVertex> vertices, const Rect& otherwise = {});
 
 /// A colour as bytes, its alpha scaled by `alpha` when asked: clamped, times 255, halves to the even neighbour.
 Color32 EffectColor(const Color& color, bool useGraphicAlpha, uint8_t alpha);
