@@ -20,8 +20,6 @@ UnderLineState& Lines() {
   return state;
 }
 
-constexpr float kTolerance = 9.99999944e-11f;
-
 }  // namespace
 
 void EmojiTextButtonBuilder::Clear() {
@@ -144,8 +142,7 @@ void EmojiTextShadow::SetEffectColor(const Color& color) {
 
 void EmojiTextShadow::SetEffectDistance(const Vector2& distance) {
   const Vector2 held = glm::clamp(distance, Vector2(-600), Vector2(600));
-  const Vector2 change = held - m_EffectDistance;
-  if (glm::dot(change, change) < kTolerance) return;
+  if (Approximately(held, m_EffectDistance)) return;
   m_EffectDistance = held;
   SetMeshDirty();
 }
