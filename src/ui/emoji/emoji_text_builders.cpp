@@ -11,7 +11,6 @@ struct UnderLineState {
   Color32 curLineColor{255, 255, 255, 255};
   bool lineColorDirty = true;
   std::vector<std::array<float, 4>> lineRectDir;
-  int curEmojiHandleID = -1;
   EmojiText* curText = nullptr;
 };
 
@@ -22,10 +21,7 @@ UnderLineState& Lines() {
 
 }  // namespace
 
-void EmojiTextButtonBuilder::Clear() {
-  for (auto& [index, rects] : buttonRects) rects.clear();
-  buttonRects.clear();
-}
+void EmojiTextButtonBuilder::Clear() { buttonRects.clear(); }
 
 void EmojiTextButtonBuilder::AddButtonRect(int glyph, const Vector3& topLeft, const Vector3& bottomRight) {
   int index = -1;
@@ -66,7 +62,6 @@ void EmojiTextUnderLineBuilder::Clear() {
   UnderLineState& state = Lines();
   state.lineRectDir.clear();
   state.curText = nullptr;
-  state.curEmojiHandleID = -1;
   state.lineColorDirty = true;
 }
 
@@ -74,7 +69,6 @@ void EmojiTextUnderLineBuilder::AddUnderLine(int id, EmojiText& text, int glyph,
                                              VertexHelper& mesh) {
   UnderLineState& state = Lines();
   state.curText = &text;
-  state.curEmojiHandleID = id;
   int lineIndex = -1;
   if (!EmojiTextUtil::TryGetUnderLineIndex(id, glyph, lineIndex)) return;
   if (std::exchange(state.lineColorDirty, false)) state.curLineColor = quad[0].color;
