@@ -39,9 +39,7 @@ Rect VertexBounds(std::span<const UIVertex> vertices, const Rect& otherwise) {
 }
 
 Color32 EffectColor(const Color& color, bool useGraphicAlpha, uint8_t alpha) {
-  Color32 bytes(color);
-  if (useGraphicAlpha) bytes.a = static_cast<uint8_t>(bytes.a * alpha / 255);
-  return bytes;
+  return ScaleAlpha(Color32(color), useGraphicAlpha, alpha);
 }
 
 }  // namespace tavrine

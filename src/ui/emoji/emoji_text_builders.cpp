@@ -170,8 +170,7 @@ void EmojiTextShadow::ApplyShadow(std::vector<UIVertex>& vertices, Color32 color
     vertices.push_back(vertices[i]);
     UIVertex& vertex = vertices[i];
     vertex.position += Vector3(x, y, 0);
-    const uint8_t alpha = m_UseGraphicAlpha ? color.a * vertex.color.a / 255 : color.a;
-    vertex.color = Color32(color.r, color.g, color.b, alpha);
+    vertex.color = ScaleAlpha(color, m_UseGraphicAlpha, vertex.color.a);
   }
 }
 
