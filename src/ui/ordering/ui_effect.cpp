@@ -21,7 +21,7 @@ namespace {
 
 using Blocks = MaterialPropertyBlocks;
 
-/// A renderer on this layer keeps out of the group's bloom.
+/// A renderer with this rendering layer stays out of the group's bloom.
 constexpr uint32_t kNoBloom = 1024;
 constexpr int kDepthTestAlways = 8;
 
