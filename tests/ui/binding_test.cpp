@@ -51,6 +51,13 @@ TEST_F(BindingTest, TheNameTableKeepsItsPairsAndTakesNewNames) {
     "binds": [{"Name": "a", "Widget": "#"}, {"Name": "a"}]}]})");
   EXPECT_THROW(twice->GetComponent<UINameTable>()->Find("a"), Error);
   EXPECT_EQ(twice->GetComponent<UINameTable>()->Find("a"), twice);
+
+  // Pairs read in after the lookup was built replace what it knew.
+  OverrideFields(*ui.names, Value::FromJson(R"({"binds": [{"Name": "only", "Widget": null}]})"));
+  EXPECT_EQ(ui.names->GetCount(), 1);
+  EXPECT_FALSE(ui.names->Find("Button"));
+  EXPECT_TRUE(ui.names->GetLookup().contains("only"));
+  EXPECT_TRUE(ui.names->Add("button", ui.Find("Name")));
 }
 
 TEST_F(BindingTest, BindsRaiseTheTablesEventsWhileTheyAndTheirControlsAreOn) {

@@ -181,6 +181,17 @@ TEST_F(ImageFontTest, UnknownLongAndEmptyStrings) {
   EXPECT_TRUE(!empty || empty->GetData().positions.empty()) << "an empty string draws nothing";
 }
 
+TEST_F(ImageFontTest, ASetReadAgainIsTheOneLookedUpAndMeasured) {
+  digits->SetText("12");
+  EXPECT_EQ(digits->GetSumWidth(), 22);
+  OverrideFields(*digits, Value::FromJson(R"({"sprites": [{"key": "2", "charWidth": 7}]})"));
+  EXPECT_FALSE(digits->GetSpriteItem('1'));
+  const ImageFont::SpriteItem* two = digits->GetSpriteItem('2');
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->charWidth, 7);
+  EXPECT_EQ(digits->GetSumWidth(), 0 + 2 + 7);
+}
+
 using ImageFontContent = ClientTest;
 
 TEST_F(ImageFontContent, TheImageStaysHiddenUntilEverySpriteHasComeAndHoldsThemWhileEnabled) {

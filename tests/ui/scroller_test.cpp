@@ -90,6 +90,18 @@ TEST_F(ScrollerTest, TenThousandCellsKeepOnlyTheViewsInSight) {
   EXPECT_FALSE(scroller->IsTweening());
   EXPECT_EQ(Shown().front(), 20);
   EXPECT_EQ(completions, 2);
+
+  // A jump that cuts a tween short ends its tweening too, and only the jump that arrives completes.
+  std::vector<bool> tweening;
+  scroller->scrollerTweeningChanged = [&](Scroller*, bool isTweening) { tweening.push_back(isTweening); };
+  scroller->JumpToDataIndex(400, 0, 0, false, Scroller::TweenType::Linear, 0.5f, [&] { ++completions; });
+  RunFrames(5);
+  scroller->JumpToDataIndex(30, 0, 0, false, Scroller::TweenType::Immediate, 0, [&] { ++completions; });
+  RunFrames(40);
+  EXPECT_THAT(tweening, ElementsAre(true, false));
+  EXPECT_FALSE(scroller->IsTweening());
+  EXPECT_EQ(Shown().front(), 30);
+  EXPECT_EQ(completions, 3);
 }
 
 TEST_F(ScrollerTest, ALoopingListStaysInItsMiddleCopyAndJumpsTheShortWay) {

@@ -150,5 +150,27 @@ TEST_F(VertexEffectsTest, TheClipModifierGivesANewCopyWithItsKeyword) {
   EXPECT_FALSE(base->IsKeywordEnabled(Keyword("ENABLE_UI_CLIP")));
 }
 
+TEST_F(VertexEffectsTest, TheClipModifierKeepsNoCopyBeyondItsLast) {
+  const auto liveMaterials = [] {
+    return std::ranges::count_if(GetAllObjects(),
+                                 [](const Ref<Object>& object) { return bool(object.As<Material>()); });
+  };
+  const auto clip = AddTo<UIClipModifier>(image);
+  RunFrames();
+  const auto settled = liveMaterials();
+  for (int rebuild = 0; rebuild < 20; ++rebuild) {
+    image->SetMaterialDirty();
+    RunFrames();
+  }
+  EXPECT_EQ(liveMaterials(), settled);
+  EXPECT_TRUE(image->GetCanvasRenderer()->GetMaterial()->IsKeywordEnabled(Keyword("ENABLE_UI_CLIP")));
+
+  // Its last copy goes with it, and the drawable draws its own material again.
+  Destroy(clip);
+  RunFrames(2);
+  EXPECT_EQ(liveMaterials(), settled - 1);
+  EXPECT_EQ(image->GetCanvasRenderer()->GetMaterial(), image->GetMaterial());
+}
+
 }  // namespace
 }  // namespace tavrine

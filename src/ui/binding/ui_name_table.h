@@ -28,6 +28,9 @@ class UINameTable : public Behaviour {
   BindPair GetBindPair(int index) const;
 
  private:
+  // Fields read again after first use bring other pairs, so the lookup is built anew from them.
+  void OnFieldsRead() override { lookup_.reset(); }
+
   std::vector<BindPair> binds_;
   std::optional<StringMap<Ref<SceneObject>>> lookup_;
 };

@@ -223,6 +223,7 @@ void CGController::OnFrame() {
     lasIsPlaying_ = false;
     OnPlayEnd();
   }
+  // Asked again: the end callback may have played it anew.
   if (!lasIsPlaying_ && director_ && director_->IsPlaying()) lasIsPlaying_ = true;
   if (!director_) return;
 

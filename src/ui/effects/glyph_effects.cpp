@@ -76,8 +76,7 @@ TAVRINE_DEFINE(ImageFont, "ImageFont") {
 void ImageFont::SetText(const std::string& value) {
   if (text == value) return;
   text = value;
-  sumWidth = 0;
-  FlushOuterUVs();
+  OnTextChange();
 }
 
 void ImageFont::OnTextChange() {

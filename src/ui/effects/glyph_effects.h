@@ -80,6 +80,11 @@ class ImageFont : public UIVertexEffect {
   void OnDisable() override;
 
  private:
+  // A set read again after use has other characters and widths than those looked up and measured before.
+  void OnFieldsRead() override {
+    spritesDic.clear();
+    sumWidth = 0;
+  }
   void TryGetSprite(bool retry);
   void TryReleaseSprite();
   void TryUseAliasAtlasName();

@@ -11,13 +11,7 @@ namespace {
 
 /// The rectangle's bounds, or those of the vertices.
 Rect BoundsOf(const std::vector<UIVertex>& vertices, const Rect& rectangle, bool ofVertices) {
-  if (!ofVertices || vertices.empty()) return rectangle;
-  Vector2 low(vertices[0].position), high = low;
-  for (const UIVertex& vertex : vertices) {
-    low = glm::min(low, Vector2(vertex.position));
-    high = glm::max(high, Vector2(vertex.position));
-  }
-  return Rect::FromMinMax(low, high);
+  return ofVertices ? VertexBounds(vertices, rectangle) : rectangle;
 }
 
 /// The place of `at` from `from` across `extent`; 0 across no extent, which would divide by zero.
@@ -145,7 +139,6 @@ void UIImageMirror::ModifySimple(std::vector<UIVertex>& vertices) const {
 
 void UIImageMirror::ApplyMirrorDouble(std::vector<UIVertex>& vertices, size_t start, size_t end, float leftX,
                                       float topY, float rightX, float bottomY, bool reversed) {
-  vertices.reserve(vertices.size() * 2);
   for (size_t index = start; index < end && index < vertices.size(); ++index) {
     if (!reversed) {
       const UIVertex copy = vertices[index];

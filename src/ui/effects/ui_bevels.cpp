@@ -59,13 +59,9 @@ bool UIDepthEffect::Modify(std::vector<UIVertex>& vertices) {
   std::vector<UIVertex>& work = onlyInitialCharactersGenerateDepth ? own : vertices;
   if (work.empty()) return false;
   if (depthPerspectiveStrength != Vector2(0)) {
-    Vector2 low(work[0].position), high = low;
-    for (const UIVertex& vertex : work) {
-      low = glm::min(low, Vector2(vertex.position));
-      high = glm::max(high, Vector2(vertex.position));
-    }
-    topLeftPos = {low.x, high.y};
-    bottomRightPos = {high.x, low.y};
+    const Rect bounds = VertexBounds(work);
+    topLeftPos = {bounds.x, bounds.GetMax().y};
+    bottomRightPos = {bounds.GetMax().x, bounds.y};
     overallTextSize = {bottomRightPos.x - topLeftPos.x, topLeftPos.y - bottomRightPos.y};
   }
   const Color32 color(effectColor);

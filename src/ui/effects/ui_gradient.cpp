@@ -36,25 +36,13 @@ Color UIGradient::CalculateColor(const Color& initial, const Color& target, Colo
 }
 
 void UIGradient::Paint(UIVertex& vertex, const Color& target) const {
-  const uint8_t alphaBefore = vertex.color.a;
-  Color32 color(CalculateColor(vertex.color.ToColor(), target, colorMode));
-  if (useGraphicAlpha) color.a = static_cast<uint8_t>(color.a * alphaBefore / 255);
-  vertex.color = color;
+  vertex.color =
+      EffectColor(CalculateColor(vertex.color.ToColor(), target, colorMode), useGraphicAlpha, vertex.color.a);
 }
 
 void UIGradient::ModifyGlobal(std::vector<UIVertex>& vertices) {
-  Rect bounds;
-  if (gradientMode == GradientModeEnum::GlobalTextArea) {
-    if (vertices.empty()) return;
-    Vector2 low(vertices[0].position), high = low;
-    for (const UIVertex& vertex : vertices) {
-      low = glm::min(low, Vector2(vertex.position));
-      high = glm::max(high, Vector2(vertex.position));
-    }
-    bounds = Rect::FromMinMax(low, high);
-  } else {
-    bounds = GetRectTransform()->GetRect();
-  }
+  const Rect bounds =
+      gradientMode == GradientModeEnum::GlobalTextArea ? VertexBounds(vertices) : GetRectTransform()->GetRect();
   const bool vertical = gradientDirection == GradientDirectionEnum::Vertical;
   // A bounds of no extent would divide by zero: every vertex takes the first colour.
   const float extent = vertical ? bounds.height : bounds.width;

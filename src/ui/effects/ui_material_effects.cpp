@@ -10,18 +10,6 @@ namespace tavrine {
 
 namespace {
 
-constexpr float kTolerance = 9.99999944e-11f;
-
-bool IsClose(const Color& a, const Color& b) {
-  const float r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b, al = a.a - b.a;
-  return r * r + g * g + bl * bl + al * al < kTolerance;
-}
-
-bool IsClose(const Vector2& a, const Vector2& b) {
-  const Vector2 d = a - b;
-  return d.x * d.x + d.y * d.y < kTolerance;
-}
-
 size_t Combine(size_t hash, size_t field) { return (hash * 397) ^ field; }
 
 template <class T>
@@ -34,9 +22,9 @@ size_t HashOf(const T& value) {
 bool UIEffectMaterialKey::Equals(const UIEffectMaterialKey& other) const {
   return BlurDistance == other.BlurDistance && OverlayTexture == other.OverlayTexture &&
          OverlayColorMode == other.OverlayColorMode && OverlaySpeed == other.OverlaySpeed &&
-         EnableInnerBevel == other.EnableInnerBevel && IsClose(HighlightColor, other.HighlightColor) &&
-         HighlightColorMode == other.HighlightColorMode && IsClose(ShadowColor, other.ShadowColor) &&
-         ShadowColorMode == other.ShadowColorMode && IsClose(HighlightOffset, other.HighlightOffset) &&
+         EnableInnerBevel == other.EnableInnerBevel && !IsFar(HighlightColor, other.HighlightColor) &&
+         HighlightColorMode == other.HighlightColorMode && !IsFar(ShadowColor, other.ShadowColor) &&
+         ShadowColorMode == other.ShadowColorMode && !IsFar(HighlightOffset, other.HighlightOffset) &&
          GrayScale == other.GrayScale;
 }
 
@@ -198,8 +186,7 @@ void UIInnerBevel::RefreshKey() {
 
 bool UIInnerBevel::Modify(std::vector<UIVertex>& vertices) {
   for (UIVertex& vertex : vertices) {
-    const Vector4& uv = vertex.uv1;
-    if (uv.x * uv.x + uv.y * uv.y + uv.z * uv.z + uv.w * uv.w < kTolerance) vertex.uv1 = {1, 1, 0, 0};
+    if (Approximately(vertex.uv1, Vector4(0))) vertex.uv1 = {1, 1, 0, 0};
   }
   return true;
 }
@@ -248,14 +235,7 @@ bool UIOverlayTexture::Modify(std::vector<UIVertex>& vertices) {
     return true;
   }
   Rect bounds = GetRectTransform()->GetRect();
-  if (textureMode == TextureModeEnum::GlobalTextArea && !vertices.empty()) {
-    Vector2 low(vertices[0].position), high = low;
-    for (const UIVertex& vertex : vertices) {
-      low = glm::min(low, Vector2(vertex.position));
-      high = glm::max(high, Vector2(vertex.position));
-    }
-    bounds = Rect::FromMinMax(low, high);
-  }
+  if (textureMode == TextureModeEnum::GlobalTextArea) bounds = VertexBounds(vertices, bounds);
   const Vector2 low = bounds.GetMin(), high = bounds.GetMax();
   for (UIVertex& vertex : vertices) {
     const float u = (vertex.position.x - low.x) / (high.x - low.x);

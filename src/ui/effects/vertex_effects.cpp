@@ -4,10 +4,6 @@
 
 namespace tavrine {
 
-namespace {
-constexpr float kTolerance = 9.99999944e-11f;
-}
-
 std::vector<UIVertex> UIVertexListPool::Get() {
   if (!list) return {};
   std::vector<UIVertex> spare = *std::exchange(list, std::nullopt);
@@ -32,20 +28,18 @@ void UIVertexEffect::ModifyMesh(VertexHelper& mesh) {
   UIVertexListPool::Release(std::move(stream));
 }
 
-bool UIVertexEffect::IsFar(const Color& a, const Color& b) {
-  const Color d{a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
-  return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a >= kTolerance;
-}
-
-bool UIVertexEffect::IsFar(const Vector2& a, const Vector2& b) {
-  const Vector2 d = a - b;
-  return d.x * d.x + d.y * d.y >= kTolerance;
+Rect VertexBounds(std::span<const UIVertex> vertices, const Rect& otherwise) {
+  if (vertices.empty()) return otherwise;
+  Vector2 low(vertices[0].position), high = low;
+  for (const UIVertex& vertex : vertices) {
+    low = glm::min(low, Vector2(vertex.position));
+    high = glm::max(high, Vector2(vertex.position));
+  }
+  return Rect::FromMinMax(low, high);
 }
 
 Color32 EffectColor(const Color& color, bool useGraphicAlpha, uint8_t alpha) {
-  Color32 bytes(color);
-  if (useGraphicAlpha) bytes.a = static_cast<uint8_t>(bytes.a * alpha / 255);
-  return bytes;
+  return ScaleAlpha(Color32(color), useGraphicAlpha, alpha);
 }
 
 }  // namespace tavrine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ui/toolkit/meshes/mesh_effects.h"
@@ -19,6 +20,11 @@ class UIVertexListPool {
   static inline std::optional<std::vector<UIVertex>> list;
 };
 
+/// Whether two of an effect's colours or vectors differ by more than the tolerance below which a write changes nothing
+/// and materials are shared.
+inline bool IsFar(const Color& a, const Color& b) { return !Approximately(a.ToVector(), b.ToVector()); }
+inline bool IsFar(const Vector2& a, const Vector2& b) { return !Approximately(a, b); }
+
 /// A mesh effect that rewrites the mesh as a triangle stream, six vertices a quad (corners 0, 1, 2, 2, 3, 0).
 class UIVertexEffect : public BaseMeshEffect {
   TAVRINE_OBJECT(UIVertexEffect, BaseMeshEffect)
@@ -36,9 +42,11 @@ class UIVertexEffect : public BaseMeshEffect {
   void ChangeClose(T& field, const T& value) {
     if (IsFar(field, value)) field = value, SetMeshDirty();
   }
-  static bool IsFar(const Color& a, const Color& b);
-  static bool IsFar(const Vector2& a, const Vector2& b);
 };
+
+/// The bounds of the vertices' positions, or `otherwise` when there are none: the "text area" of the effects that
+/// can work over either the drawn glyphs or the whole rectangle.
+Rect VertexBounds(std::span<const UIVertex> vertices, const Rect& otherwise = {});
 
 /// A colour as bytes, its alpha scaled by `alpha` when asked: clamped, times 255, halves to the even neighbour.
 Color32 EffectColor(const Color& color, bool useGraphicAlpha, uint8_t alpha);

@@ -11,7 +11,6 @@ struct UnderLineState {
   Color32 curLineColor{255, 255, 255, 255};
   bool lineColorDirty = true;
   std::vector<std::array<float, 4>> lineRectDir;
-  int curEmojiHandleID = -1;
   EmojiText* curText = nullptr;
 };
 
@@ -20,14 +19,9 @@ UnderLineState& Lines() {
   return state;
 }
 
-constexpr float kTolerance = 9.99999944e-11f;
-
 }  // namespace
 
-void EmojiTextButtonBuilder::Clear() {
-  for (auto& [index, rects] : buttonRects) rects.clear();
-  buttonRects.clear();
-}
+void EmojiTextButtonBuilder::Clear() { buttonRects.clear(); }
 
 void EmojiTextButtonBuilder::AddButtonRect(int glyph, const Vector3& topLeft, const Vector3& bottomRight) {
   int index = -1;
@@ -68,7 +62,6 @@ void EmojiTextUnderLineBuilder::Clear() {
   UnderLineState& state = Lines();
   state.lineRectDir.clear();
   state.curText = nullptr;
-  state.curEmojiHandleID = -1;
   state.lineColorDirty = true;
 }
 
@@ -76,7 +69,6 @@ void EmojiTextUnderLineBuilder::AddUnderLine(int id, EmojiText& text, int glyph,
                                              VertexHelper& mesh) {
   UnderLineState& state = Lines();
   state.curText = &text;
-  state.curEmojiHandleID = id;
   int lineIndex = -1;
   if (!EmojiTextUtil::TryGetUnderLineIndex(id, glyph, lineIndex)) return;
   if (std::exchange(state.lineColorDirty, false)) state.curLineColor = quad[0].color;
@@ -144,8 +136,7 @@ void EmojiTextShadow::SetEffectColor(const Color& color) {
 
 void EmojiTextShadow::SetEffectDistance(const Vector2& distance) {
   const Vector2 held = glm::clamp(distance, Vector2(-600), Vector2(600));
-  const Vector2 change = held - m_EffectDistance;
-  if (glm::dot(change, change) < kTolerance) return;
+  if (Approximately(held, m_EffectDistance)) return;
   m_EffectDistance = held;
   SetMeshDirty();
 }
@@ -179,8 +170,7 @@ void EmojiTextShadow::ApplyShadow(std::vector<UIVertex>& vertices, Color32 color
     vertices.push_back(vertices[i]);
     UIVertex& vertex = vertices[i];
     vertex.position += Vector3(x, y, 0);
-    const uint8_t alpha = m_UseGraphicAlpha ? color.a * vertex.color.a / 255 : color.a;
-    vertex.color = Color32(color.r, color.g, color.b, alpha);
+    vertex.color = ScaleAlpha(color, m_UseGraphicAlpha, vertex.color.a);
   }
 }
 

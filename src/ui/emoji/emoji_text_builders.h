@@ -41,9 +41,6 @@ class EmojiTextUnderLineBuilder {
   static void AddUnderLine(int id, EmojiText& text, int glyph, std::span<const UIVertex> quad, VertexHelper& mesh);
 
  private:
-  struct LineRect {
-    float x, y, width, height;
-  };
   static void CreateLine(VertexHelper& mesh, Color32 color);
 };
 

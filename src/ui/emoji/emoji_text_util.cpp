@@ -56,6 +56,8 @@ struct HeldChar {
 struct Parser {
   std::optional<Lookup> emojiLookup;
   std::u32string builder, out, input;
+  /// The text of the tag being ended, and a size tag being written: kept here so that they keep their room.
+  std::u32string tag, sizeTag;
   int layerMask = 0;
   int layerCounts[3] = {};
   /// Only the first `labelCount` are in use, so that their strings keep their room.
@@ -194,7 +196,7 @@ struct Parser {
 
   /// The tag text between the brackets is `builder` after its "<". Gives the position to go on from.
   size_t EndTag(size_t next) {
-    const std::u32string tag = builder.substr(1);
+    tag.assign(builder, 1);
     builder.clear();
     if (tag.starts_with('/')) {
       const std::u32string_view name = std::u32string_view(tag).substr(1);
@@ -222,9 +224,8 @@ struct Parser {
     const bool underlined = layerMask & kLine;
     layerMask &= ~kLine;
     const int size = EmojiTextUtil::GetEmojiSize(setting, info);
-    std::u32string sizeTag;
     if (size >= 0) {
-      sizeTag = DecodeUtf8(Format("size={0}", size));
+      DecodeUtf8(Format("size={0}", size), sizeTag);
       RichLabelBegin(sizeTag);
       AppendTag(sizeTag, false, true);
     }

@@ -29,6 +29,29 @@ size_t FindTagEnd(std::u32string_view text, size_t at) {
   return text.find('>', at + 1);
 }
 
+/// The tag open at the current character, so that a piece cut at a row's end can close it and the next piece open it
+/// again.
+class OpenTag {
+ public:
+  /// The tag whose text, between its brackets, is `inside`, written as it stood; a closing tag ends the open one.
+  std::u32string Take(std::u32string_view inside) {
+    if (inside.starts_with('/')) {
+      text_.clear();
+      name_.clear();
+      return U"</" + std::u32string(inside.substr(1)) + U">";
+    }
+    text_ = inside;
+    name_ = inside.substr(0, inside.find('='));
+    return U"<" + text_ + U">";
+  }
+  std::u32string Close() const { return name_.empty() ? U"" : U"</" + name_ + U">"; }
+  std::u32string Reopen() const { return text_.empty() ? U"" : U"<" + text_ + U">"; }
+
+ private:
+  std::u32string text_;  // "color=#ff0000"
+  std::u32string name_;  // "color"
+};
+
 }  // namespace
 
 TAVRINE_DEFINE(FlowLayoutGroup2, "Tavrine.FlowLayoutGroup2") {
@@ -195,13 +218,13 @@ void RichTextGroup2::AddText(const std::string& text) {
   font.RequestCharacters(text, size, static_cast<FontStyle>(style));
   const float limit = flowLayout->workingRowWidth;
   const std::u32string codes = DecodeUtf8(text);
-  std::u32string piece, tagText, tagName;
+  std::u32string piece;
+  OpenTag tag;
   float width = 0;
   const auto closeAndAdd = [&] {
-    if (!tagName.empty()) piece += U"</" + tagName + U">";
-    AddTextObject(EncodeUtf8(piece), width);
+    AddTextObject(EncodeUtf8(piece + tag.Close()), width);
     lastRowWidth = 0;
-    piece = tagText.empty() ? U"" : U"<" + tagText + U">";
+    piece = tag.Reopen();
     width = 0;
   };
   for (size_t at = 0; at < codes.size(); ++at) {
@@ -213,16 +236,7 @@ void RichTextGroup2::AddText(const std::string& text) {
       continue;
     }
     if (const size_t end = FindTagEnd(codes, at); end != codes.npos) {
-      const std::u32string_view inside = std::u32string_view(codes).substr(at + 1, end - at - 1);
-      if (inside.starts_with('/')) {
-        piece += U"</" + std::u32string(inside.substr(1)) + U">";
-        tagText.clear();
-        tagName.clear();
-      } else {
-        tagText = inside;
-        tagName = inside.substr(0, inside.find('='));
-        piece += U"<" + tagText + U">";
-      }
+      piece += tag.Take(std::u32string_view(codes).substr(at + 1, end - at - 1));
       at = end;
       continue;
     }

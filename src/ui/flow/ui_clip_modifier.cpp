@@ -10,7 +10,15 @@ Ref<Material> UIClipModifier::GetModifiedMaterial(Ref<Material> base) {
   if (!base) return base;
   const Ref<Material> clipped = Material::Copy(*base);
   clipped->EnableKeyword(Keyword("ENABLE_UI_CLIP"));
-  return clipped;
+  // Destroyed at the frame's end rather than now: whoever asked for the previous copy may still hold it this frame.
+  if (copy_) Destroy(copy_);
+  return copy_ = clipped;
+}
+
+void UIClipModifier::OnDestroy() {
+  if (copy_) Destroy(std::exchange(copy_, nullptr));
+  // The drawable would otherwise go on drawing with the copy just destroyed.
+  if (const auto graphic = GetComponent<Graphic>(); graphic && !graphic->IsDying()) graphic->SetMaterialDirty();
 }
 
 }  // namespace tavrine

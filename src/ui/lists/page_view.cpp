@@ -156,26 +156,11 @@ void ListViewPageScroll2::RaiseJumpEvent() {
   if (const Action event = JumpToPageEvent) Guarded(event);
 }
 
-void ListViewPageScroll2::JumpToPage(int page) {
+void ListViewPageScroll2::Jump(int page, float speed, bool switchesToggle) {
   if (!Accepts(page)) return;
   currentPage_ = page;
-  listView_->JumpToIndex(page * pageCellNumber, 0, 1);
-  if (!withoutToggle) controls_.SwitchOn(pageToggles, page);
-  RaiseJumpEvent();
-}
-
-void ListViewPageScroll2::JumpToPageImmidate(int page) {
-  if (!Accepts(page)) return;
-  currentPage_ = page;
-  listView_->JumpToIndex(page * pageCellNumber, 0, -1);
-  controls_.SwitchOn(pageToggles, page);
-  RaiseJumpEvent();
-}
-
-void ListViewPageScroll2::JumpToPageImmidateWithoutToggle(int page) {
-  if (!Accepts(page)) return;
-  currentPage_ = page;
-  listView_->JumpToIndex(page * pageCellNumber, 0, -1);
+  listView_->JumpToIndex(page * pageCellNumber, 0, speed);
+  if (switchesToggle) controls_.SwitchOn(pageToggles, page);
   RaiseJumpEvent();
 }
 

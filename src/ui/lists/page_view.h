@@ -70,9 +70,11 @@ class PageViewSimpleDelegate : public Behaviour, public IEndDragHandler {
 class ListViewPageScroll2 : public Behaviour, public IBeginDragHandler, public IEndDragHandler {
   TAVRINE_OBJECT(ListViewPageScroll2, Behaviour)
  public:
-  void JumpToPage(int page);
-  void JumpToPageImmidate(int page);
-  void JumpToPageImmidateWithoutToggle(int page);
+  /// Moves at one unit a second, and switches the page's toggle on unless `withoutToggle`.
+  void JumpToPage(int page) { Jump(page, 1, !withoutToggle); }
+  /// These two move at once, and the first always switches the toggle on.
+  void JumpToPageImmidate(int page) { Jump(page, -1, true); }
+  void JumpToPageImmidateWithoutToggle(int page) { Jump(page, -1, false); }
   int GetNowPage() const { return currentPage_; }
   /// Ignored unless above 0.
   void SetPageCellNumBer(int num);
@@ -94,6 +96,8 @@ class ListViewPageScroll2 : public Behaviour, public IBeginDragHandler, public I
  private:
   bool Accepts(int page) const { return listView_ && page < pageCount_; }
   bool IsHorizontal() const { return scrollRect_ && scrollRect_->horizontal; }
+  /// Pages past the last are refused; the event follows every other request at once.
+  void Jump(int page, float speed, bool switchesToggle);
   void RaiseJumpEvent();
 
   PagerControls controls_;

@@ -228,8 +228,11 @@ void Scroller::Jump(int dataIndex, float scrollerOffset, float cellOffset, bool 
       if (fits && std::abs(candidate - current) < std::abs(target - current)) target = candidate;
     }
   }
-  if (tween_) tween_->Kill();
-  tween_ = nullptr;
+  // A jump still under way gives way to this one without completing, but its tweening ends as it would.
+  if (const Tween::Handle running = std::exchange(tween_, nullptr)) {
+    running->Kill();
+    SetTweening(false);
+  }
   const auto complete = [this, jumpComplete = std::move(jumpComplete)] {
     if (std::exchange(tween_, nullptr)) SetTweening(false);
     if (jumpComplete) Guarded(jumpComplete);

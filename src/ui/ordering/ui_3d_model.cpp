@@ -18,14 +18,12 @@
 namespace tavrine {
 namespace {
 
-constexpr int kParticleOrderOffset = 60000;
 constexpr int kTransparentQueue = 3000;
-constexpr uint32_t kUIBloom = 512;
 /// Attachments and renderers that left are looked at no more often than this, in seconds of game time.
 constexpr float kCheckInterval = 0.1f;
 const PropertyId kSrcBlend = "_SrcBlend", kDstBlend = "_DstBlend", kClipRect = "_ClipRect";
 
-bool IsZero(const Vector4& rect) { return glm::dot(rect, rect) < 1e-10f; }
+bool IsZero(const Vector4& rect) { return Approximately(rect, Vector4(0)); }
 
 bool IsOnOrBelow(const Component& component, const Ref<SceneObject>& object) {
   for (Ref<Transform> at = component.GetTransform(); at; at = at->GetParent()) {
@@ -57,7 +55,7 @@ Ref<RectTransform> UI3DModel::GetRectTransform() {
 // Life.
 
 void UI3DModel::OnWake() {
-  if (glm::dot(virtualLightDir, virtualLightDir) < 1e-10f) {
+  if (Approximately(virtualLightDir, Vector3(0))) {
     if (const Ref<SceneObject> light = SceneObject::Find("GameRoot/UI3DModelLight")) {
       virtualLightDir = light->GetTransform()->GetForward();
     }
@@ -255,8 +253,7 @@ void UI3DModel::SetClipRect(const Rect& clipRect, bool validRect) {
       rect = ToScreenClipRect(clipRect, *rootCanvasTransform_, *camera);
     }
   }
-  const Vector4 change = rect - curClipRect_;
-  if (glm::dot(change, change) < 1e-10f) return;
+  if (Approximately(rect, curClipRect_)) return;
   curClipRect_ = rect;
   RefreshAllCloneMaterials();
 }
@@ -272,20 +269,11 @@ void UI3DModel::SetOverrideOrder(int order, int /*orderInterval*/, int maxOrder,
   }
   if (items_.empty()) return;
   std::ranges::stable_sort(items_, {}, &RendererItem::order);
-  const int limit = maxOrder - 1;
-  int cur = std::min(limit, order);
-  int key = items_.front().order;
-  for (const RendererItem& item : items_) {
-    if (!item.renderer) continue;
-    if (item.order != key) {
-      cur = std::min(limit, cur + 1);
-      ++incOrder;
-      key = item.order;
-    }
-    item.renderer->sortingOrder = cur;
+  incOrder = SpreadOrders(items_, order, maxOrder, [&](const RendererItem& item, int given) {
+    item.renderer->sortingOrder = given;
     uint32_t& layers = item.renderer->renderingLayerMask;
-    layers = enabledBloom ? layers | kUIBloom : layers & ~kUIBloom;
-  }
+    layers = enabledBloom ? layers | kUIBloomLayer : layers & ~kUIBloomLayer;
+  });
   items_.clear();
   RefreshClearZDepthOrder();
 }
@@ -379,10 +367,7 @@ void UI3DModel::OnAddSceneobject(const Ref<SceneObject>& instance) {
 }
 
 void UI3DModel::OnRemoveSceneObject(const Ref<SceneObject>& instance) {
-  if (instance) OnSceneObjectRemoved(instance);
-}
-
-void UI3DModel::OnSceneObjectRemoved(const Ref<SceneObject>& instance) {
+  if (!instance) return;
   for (const Ref<Renderer>& renderer : instance->GetComponentsInChildren<Renderer>(true)) {
     if (!renderOrignalOrderDic_.erase(renderer)) continue;
     RevertLayer(renderer);

@@ -78,7 +78,6 @@ class UI3DModel : public UIBehaviour, public IOverrideOrder, public IClippable {
   void CheckAttacheObject();
   void TryRemoveInvalidRenders();
   void TryRemoveInvalidSceneObjectAttach();
-  void OnSceneObjectRemoved(const Ref<SceneObject>& instance);
 
   Ref<Transform> rootCanvasTransform_;
   Ref<Canvas> groupCanvas_;

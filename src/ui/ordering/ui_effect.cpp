@@ -21,8 +21,8 @@ namespace {
 
 using Blocks = MaterialPropertyBlocks;
 
-constexpr int kParticleOrderOffset = 60000;
-constexpr uint32_t kUIBloom = 512, kNoBloom = 1024;
+/// A renderer with this rendering layer stays out of the group's bloom.
+constexpr uint32_t kNoBloom = 1024;
 constexpr int kDepthTestAlways = 8;
 
 Ref<Mask> FindStencilMaskAbove(const Component& component) {
@@ -198,22 +198,14 @@ void UIEffect::SetOverrideOrder(int order, int /*orderInterval*/, int maxOrder, 
     for (size_t i = 0; i < renderDic_.size(); ++i) sortOrderList_[i] = i;
     std::ranges::stable_sort(sortOrderList_, {}, [&](size_t i) { return renderDic_[i].order; });
   }
-  if (sortOrderList_.empty()) return;
-  const int limit = maxOrder - 1;
-  int cur = std::min(limit, overrideSortingOrder > 0 ? overrideSortingOrder : order);
-  int key = renderDic_[sortOrderList_.front()].order;
-  for (const size_t index : sortOrderList_) {
-    const RendererItem& item = renderDic_[index];
-    if (!item.renderer) continue;
-    if (item.order != key) {
-      cur = std::min(limit, cur + 1);
-      ++incOrder;
-      key = item.order;
-    }
-    item.SetRendererSortingOrder(cur + orderOffset);
+  const auto sorted =
+      sortOrderList_ | std::views::transform([&](size_t index) -> const RendererItem& { return renderDic_[index]; });
+  const int first = overrideSortingOrder > 0 ? overrideSortingOrder : order;
+  incOrder = SpreadOrders(sorted, first, maxOrder, [&](const RendererItem& item, int given) {
+    item.SetRendererSortingOrder(given + orderOffset);
     uint32_t& layers = item.renderer->renderingLayerMask;
-    layers = enabledBloom && !(layers & kNoBloom) ? layers | kUIBloom : layers & ~kUIBloom;
-  }
+    layers = enabledBloom && !(layers & kNoBloom) ? layers | kUIBloomLayer : layers & ~kUIBloomLayer;
+  });
   if (overrideSortingOrder > 0) incOrder = 0;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <ranges>
+
 #include "ui/ordering/override_order_group_mgr.h"
 #include "ui/toolkit/masks/rect_mask_2d.h"
 
@@ -21,6 +24,31 @@ class RectMaskLink {
 
 /// A rectangle in the root canvas's space as screen pixels through that camera: x min, y min, x max, y max.
 Vector4 ToScreenClipRect(const Rect& rect, const Transform& root, const Camera& camera);
+
+/// Added to the order a particle system's renderer recorded, so that particles sort after every mesh.
+inline constexpr int kParticleOrderOffset = 60000;
+/// The rendering layer that the group's bloom lights.
+inline constexpr uint32_t kUIBloomLayer = 512;
+
+/// Hands the renderers of a member, sorted by the order each recorded (`item.order`), the orders from `first` up: those
+/// that recorded equal orders share one, and none goes past `maxOrder` - 1. `apply(item, order)` puts an order on a
+/// renderer that is still there. Gives how many orders it took after the first.
+template <class Items, class Apply>
+int SpreadOrders(const Items& sorted, int first, int maxOrder, Apply apply) {
+  if (std::ranges::empty(sorted)) return 0;
+  const int limit = maxOrder - 1;
+  int order = std::min(limit, first), taken = 0, key = (*std::ranges::begin(sorted)).order;
+  for (const auto& item : sorted) {
+    if (!item.renderer) continue;
+    if (item.order != key) {
+      order = std::min(limit, order + 1);
+      ++taken;
+      key = item.order;
+    }
+    apply(item, order);
+  }
+  return taken;
+}
 
 /// Gives the canvas on its object a block of the group's orders, so that a nested canvas draws in hierarchy order
 /// among the effects and models of its group.

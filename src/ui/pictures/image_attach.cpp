@@ -185,7 +185,7 @@ void RawImageAttach::LoadTexture(std::string bundle, std::string texture, Action
   bundleName = std::move(bundle);
   assetName = std::move(texture);
   if (loadComplete || (isOther && IsActiveAndEnabled())) RawImageAttachs::AddImageAttach(*this);
-  if (rawImage && HasNames()) rawImage->SetIsForceRenderingOff(!rawImage->GetTexture());
+  HideIfEmpty();
 }
 
 void RawImageAttach::LoadTextureInId(int bundleNameId, int assetNameId, Action complete) {
@@ -210,9 +210,12 @@ void RawImageAttach::OnEnable() {
   if (!rawImage) rawImage = GetComponent<RawImage>();
   TryReadData();
   RawImageAttachs::AddImageAttach(*this);
-  if (!rawImage || !HasNames()) return;
-  rawImage->SetIsForceRenderingOff(!rawImage->GetTexture());
-  if (rawImage->GetTexture()) CallRenderingCallback();
+  HideIfEmpty();
+  if (rawImage && HasNames() && rawImage->GetTexture()) CallRenderingCallback();
+}
+
+void RawImageAttach::HideIfEmpty() {
+  if (rawImage && HasNames()) rawImage->SetIsForceRenderingOff(!rawImage->GetTexture());
 }
 
 void RawImageAttach::OnDisable() {

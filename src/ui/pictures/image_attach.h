@@ -42,6 +42,7 @@ class ImageAttach : public PictureAttach, public IAliasAtlasImage {
   void SetNames(std::string bundle, std::string sprite);
   void TryUseAliasAtlasName();
   void Enqueue();
+  /// Keeps an image that has names but no sprite texture yet from drawing.
   void HideIfEmpty();
   void Show(const Ref<Sprite>& sprite);
 
@@ -78,6 +79,8 @@ class RawImageAttach : public PictureAttach {
   void CancelRequest() override;
 
  private:
+  /// Keeps a raw image that has names but no texture yet from drawing.
+  void HideIfEmpty();
   void Show(const Ref<Texture>& texture);
   void CallRenderingCallback();
   void TrySetUIBaseViewFullScreen(const Texture& texture);

@@ -53,6 +53,8 @@ class SkeletonGraphic : public MaskableGraphic {
   /// After the animations have posed the bones and before their transforms are worked out, so that a listener may
   /// move them.
   UpdateBonesDelegate BonesPosed;
+  /// After the vertices are built and before the mesh takes them, so that a listener may move them. Only whole quads
+  /// are drawn.
   MeshGeneratorDelegate VerticesBuilt;
 
  protected:

@@ -19,7 +19,7 @@ constexpr float kOffScreen = -10000;
 struct Registry {
   bool isInitialized = false, isFullScreenBackgroundDirty = false;
   Vector2Int referenceResolution{0, 0};
-  StringSet fullScreenRawImageAbNameSet, warmingNameSet;
+  StringSet fullScreenRawImageAbNameSet, warnedNameSet;
   std::unordered_set<Ref<UIBaseView>> enableViews;
 } registry;
 
@@ -29,7 +29,7 @@ void UpdateFullScreen() {
   if (!SystemInfos::GetIsDebugMode()) return;
   for (const Ref<UIBaseView>& view : registry.enableViews) {
     if (!view || !view->IsUseFullScreenBackground() || view->GetBgType() == UIBaseView::kFullScreenBgType) continue;
-    if (!registry.warmingNameSet.insert(view->GetName()).second) continue;
+    if (!registry.warnedNameSet.insert(view->GetName()).second) continue;
     WebGLLogs::LogError(
         WebGLLogType::Error_One,
         Format("[UIBaseView] 使用了全屏背景图，却没有设置该View为全屏，为了性能，请在Lua设置：{0}", view->GetName()));

@@ -39,9 +39,8 @@ void Shadow::AddCopies(VertexHelper& mesh, std::initializer_list<Vector2> direct
   for (const Vector2& direction : directions) {
     *copy = *original;
     for (UIVertex& vertex : *copy) {
-      const uint8_t alpha = useGraphicAlpha_ ? color.a * vertex.color.a / 255 : color.a;
       vertex.position += Vector3(effectDistance_ * direction, 0);
-      vertex.color = {color.r, color.g, color.b, alpha};
+      vertex.color = ScaleAlpha(color, useGraphicAlpha_, vertex.color.a);
     }
     mesh.AddUIVertexTriangleStream(*copy);
   }

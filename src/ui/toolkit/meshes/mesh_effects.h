@@ -27,6 +27,12 @@ class BaseMeshEffect : public UIDataReader, public IMeshModifier {
   void ReportSwitch();
 };
 
+/// An effect's colour for one vertex: its alpha scaled by the vertex's own, in whole steps, when `byVertexAlpha`.
+inline Color32 ScaleAlpha(Color32 color, bool byVertexAlpha, uint8_t vertexAlpha) {
+  if (byVertexAlpha) color.a = static_cast<uint8_t>(color.a * vertexAlpha / 255);
+  return color;
+}
+
 /// Draws a tinted copy of the mesh behind it.
 class Shadow : public BaseMeshEffect {
   TAVRINE_OBJECT(Shadow, BaseMeshEffect)
