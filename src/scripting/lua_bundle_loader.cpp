@@ -4,7 +4,6 @@
 #include "core/srp_time.h"
 #include "core/system_infos.h"
 #include "core/webgl_logs.h"
-#include "engine/base/log.h"
 #include "engine/base/text.h"
 
 namespace tavrine {
@@ -54,7 +53,7 @@ void LuaBundleLoader::TryAddLuaBundle(std::string_view bundleName, Pack pack) {
 
 void LuaBundleLoader::RequireLuaFile(std::string_view luaName) {
   try {
-    runChunk_(Format("require({0})", Format("\"{0}\"", luaName)), std::string(luaName));
+    runChunk_(Format("require(\"{0}\")", luaName), std::string(luaName));
   } catch (const std::exception& error) {
     WebGLLogs::LogError(error.what());
   }

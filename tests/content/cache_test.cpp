@@ -59,6 +59,12 @@ TEST_F(Caches, SharedBuffersAreReusedByExactSizeAndDroppedWhenIdle) {
   RunFrames(2, 3);
   EXPECT_EQ(Buffers::totalBufferSize, 70);
   EXPECT_EQ(Buffers::allocatedSize, 5070 + 4999);
+
+  const auto idle = Buffers::Allocate(300, "idle");
+  Buffers::Release(idle, Buffers::DestroyType::Delay);
+  Buffers::DestroyAllUnused();
+  EXPECT_EQ(Buffers::totalBufferSize, 70) << "a buffer dropped at once leaves the totals too";
+  EXPECT_NE(Buffers::Allocate(300, "fresh"), idle);
 }
 
 TEST_F(Caches, SharedBuffersKeepANoteOfEachChangeForTheMemoryProfile) {

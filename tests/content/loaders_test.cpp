@@ -59,6 +59,17 @@ TEST_F(BackgroundDownloads, FollowAWindowOfLevelsThatIsNarrowOnLowMemory) {
   EXPECT_FALSE(IsLoaded("e"));
 }
 
+TEST_F(BackgroundDownloads, NothingIsDueWhileTheFirstRecordLiesBeyondTheWindow) {
+  GameState::roleLevel = 1;
+  Mount({"a", "b", "c", "d", "e", "packed"}, kLevelPlan);
+  WebGLStealDownload::StartStealXinshou();
+  RunFrames(5, 0.1);
+  EXPECT_EQ(WebGLStealDownload::state.stealDownloadIndex, 0) << "a level-58 bundle was taken at level 1";
+  GameState::roleLevel = 48;
+  WebGLStealDownload::OnRoleLevelChange();
+  EXPECT_THAT(Settle(1), ElementsAre("a"));
+}
+
 TEST_F(BackgroundDownloads, TheSubPackageKeepsToItsRateAndResumesAfterAStop) {
   using SubPackage = SubPackageStealDownload;
   Mount({"s1", "s2", "s3"}, R"({"subPackage": {"level": 5, "kilobytesPerSecond": 10, "bundles": ["s*"]}})",

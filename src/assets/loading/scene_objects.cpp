@@ -1,5 +1,4 @@
 #include "assets/loading/scene_objects.h"
-#include "diagnostics/webgl_profiles.h"
 
 #include "assets/attach/material_attach.h"
 #include "assets/attach/mesh_attach.h"
@@ -10,6 +9,7 @@
 #include "core/srp_time.h"
 #include "core/utility/object_pool.h"
 #include "core/webgl_logs.h"
+#include "diagnostics/webgl_profiles.h"
 #include "engine/scene/scene_object.h"
 
 namespace tavrine {

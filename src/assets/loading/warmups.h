@@ -10,6 +10,7 @@ namespace tavrine {
 
 class Bundle;
 
+/// The shaders that ShaderWarmup compiles ahead of need, each through a material of its own, and their order.
 class ShaderWarmupSetting : public SettingsAsset {
   TAVRINE_OBJECT(ShaderWarmupSetting, SettingsAsset)
 
@@ -40,6 +41,7 @@ class ShaderWarmupSetting : public SettingsAsset {
   std::vector<VariantItem> shaderVariants;
 };
 
+/// The texts whose glyphs TextWarmup lays out ahead of need.
 class TextWarmupSetting : public SettingsAsset {
   TAVRINE_OBJECT(TextWarmupSetting, SettingsAsset)
 

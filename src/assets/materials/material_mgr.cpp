@@ -107,6 +107,7 @@ void MaterialMgr::TryDestroyCloneMats(const Ref<Renderer>& renderer) {
 }
 
 void MaterialMgr::Update() {
+  // One record of a destroyed renderer a frame: giving it back ends the walk of the map.
   for (const auto& [renderer, item] : rendererMatsDic_) {
     if (!renderer) return TryDestroyCloneMats(Ref<Renderer>(renderer));
   }

@@ -45,15 +45,13 @@ struct MaterialPools::MaterialItem {
 };
 
 void MaterialPools::Update() {
-  for (int priority = WebGLLoadUtility::kMaxPriorityCount - 1; priority >= 0; --priority) {
-    UpdateLoadAssets(static_cast<LoadPriority>(priority));
-  }
+  FromHighestPriority([this](LoadPriority priority) { UpdateLoadAssets(priority); });
 }
 
 void MaterialPools::OnGameStop() {
   isInitialized_ = false;
   materialDic_.clear();
-  for (SafeList<Waiting>& list : waitLoadLists_) list.Clear();
+  waitLoadLists_ = {};
 }
 
 void MaterialPools::TryGetMatAssets(const Ref<Material>& material, const TextureProperties& properties,
@@ -77,7 +75,7 @@ void MaterialPools::TryGetMatAssets(const Ref<Material>& material, const Texture
     }
     Enqueue(item, *property++, loadPriority);
   }
-  if (loadPriority >= LoadPriority::RenderSync) UpdateLoadAssets(loadPriority);
+  if (IsServedAtOnce(loadPriority)) UpdateLoadAssets(loadPriority);
 }
 
 void MaterialPools::ReleaseMatAssets(const Ref<Material>& material) {
@@ -125,15 +123,13 @@ void MaterialPools::TryChangeLoadPriority(const Ref<Material>& material, LoadPri
 void MaterialPools::Enqueue(const std::shared_ptr<MaterialItem>& owner, PropertyItem& property,
                             LoadPriority loadPriority) {
   property.loadPriority = loadPriority;
-  property.place = waitLoadLists_[static_cast<size_t>(loadPriority)].Add({owner, &property});
+  property.place = waitLoadLists_[loadPriority].Add({owner, &property});
 }
 
-void MaterialPools::Dequeue(PropertyItem& property) {
-  waitLoadLists_[static_cast<size_t>(property.loadPriority)].Remove(property.place);
-}
+void MaterialPools::Dequeue(PropertyItem& property) { waitLoadLists_[property.loadPriority].Remove(property.place); }
 
 void MaterialPools::UpdateLoadAssets(LoadPriority loadPriority) {
-  SafeList<Waiting>& list = waitLoadLists_[static_cast<size_t>(loadPriority)];
+  SafeList<Waiting>& list = waitLoadLists_[loadPriority];
   // Clearing drops the empty slots that a burst of loads has left behind.
   if (list.IsEmpty()) return list.Clear();
   list.ForEach([this](const Waiting& waiting) { Load(*waiting.owner, *waiting.property); });

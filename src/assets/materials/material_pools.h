@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <unordered_map>
 
 #include "assets/materials/texture_properties.h"
-#include "content/download/webgl_load_utility.h"
+#include "assets/pools/pool_rules.h"
 #include "core/utility/singleton.h"
 #include "core/webgl_memory.h"
 #include "engine/base/safe_list.h"
@@ -47,7 +46,7 @@ class MaterialPools : public Singleton<MaterialPools> {
 
   bool isInitialized_ = false;
   std::unordered_map<Ref<Material>, std::shared_ptr<MaterialItem>> materialDic_;
-  std::array<SafeList<Waiting>, WebGLLoadUtility::kMaxPriorityCount> waitLoadLists_;
+  ByPriority<SafeList<Waiting>> waitLoadLists_;
 };
 
 }  // namespace tavrine

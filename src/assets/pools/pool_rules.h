@@ -28,8 +28,9 @@ constexpr bool IsServedAtOnce(LoadPriority priority) { return priority >= LoadPr
 /// The priorities above these never wait for a later frame's budget.
 constexpr bool IsBudgeted(LoadPriority priority) { return priority < LoadPriority::Sync; }
 
-/// Priorities that share a cap on what each of their lists may start in a frame.
-enum class LimitCountGroup { Steal, Low, Middle, High, Sync, Max };
+/// The download queue's groups of priorities. The pools group the priorities by tables of their own, and cap what each
+/// of their lists may start in a frame.
+using LimitCountGroup = WebGLLoadUtility::LimitCountGroup;
 
 /// A cap for each LimitCountGroup.
 struct GroupCaps {

@@ -181,19 +181,18 @@ bool WebGLAssetPools::TryLoadAsset(std::string_view bundleName, std::string_view
 }
 
 template <bool kObserved>
-AssetLease<Object> WebGLAssetPools::HandOut(std::string_view bundleName, std::string_view assetName) {
-  AssetItem* item = Find(bundleName, assetName);
+AssetLease<Object> WebGLAssetPools::HandOut(AssetItem* item, std::string_view bundleName, std::string_view assetName) {
   if (!item || !item->asset) return nullptr;
   if constexpr (kObserved) WebGLProfiles::OnUseAsset(bundleName, assetName);
   return {item->Take(), self_, bundleName, assetName};
 }
 
 AssetLease<Object> WebGLAssetPools::TryGetAsset(std::string_view bundleName, std::string_view assetName) {
-  return HandOut<true>(bundleName, assetName);
+  return HandOut<true>(Find(bundleName, assetName), bundleName, assetName);
 }
 
 AssetLease<Object> WebGLAssetPools::TryGetAssetUnobserved(std::string_view bundleName, std::string_view assetName) {
-  return HandOut<false>(bundleName, assetName);
+  return HandOut<false>(Find(bundleName, assetName), bundleName, assetName);
 }
 
 AssetLease<Object> WebGLAssetPools::TryGetOrLoadAsset(std::string_view bundleName, std::string_view assetName,
@@ -201,10 +200,10 @@ AssetLease<Object> WebGLAssetPools::TryGetOrLoadAsset(std::string_view bundleNam
                                                       MemoryTag memoryTag) {
   AssetItem* item = Find(bundleName, assetName);
   if (item && item->asset) {
+    // The last asker's tag carries the asset's bytes.
     WebGLMemory::DecMemoryTagSize(std::exchange(item->memoryTag, memoryTag), item->mem);
     WebGLMemory::IncMemoryTagSize(memoryTag, item->mem);
-    WebGLProfiles::OnUseAsset(bundleName, assetName);
-    return {item->Take(), self_, bundleName, assetName};
+    return HandOut<true>(item, bundleName, assetName);
   }
   const bool mayHaveLoaded = Request(item, bundleName, assetName, loadPriority, isRetryDownloadAgain, memoryTag);
   return mayHaveLoaded ? TryGetAsset(bundleName, assetName) : nullptr;

@@ -118,8 +118,9 @@ class WebGLAssetPools {
   using AssetPtr = std::shared_ptr<AssetItem>;
 
   AssetItem* Find(std::string_view bundleName, std::string_view assetName) const;
+  /// A lease of one reference, or an empty one unless `item` has its asset.
   template <bool kObserved>
-  AssetLease<Object> HandOut(std::string_view bundleName, std::string_view assetName);
+  AssetLease<Object> HandOut(AssetItem* item, std::string_view bundleName, std::string_view assetName);
   bool Request(AssetItem* known, std::string_view bundleName, std::string_view assetName, LoadPriority priority,
                bool isRetryDownloadAgain, MemoryTag memoryTag);
   AssetItem& AddAsset(std::string_view bundleName, std::string_view assetName, LoadPriority priority,

@@ -1,7 +1,6 @@
 #include "boot/loader/report_mgr.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/query_answer.h"
 #include "core/webgl_logs.h"

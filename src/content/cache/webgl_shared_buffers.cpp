@@ -110,7 +110,11 @@ void WebGLSharedBuffers::Release(Buffer buffer, DestroyType disposeType) {
   if (disposeType == DestroyType::Immediate) DestroyBuffer(buffer);
 }
 
-void WebGLSharedBuffers::DestroyAllUnused() { std::erase_if(buffers, IsIdle); }
+void WebGLSharedBuffers::DestroyAllUnused() {
+  for (size_t at = buffers.size(); at-- > 0;) {
+    if (IsIdle(buffers[at])) DestroyBuffer(buffers[at]);
+  }
+}
 
 void WebGLSharedBuffers::SetBufferSize(BufferSizeType sizeType, int size) {
   int& current = bufferSizes.at(static_cast<size_t>(sizeType));

@@ -64,7 +64,7 @@ class WebGLSharedBuffers {
   static Buffer Allocate(int size, std::string name);
   static Buffer Allocate(BufferSizeType sizeType, std::string name);
   static void Release(Buffer buffer, DestroyType disposeType);
-  /// Drops every free buffer that was released with Delay.
+  /// Drops every free buffer that was released with Delay, as an Immediate release would.
   static void DestroyAllUnused();
 
   /// A class's size is only ever raised.

@@ -35,6 +35,8 @@ void WebGLStealDownload::StartStealXinshou() {
   const auto first =
       std::ranges::find_if(state.abList, [](LoadAbItem item) { return item.level >= GameState::roleLevel; });
   state.stealDownloadIndex = static_cast<int>(first - state.abList.begin());
+  // Nothing is due until a record comes inside the window, also when the first one lies beyond it.
+  state.targetDownloadIndex = state.stealDownloadIndex - 1;
   state.steaLoadState = LoadState::WaitLoad;
   MoveWindow();
 }

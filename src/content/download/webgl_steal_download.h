@@ -29,7 +29,7 @@ class WebGLStealDownload {
   /// The walk of a run, which the restart rebuilds; the statistics read it.
   struct State {
     LoadState steaLoadState = LoadState::None;
-    /// The next record, and the last one inside the window of levels.
+    /// The next record, and the last one inside the window of levels, which is below the next while none is.
     int stealDownloadIndex = 0, targetDownloadIndex = 0;
     int64_t stealDownloadSize = 0;
     /// Sorted by level.

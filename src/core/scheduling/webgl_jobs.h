@@ -7,12 +7,14 @@
 
 namespace tavrine {
 
+/// The body of a loop that WebGLJobs spreads over frames. It runs on the main thread, once for each index, in order.
 class IWebGLJobParallelFor {
  public:
   virtual ~IWebGLJobParallelFor() = default;
   virtual void Execute(int index) = 0;
 };
 
+/// One loop: the indices from `curIndex` up to `length`, `loopCountInFrame` of them in each update.
 struct WebGLJobHandle {
   std::shared_ptr<IWebGLJobParallelFor> webGLJobParallelFor;
   int curIndex = 0;
@@ -26,6 +28,7 @@ class WebGLJobs : public Singleton<WebGLJobs> {
   void Initialize();
   void Dispose();
 
+  /// The loop ends by itself after its last index; Clear drops every loop.
   void Add(WebGLJobHandle job) { jobLinkedList_.Add(std::make_shared<WebGLJobHandle>(std::move(job))); }
   void Clear() { jobLinkedList_.Clear(); }
 

@@ -10,8 +10,9 @@ namespace tavrine {
 ///
 ///     PooledContent content({{"props/crate.template", "{}"}});
 ///     Ref<SceneObject> crate;
-///     SceneObjects::Create("props", "crate.template", true, [&](int, auto made) { crate = made; },
-///     LoadPriority::High); ASSERT_TRUE(RunUntil([&] { return bool(crate); }));
+///     const auto made = [&](int, Ref<SceneObject> instance) { crate = instance; };
+///     SceneObjects::Create("props", "crate.template", true, made, LoadPriority::High);
+///     ASSERT_TRUE(RunUntil([&] { return bool(crate); }));
 class PooledContent : public ServedContent {
  public:
   explicit PooledContent(const Sources& sources = {});
