@@ -152,10 +152,8 @@ void NetClient::StartReceive() {
   try {
     if (state_ != State::Connected) throw Error("Socket Is Not Connect");
     if (isReceiving_) return;
-    const auto onReceived = [client = weak_from_this(), keptAlive = readBuffer_](const Result& result) {
-      if (const auto held = client.lock()) held->OnReceived(result);
-    };
-    socket_.Receive(readBuffer_->Prepare(kReadLength), OnMainThread(onReceived));
+    if (!receiveDone_) receiveDone_ = MakeReceiveCompletion();
+    socket_.Receive(readBuffer_->Prepare(kReadLength), receiveDone_);
     isReceiving_ = true;
   } catch (const std::exception& error) {
     const std::string failure = Format("[NetClient]Socket receive: {0}", error.what());
@@ -163,6 +161,16 @@ void NetClient::StartReceive() {
     ReportFailure(failure, failure);
     CloseAndNotify();
   }
+}
+
+std::shared_ptr<const TcpSocket::Completion> NetClient::MakeReceiveCompletion() {
+  // It holds nothing that must be let go of on the main thread, so the network thread may drop it last.
+  return std::make_shared<const TcpSocket::Completion>(
+      [client = weak_from_this(), keptAlive = readBuffer_](TcpSocket::Result result) {
+        SRPScheduler::Instance().PostTask([client, result = std::move(result)] {
+          if (const auto held = client.lock()) held->OnReceived(result);
+        });
+      });
 }
 
 void NetClient::OnReceived(const Result& result) {

@@ -49,6 +49,8 @@ class NetClient final : public BaseNetClient, public std::enable_shared_from_thi
   void OnConnected(const Result& result);
   void Flush();
   void OnSent(Batch batch, const Result& result);
+  /// Made once, since a client receives all the time.
+  std::shared_ptr<const TcpSocket::Completion> MakeReceiveCompletion();
   void OnReceived(const Result& result);
   void ProcessReadBuffer(size_t size);
   void Update();
@@ -62,6 +64,7 @@ class NetClient final : public BaseNetClient, public std::enable_shared_from_thi
   TcpSocket socket_;
   /// Shared with the receive in flight, and then left alone.
   std::shared_ptr<NetBuffer> readBuffer_;
+  std::shared_ptr<const TcpSocket::Completion> receiveDone_;
   bool isReceiving_ = false;
   std::deque<Batch> writeQueue_;
   bool writing_ = false;

@@ -14,6 +14,12 @@ bool CallbackBase::operator==(const CallbackBase& other) const {
 }
 
 void CallbackBase::Append(const CallbackBase& other) {
+  // Lists never change, so an empty callback may share the other's.
+  if (!other.entry_) return;
+  if (!entry_) {
+    entry_ = other.entry_;
+    return;
+  }
   std::vector<Entry> entries(GetEntries().begin(), GetEntries().end());
   entries.insert(entries.end(), other.GetEntries().begin(), other.GetEntries().end());
   Assign(std::move(entries));

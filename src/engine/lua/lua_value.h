@@ -314,13 +314,21 @@ struct LuaValue<std::vector<T>> {
                            stack.IsNil(index) || stack.FindInstance(index, luaType<std::vector<T>>));
   }
   static std::vector<T> Get(LuaStack& stack, int index) {
-    if (void* shared = stack.FindInstance(index, luaType<std::vector<T>>)) return *static_cast<std::vector<T>*>(shared);
     std::vector<T> list;
+    ReadInto(stack, index, list);
+    return list;
+  }
+  /// Replaces the elements of an empty or disposable `list`, in its own storage.
+  static void ReadInto(LuaStack& stack, int index, std::vector<T>& list) {
+    if (void* shared = stack.FindInstance(index, luaType<std::vector<T>>)) {
+      list = *static_cast<std::vector<T>*>(shared);
+      return;
+    }
+    list.clear();
     stack.ReadList(index, &list, [](LuaStack& stack, int element, void* list) {
       static_assert(!std::is_same_v<T, std::string_view>, "the texts would not outlive the read");
       static_cast<std::vector<T>*>(list)->push_back(stack.Get<T>(element));
     });
-    return list;
   }
   template <class List>
   static void Push(LuaStack& stack, const List& list) {
@@ -332,6 +340,30 @@ struct LuaValue<std::vector<T>> {
       stack.PopIntoTable();
     }
   }
+};
+
+/// A list parameter that the function reads itself, into storage that it keeps, where a new vector for each call would
+/// be wasted. Scripts see a list parameter like any other.
+template <class T>
+struct LuaListArgument {
+  /// Replaces the elements of `list` with the script's, or throws and leaves it as it was. The list and a spare of the
+  /// thread's take turns with their storage, so that a caller that writes lists of one size allocates nothing.
+  void ReadInto(std::vector<T>& list) const {
+    thread_local std::vector<T> spare;
+    LuaValue<std::vector<T>>::ReadInto(*stack, index, spare);
+    list.swap(spare);
+  }
+
+  LuaStack* stack;
+  int index;
+};
+
+template <class T>
+struct LuaValue<LuaListArgument<T>> {
+  using Kind = typename LuaValue<std::vector<T>>::Kind;
+
+  static LuaMatch Match(LuaStack& stack, int index) { return LuaValue<std::vector<T>>::Match(stack, index); }
+  static LuaListArgument<T> Get(LuaStack& stack, int index) { return {&stack, index}; }
 };
 
 template <class T>

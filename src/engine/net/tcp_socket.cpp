@@ -53,13 +53,13 @@ class TcpSocket::Connection : public std::enable_shared_from_this<Connection> {
     if (sends_.size() == 1) SendNext();
   }
 
-  void Receive(std::span<uint8_t> into, Completion done) {
-    if (isClosed_) return done({Status::ClosedLocally});
+  void Receive(std::span<uint8_t> into, std::shared_ptr<const Completion> done) {
+    if (isClosed_) return (*done)({Status::ClosedLocally});
     socket_.async_read_some(asio::buffer(into.data(), into.size()),
                             [this, self = shared_from_this(), done = std::move(done)](error_code error, size_t size) {
                               Result result = ToResult(error == asio::error::eof ? error_code() : error);
                               result.size = size;
-                              done(std::move(result));
+                              (*done)(std::move(result));
                             });
   }
 
@@ -130,7 +130,7 @@ void TcpSocket::Send(ByteView bytes, Completion done) {
   asio::post(GetNetworkContext(), std::bind_front(&Connection::Send, connection_, bytes, std::move(done)));
 }
 
-void TcpSocket::Receive(std::span<uint8_t> into, Completion done) {
+void TcpSocket::Receive(std::span<uint8_t> into, std::shared_ptr<const Completion> done) {
   asio::post(GetNetworkContext(), std::bind_front(&Connection::Receive, connection_, into, std::move(done)));
 }
 

@@ -40,8 +40,9 @@ class TcpSocket {
   void Connect(std::string host, int port, int receiveBufferSize, Completion done);
   /// Sends all of the bytes, after those of earlier calls.
   void Send(ByteView bytes, Completion done);
-  /// Takes what there is, once there is anything. One at a time.
-  void Receive(std::span<uint8_t> into, Completion done);
+  /// Takes what there is, once there is anything. One at a time. The completion is shared, so that a caller that
+  /// receives again and again makes it once.
+  void Receive(std::span<uint8_t> into, std::shared_ptr<const Completion> done);
 
   /// Blocks until the system has taken the bytes of every Send so far, for at most that many real seconds.
   Result WaitUntilSent(double seconds);

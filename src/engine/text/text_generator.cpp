@@ -207,6 +207,10 @@ void TextGenerator::Place(const Layout& layout) {
   const Rect box{-settings_.pivot.x * size.x, -settings_.pivot.y * size.y, size.x, size.y};
   const float top = std::round(box.GetMax().y - (size.y - layout.GetHeight()) * GetTopShare(settings_.alignment));
 
+  // Sized at once, so that a text that is new or longer than before grows its lists once.
+  vertices_.reserve(4 * layout.characters.size());
+  lines_.reserve(layout.rows.size());
+  characters_.reserve(layout.characters.size() + 1);
   Vector2 cursor;
   for (const Layout::Row& row : layout.rows) {
     cursor = {std::round(box.x + (size.x - row.width) * GetLeftShare(settings_.alignment)), top - row.top};

@@ -34,6 +34,25 @@ TEST_F(GraphicsScripts, BuildAndDrawAScene) {
   EXPECT_TRUE(RenderSettings::Current().fog);
 }
 
+// Lists are read into storage that meshes and the reader share in turns, so no mesh may see another's or a stale list.
+TEST_F(GraphicsScripts, MeshListsReplaceTheirElementsAndABadOneChangesNothing) {
+  RunLua(R"(
+      local V = Engine.Vector3.New
+      first, second = Engine.Mesh.New(), Engine.Mesh.New()
+      first.positions = {V(1, 0, 0), V(2, 0, 0), V(3, 0, 0)}
+      second.positions = {V(4, 0, 0)}
+      first.positions = {V(5, 0, 0), V(6, 0, 0)}
+      first.indices = {0, 1, 0})");
+  EXPECT_THAT(GetLuaError("first.positions = {Engine.Vector3.New(7, 0, 0), 'x'}"), testing::HasSubstr("element 2"));
+  EXPECT_THAT(GetLuaError("second.indices = {0, {}}"), testing::HasSubstr("element 2"));
+  RunLua("second.indices = {0, 0, 0}");
+  EXPECT_EQ(RunLua<std::vector<Vector3>>("return first.positions"), (std::vector<Vector3>{{5, 0, 0}, {6, 0, 0}}));
+  EXPECT_EQ(RunLua<std::vector<Vector3>>("return second.positions"), (std::vector<Vector3>{{4, 0, 0}}));
+  EXPECT_EQ(RunLua<std::vector<uint32_t>>("return first.indices"), (std::vector<uint32_t>{0, 1, 0}));
+  EXPECT_EQ(RunLua<std::vector<uint32_t>>("return second.indices"), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(RunLua<int>("second.positions = nil; return second.vertexCount"), 0);
+}
+
 TEST_F(GraphicsScripts, WildValuesAreErrorsOrHarmless) {
   AddCamera();
   AddMesh(Mesh::GetQuad(), MakeMaterial(kRed));

@@ -30,6 +30,8 @@ function Footprints.Start(parent)
     positions[vertex], normals[vertex], uv0[vertex], uv1[vertex] = zero, Engine.Vector3.up, none, none
   end
   for index = 1, SLOTS * 6 do indices[index] = 0 end
+  -- The normals never change, so only the other lists are written again as prints are laid.
+  mesh.positions, mesh.normals, mesh.uv0, mesh.uv1, mesh.indices = positions, normals, uv0, uv1, indices
   object:GetComponent(Engine.MeshFilter).mesh = mesh
 end
 
@@ -45,7 +47,7 @@ local function Lay(at, forward, right)
   end
   for offset, corner in ipairs({0, 1, 2, 2, 1, 3}) do indices[slot * 6 + offset] = base + corner end
   slot = (slot + 1) % SLOTS
-  mesh.positions, mesh.normals, mesh.uv0, mesh.uv1, mesh.indices = positions, normals, uv0, uv1, indices
+  mesh.positions, mesh.uv0, mesh.uv1, mesh.indices = positions, uv0, uv1, indices
 end
 
 -- Called each frame for a `character` that may have walked; a rider leaves the prints to its mount.

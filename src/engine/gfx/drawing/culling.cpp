@@ -250,13 +250,13 @@ Vector4 CullingResults::GetSliceSphere(float from, float to) const {
 }
 
 bool CullingResults::Shades(const Caster& caster, const VisibleLight& light, const Vector4& sphere) const {
-  if (caster.renderer->IsDying() || !light.light->cullingMask.Contains(caster.renderer->GetSceneObject()->GetLayer())) {
-    return false;
-  }
-  // The shadow is swept from the caster away from the light, without end.
+  // The shadow is swept from the caster away from the light, without end. The bounds are at hand and the renderer is
+  // not, so they are tried first.
   const Vector3 direction = DirectionOf(light), toSphere = Vector3(sphere) - caster.bounds.center;
   const Vector3 miss = toSphere - direction * std::max(glm::dot(toSphere, direction), 0.f);
-  return glm::length(miss) <= sphere.w + glm::length(caster.bounds.extents);
+  if (!(glm::length(miss) <= sphere.w + glm::length(caster.bounds.extents))) return false;
+  return !caster.renderer->IsDying() &&
+         light.light->cullingMask.Contains(caster.renderer->GetSceneObject()->GetLayer());
 }
 
 const VisibleLight* CullingResults::FindShadowLight(int index) const {

@@ -50,12 +50,13 @@ void BindTextures(LuaModule& engine) {
   engine.Class<SpriteAtlas>("SpriteAtlas").Function("GetSprite", &SpriteAtlas::GetSprite);
 }
 
+/// Scripts that animate a mesh write its lists every frame, so they are read into the mesh's own storage.
 template <auto Array>
 void BindArray(LuaClass<Mesh>& mesh, std::string_view name) {
   using Values = std::remove_reference_t<decltype(MeshData().*Array)>;
   mesh.Variable(
       name, [](Mesh& self) { return self.GetData().*Array; },
-      [](Mesh& self, Values values) { self.Edit().*Array = std::move(values); });
+      [](Mesh& self, LuaListArgument<typename Values::value_type> values) { values.ReadInto(self.Edit().*Array); });
 }
 
 void BindMesh(LuaModule& engine) {
