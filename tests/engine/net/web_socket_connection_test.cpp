@@ -1,29 +1,29 @@
 #include "engine/net/web_socket_connection.h"
 
 #include <gmock/gmock.h>
-
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read.hpp>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "engine/base/format.h"
 
 namespace tavrine {
 namespace {
 
-namespace asio = boost::asio;
-using asio::ip::tcp;
-
 /// Leaves with the network thread in the midst of many secure handshakes, to a server that never answers.
 [[noreturn]] void ExitWhileHandshaking() {
-  asio::io_context context;
-  tcp::acceptor listener(context, {asio::ip::address_v4::loopback(), 0});
-  const std::string address = Format("wss://127.0.0.1:{0}", listener.local_endpoint().port());
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  socklen_t size = sizeof at;
+  auto* const name = reinterpret_cast<sockaddr*>(&at);
+  if (bind(listener, name, size) != 0 || listen(listener, SOMAXCONN) != 0 || getsockname(listener, name, &size) != 0)
+    std::_Exit(2);
+  const std::string address = Format("wss://127.0.0.1:{0}", ntohs(at.sin_port));
   std::vector<std::unique_ptr<WebSocketConnection>> connections;
   for (int i = 0; i < 200; ++i) connections.push_back(std::make_unique<WebSocketConnection>(address, [](auto) {}));
   // The first greeting shows that the handshakes have begun.
-  tcp::socket first = listener.accept();
   char byte = 0;
-  asio::read(first, asio::buffer(&byte, 1));
+  if (read(accept(listener, nullptr, nullptr), &byte, 1) != 1) std::_Exit(3);
   std::exit(0);
 }
 
