@@ -211,11 +211,13 @@ TEST_F(GPUSkin, TheSwordFollowsTheAttachPointTrackOfTheState) {
   const Ref<ActorGPUSkinPlayer> player = Spawn();
   ASSERT_TRUE(AwaitDrawn(player));
   const Ref<Transform> sword = player->GetTransform()->Find("Sword");
-  ASSERT_TRUE(RunUntil([&] { return sword->GetLocalScale() == Vector3(1); }));
+  // The track loads on its own: the sword, whose scale is one from the start, is no sign of it.
+  ASSERT_TRUE(RunUntil([&] { return player->GetLayers()[0]->GetAttachPoint(3).has_value(); }));
   for (int frame = 0; frame < 40; ++frame) {
     RunFrames();
     const float passTime = GPUSkinUtil::Time() - player->GetLayers()[0]->animState.setStateTime;
-    const int expected = static_cast<int>(std::fmod(passTime, 30 * 0.03333334f) * 30);
+    // The loop is a little longer than its 30 frames, and the last one holds for the rest.
+    const int expected = std::min(static_cast<int>(std::fmod(passTime, 30 * 0.03333334f) * 30), 29);
     ASSERT_NEAR(sword->GetLocalPosition().x, expected / 100.f, 1e-3f) << frame;
   }
 }

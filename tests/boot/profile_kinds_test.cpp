@@ -159,10 +159,9 @@ TEST_F(ProfileKinds, ErrorLogRecordsErrorsAndWarningsAndMergesEachDistinctOneOnc
 }
 
 TEST_F(ProfileKinds, LoginUploadsTheStartUpTimeline) {
-  // A download of its own, since the scripts' pack may still be on its way on a busy machine.
-  Lua(R"(AssetLoadPools.LoadAsset("a", "note.txt", Engine.TextAsset,
-        System.Action_int_Engine_Object(function() loaded = true end), LoadPriority.Sync, false))");
-  ASSERT_TRUE(RunUntilLua("loaded"));
+  // The boot ends with the first Lua pack still on its way; the log is stopped once that has come.
+  Lua("GameRoot.Instance:DownloadLuaBundles(function() end, function() packed = true end)");
+  ASSERT_TRUE(RunUntilLua("packed"));
   StopAndUpload("Login");
   // Opened again when the game started, so it holds the steps and downloads since.
   const std::string log = Report("_login_alllog.txt");

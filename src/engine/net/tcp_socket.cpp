@@ -1,5 +1,6 @@
 #include "engine/net/tcp_socket.h"
 
+#include <openssl/ssl.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -19,6 +20,9 @@ using boost::system::error_code;
 asio::io_context& GetNetworkContext() {
   // The context is never destroyed, since sockets may be dropped at any point of the exit.
   static auto* const context = new asio::io_context;
+  // The TLS library cleans up at exit, in the reverse order of first uses, as statics are destroyed. Readied before the
+  // thread starts, it is cleaned up only after the thread has been joined, and not under a handshake still running.
+  [[maybe_unused]] static const bool isTlsReady = OPENSSL_init_ssl(0, nullptr);
   static const std::jthread thread([](std::stop_token stop) {
     const std::stop_callback onExit(stop, [] { context->stop(); });
     const auto work = asio::make_work_guard(*context);
