@@ -84,6 +84,12 @@ class GPUSkin : public EngineTest {
       return layer.canRender && layer.materialData.bindPosesTex;
     });
   }
+  /// Until the attach-point track of the state is in hand: till then the sword keeps its authored pose, whose
+  /// scale is 1 as well, and the pool counts no user of the track.
+  bool AwaitTrack(const Ref<ActorGPUSkinPlayer>& player) {
+    const ActorAttachPointLayerController& points = player->attachPointController->layerControllers.at(0);
+    return RunUntil([&] { return points.isAttachPointFinish(); });
+  }
   int References(std::string_view bundle, std::string_view asset) const {
     return TexturePools::Instance().GetRefCount(bundle, asset);
   }
@@ -211,8 +217,7 @@ TEST_F(GPUSkin, TheSwordFollowsTheAttachPointTrackOfTheState) {
   const Ref<ActorGPUSkinPlayer> player = Spawn();
   ASSERT_TRUE(AwaitDrawn(player));
   const Ref<Transform> sword = player->GetTransform()->Find("Sword");
-  // The track loads on its own: the sword, whose scale is one from the start, is no sign of it.
-  ASSERT_TRUE(RunUntil([&] { return player->GetLayers()[0]->GetAttachPoint(3).has_value(); }));
+  ASSERT_TRUE(AwaitTrack(player));
   for (int frame = 0; frame < 40; ++frame) {
     RunFrames();
     const float passTime = GPUSkinUtil::Time() - player->GetLayers()[0]->animState.setStateTime;
@@ -224,7 +229,7 @@ TEST_F(GPUSkin, TheSwordFollowsTheAttachPointTrackOfTheState) {
 
 TEST_F(GPUSkin, TheLastUserGivesEveryTextureClipAndTrackBack) {
   const Ref<ActorGPUSkinPlayer> first = Spawn(), second = Spawn();
-  ASSERT_TRUE(AwaitDrawn(first) && AwaitDrawn(second));
+  ASSERT_TRUE(AwaitDrawn(first) && AwaitDrawn(second) && AwaitTrack(first));
   ASSERT_TRUE(first->PreLoadState("wave"));
   EXPECT_FALSE(first->PreLoadState("sleep"));
   ASSERT_TRUE(RunUntil([&] {
