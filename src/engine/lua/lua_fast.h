@@ -33,9 +33,6 @@ struct LuaFastPath {
 
 namespace detail {
 
-template <class P>
-concept MutableReference = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
-
 template <class F, class... Args>
 decltype(auto) Apply(const F& function, Args&&... args) {
   return function(static_cast<Args&&>(args)...);
