@@ -1,7 +1,6 @@
 #include "engine/lua/lua_catalog.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <typeindex>
