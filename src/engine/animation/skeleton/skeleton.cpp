@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/base/text.h"
 
 namespace tavrine {
 namespace {
