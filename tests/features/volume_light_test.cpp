@@ -1,5 +1,5 @@
+#include "engine/base/clock.h"
 #include "engine/gfx/components/camera.h"
-#include "engine/scene/scenes.h"
 #include "features/sky/celestial_object.h"
 #include "features/sky/volum_light_sys.h"
 #include "features/volume_light/fog_profile.h"
@@ -110,7 +110,7 @@ TEST_F(LightManagerTest, CloudShadowsAreSetOnceAndTheTimeEveryCall) {
   EXPECT_EQ(material->GetFloat(Ids::_SkyFxCloudGlobalShadow), 1);
   EXPECT_EQ(material->GetFloat(Ids::_SkyFxCloudGlobalShadow2), 1);
   EXPECT_FALSE(second->GetValues().Has(Ids::_SkyFxCloudGlobalShadow));
-  const float t = Scenes::GetTimeSinceLoad();
+  const float t = Time::GetTimeSinceLevelLoad();
   EXPECT_GT(t, 0.4f);
   EXPECT_EQ(ShaderGlobals::GetValues().GetVector(Ids::_SkyFxTime), Vector4(t * 0.05f, t, 0, std::trunc(t)));
 }

@@ -34,7 +34,7 @@ class Time {
   /// The sums of the two deltas.
   static float GetTime() { return static_cast<float>(time_); }
   static float GetUnscaledTime() { return static_cast<float>(unscaledTime_); }
-  /// Scaled time since a scene last replaced all others.
+  /// Scaled time since a scene last replaced all others, which Scenes marks.
   static float GetTimeSinceLevelLoad() { return static_cast<float>(time_ - levelLoadTime_); }
   static void MarkLevelLoaded() { levelLoadTime_ = time_; }
   /// Live: it moves within a frame.

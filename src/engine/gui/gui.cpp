@@ -47,6 +47,7 @@ struct Drawing {
 Drawing drawing;
 
 void BuildFont(ImGuiIO& io) {
+  // Kept for the process, since the atlas reads the bytes without owning them, and read once for every restart.
   static std::optional<Bytes> file = ReadFile(Path(kFontFile));
   if (file) {
     ImFontConfig config;

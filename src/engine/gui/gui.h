@@ -25,7 +25,6 @@ class Gui {
   /// Runs `draw` in every GUI pass from the next on, after those added before, until removed by the same owner.
   static void Add(const void* owner, Drawer draw);
   static void Remove(const void* owner);
-  static bool IsDrawing() { return isDrawing_; }
 
   /// The event of the pass being run.
   static const GuiEvent& GetCurrentEvent() { return current_; }
@@ -51,6 +50,7 @@ class Gui {
   static void Reset();
 
  private:
+  /// While a pass runs its drawers, the only time that controls draw.
   static inline bool isDrawing_ = false;
   static inline GuiEvent current_;
 };

@@ -1,7 +1,6 @@
 #include "engine/lua/lua_catalog.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <typeindex>
@@ -34,6 +33,11 @@ bool ComesBefore(std::string_view a, std::string_view b) {
   const std::string lowerA = ToLower(a), lowerB = ToLower(b);
   return lowerA != lowerB ? lowerA < lowerB : a < b;
 }
+
+/// A member's line in the reference.
+struct Row {
+  std::string name, kind, type;
+};
 
 }  // namespace
 
@@ -69,6 +73,9 @@ struct LuaCatalog::Scope {
   const void* identity = nullptr;
   bool isEngineObject = false;
   std::map<std::string, Member> members;
+
+  /// A module that holds nothing is only a step of the paths below it.
+  bool IsListed() const { return kind != Kind::Module || !members.empty(); }
 };
 
 LuaCatalog::LuaCatalog() {
@@ -274,7 +281,111 @@ class LuaCatalog::Writer {
     return allocator == name.npos ? name : name.substr(0, allocator) + ">";
   }
 
+  /// The heading of the scope under one of its paths, what it is, and, under its first path, its values and members.
+  std::string WriteSection(const std::string& path, const Scope& scope) const {
+    const std::string& firstPath = *scope.paths.begin();
+    std::vector<std::string> facts;
+    if (scope.kind == Scope::Kind::Module) facts.push_back(path.empty() ? "the globals" : "module");
+    if (scope.kind == Scope::Kind::Class) facts.push_back(scope.isEngineObject ? "engine object" : "class");
+    if (scope.kind == Scope::Kind::Enum) facts.push_back("enumeration");
+    const std::string cppName = scope.kind == Scope::Kind::Module ? path : CppName(scope);
+    if (path != cppName && !path.ends_with("." + cppName)) facts.push_back(Format("C++ `{0}`", cppName));
+    if (const Scope* base = BaseOf(scope)) facts.push_back(Format("base `{0}`", *base->paths.begin()));
+    if (firstPath != path) facts.push_back(Format("the same as `{0}`", firstPath));
+    if (std::ranges::find(catalog_.putOff_, path) != catalog_.putOff_.end()) {
+      facts.push_back("bound when required or first met");
+    }
+    std::string text =
+        Format("\n### {0}\n\n{1}\n", path.empty() ? "Globals" : Format("`{0}`", path), Join(facts, ", "));
+    return firstPath == path ? text + WriteMembers(scope) : text;
+  }
+
  private:
+  /// An enumeration's values, then a table of the members that are not values, by name.
+  std::string WriteMembers(const Scope& scope) const {
+    std::string text;
+    std::set<std::string_view> valueNames;
+    if (scope.kind == Scope::Kind::Enum) {
+      std::vector<std::string> values;
+      for (const EnumInfo::Entry& entry : static_cast<const EnumInfo*>(scope.identity)->GetEntries()) {
+        values.push_back(Format("`{0}` = {1}", entry.name, entry.value));
+        valueNames.insert(entry.name);
+      }
+      text += Format("\nValues: {0}.\n", Join(values, ", "));
+    }
+    std::vector<std::pair<std::string, Row>> rows;
+    for (const auto& [name, member] : scope.members) {
+      if (!valueNames.contains(name) && !(scope.kind == Scope::Kind::Enum && name == "IntToEnum")) {
+        rows.emplace_back(name, Describe(scope, name, member));
+      }
+    }
+    if (rows.empty()) return text;
+    std::ranges::sort(rows, [](const auto& a, const auto& b) { return ComesBefore(a.first, b.first); });
+    text += "\n| member | kind | type |\n|---|---|---|\n";
+    for (const auto& [name, row] : rows) text += Format("| {0} | {1} | {2} |\n", row.name, row.kind, row.type);
+    return text;
+  }
+
+  Row Describe(const Scope& scope, const std::string& name, const Member& member) const {
+    Row row;
+    switch (member.kind) {
+      case Member::Kind::Function:
+        row = DescribeFunction(scope, member, name);
+        break;
+      case Member::Kind::RawFunction:
+        row = {.kind = name.starts_with("__") ? "metamethod" : "function", .type = "`(...)`"};
+        break;
+      case Member::Kind::Variable:
+        row = DescribeVariable(member);
+        break;
+      case Member::Kind::Constant:
+        row = {.kind = "constant", .type = Format("`{0}`", member.value)};
+        break;
+      case Member::Kind::CallbackType: {
+        const auto& signatures = GetCallbackSignatures();
+        const auto note = FindValue(signatures.notes, std::type_index(*member.signature));
+        row = {.kind = "callback type",
+               .type = Format("`{0}`", note ? NameOf((*note)()) : GetDisplayName(*member.signature))};
+        break;
+      }
+    }
+    row.name = Format("`{0}`", name);
+    return row;
+  }
+
+  Row DescribeFunction(const Scope& scope, const Member& member, std::string_view name) const {
+    Row row{.kind = name.starts_with("__") ? "metamethod" : scope.kind == Scope::Kind::Class ? "static" : "function"};
+    // A method only if every form takes the object first, so that `Material.New(material)` shows its argument.
+    const bool isMethod = std::ranges::all_of(member.forms, [&](const Member::Form& form) {
+      const LuaSignatureNote& note = Note(form.note);
+      return !note.parameters.empty() && IsSelf(scope, note.parameters[0]);
+    });
+    if (isMethod && !name.starts_with("__")) row.kind = "method";
+    std::vector<std::string> forms;
+    for (const Member::Form& form : member.forms) {
+      const LuaSignatureNote& note = Note(form.note);
+      std::string text = Format("`({0})", Names(note.parameters, isMethod ? 1 : 0, form.optionalCount));
+      if (!note.results.empty()) text += " → " + Names(note.results);
+      forms.push_back(text + "`");
+    }
+    row.type = Join(forms, "<br>");
+    return row;
+  }
+
+  /// An event is a variable whose setter takes a function but whose getter gives none.
+  Row DescribeVariable(const Member& member) const {
+    const LuaSignatureNote& getter = Note(member.forms[0].note);
+    const LuaSignatureNote* setter = member.hasSetter ? &Note(member.forms[1].note) : nullptr;
+    const bool isEvent = setter && !setter->parameters.empty() &&
+                         setter->parameters.back().kind == LuaTypeNote::Kind::Function &&
+                         getter.results.at(0).kind != LuaTypeNote::Kind::Function;
+    const LuaTypeNote& value = isEvent ? setter->parameters.back() : getter.results.at(0);
+    std::string kind = isEvent ? "event" : member.isField ? "field" : "property";
+    if (getter.parameters.empty()) kind = "static " + kind;
+    if (!setter) kind += ", read-only";
+    return Row{.kind = kind, .type = Format("`{0}`", NameOf(value))};
+  }
+
   /// Classes in a callback type's signature are known by their pointers alone.
   void Learn(const LuaSignatureNote& signature) {
     for (const auto* notes : {&signature.parameters, &signature.results}) {
@@ -309,116 +420,15 @@ class LuaCatalog::Writer {
   std::map<std::string, Scope*> byCppName_;
 };
 
-namespace {
-
-struct Row {
-  std::string name, kind, type;
-};
-
-}  // namespace
-
 std::string LuaCatalog::Write() const {
   const Writer writer(*this);
   std::map<std::string, const Scope*, decltype(&ComesBefore)> sorted(&ComesBefore);
   for (const auto& [path, scope] : byPath_) {
-    if (!scope->members.empty() || scope->kind != Scope::Kind::Module) sorted.emplace(path, scope);
+    if (scope->IsListed()) sorted.emplace(path, scope);
   }
-
-  const auto describeFunction = [&](const Scope& scope, const Member& member, std::string_view name) {
-    Row row{.kind = name.starts_with("__") ? "metamethod" : scope.kind == Scope::Kind::Class ? "static" : "function"};
-    // A method only if every form takes the object first, so that `Material.New(material)` shows its argument.
-    const bool isMethod = std::ranges::all_of(member.forms, [&](const Member::Form& form) {
-      const LuaSignatureNote& note = writer.Note(form.note);
-      return !note.parameters.empty() && writer.IsSelf(scope, note.parameters[0]);
-    });
-    if (isMethod && !name.starts_with("__")) row.kind = "method";
-    std::vector<std::string> forms;
-    for (const Member::Form& form : member.forms) {
-      const LuaSignatureNote& note = writer.Note(form.note);
-      std::string text = Format("`({0})", writer.Names(note.parameters, isMethod ? 1 : 0, form.optionalCount));
-      if (!note.results.empty()) text += " → " + writer.Names(note.results);
-      forms.push_back(text + "`");
-    }
-    row.type = Join(forms, "<br>");
-    return row;
-  };
-
-  const auto describeVariable = [&](const Member& member) {
-    const LuaSignatureNote& getter = writer.Note(member.forms[0].note);
-    const LuaSignatureNote* setter = member.hasSetter ? &writer.Note(member.forms[1].note) : nullptr;
-    const bool isEvent = setter && !setter->parameters.empty() &&
-                         setter->parameters.back().kind == LuaTypeNote::Kind::Function &&
-                         getter.results.at(0).kind != LuaTypeNote::Kind::Function;
-    const LuaTypeNote& value = isEvent ? setter->parameters.back() : getter.results.at(0);
-    std::string kind = isEvent ? "event" : member.isField ? "field" : "property";
-    if (getter.parameters.empty()) kind = "static " + kind;
-    if (!setter) kind += ", read-only";
-    return Row{.kind = kind, .type = Format("`{0}`", writer.NameOf(value))};
-  };
-
-  const auto describe = [&](const Scope& scope, const std::string& name, const Member& member) {
-    Row row;
-    switch (member.kind) {
-      case Member::Kind::Function:
-        row = describeFunction(scope, member, name);
-        break;
-      case Member::Kind::RawFunction:
-        row = {.kind = name.starts_with("__") ? "metamethod" : "function", .type = "`(...)`"};
-        break;
-      case Member::Kind::Variable:
-        row = describeVariable(member);
-        break;
-      case Member::Kind::Constant:
-        row = {.kind = "constant", .type = Format("`{0}`", member.value)};
-        break;
-      case Member::Kind::CallbackType: {
-        const auto& signatures = GetCallbackSignatures();
-        const auto note = FindValue(signatures.notes, std::type_index(*member.signature));
-        row = {.kind = "callback type",
-               .type = Format("`{0}`", note ? writer.NameOf((*note)()) : GetDisplayName(*member.signature))};
-        break;
-      }
-    }
-    row.name = Format("`{0}`", name);
-    return row;
-  };
-
   const auto [scopeCount, memberCount] = Count();
   std::string text = Format("{0} modules, classes and enumerations with {1} members.\n", scopeCount, memberCount);
-  for (const auto& [path, scope] : sorted) {
-    const bool isPutOff = std::ranges::find(putOff_, path) != putOff_.end();
-    std::vector<std::string> facts;
-    if (scope->kind == Scope::Kind::Module) facts.push_back(path.empty() ? "the globals" : "module");
-    if (scope->kind == Scope::Kind::Class) facts.push_back(scope->isEngineObject ? "engine object" : "class");
-    if (scope->kind == Scope::Kind::Enum) facts.push_back("enumeration");
-    const std::string cppName = scope->kind == Scope::Kind::Module ? path : Writer::CppName(*scope);
-    if (path != cppName && !path.ends_with("." + cppName)) facts.push_back(Format("C++ `{0}`", cppName));
-    if (const Scope* base = writer.BaseOf(*scope)) facts.push_back(Format("base `{0}`", *base->paths.begin()));
-    if (*scope->paths.begin() != path) facts.push_back(Format("the same as `{0}`", *scope->paths.begin()));
-    if (isPutOff) facts.push_back("bound when required or first met");
-    text += Format("\n### {0}\n\n{1}\n", path.empty() ? "Globals" : Format("`{0}`", path), Join(facts, ", "));
-    if (*scope->paths.begin() != path) continue;
-
-    std::vector<std::string> values;
-    std::set<std::string_view> valueNames;
-    if (scope->kind == Scope::Kind::Enum) {
-      for (const EnumInfo::Entry& entry : static_cast<const EnumInfo*>(scope->identity)->GetEntries()) {
-        values.push_back(Format("`{0}` = {1}", entry.name, entry.value));
-        valueNames.insert(entry.name);
-      }
-      text += Format("\nValues: {0}.\n", Join(values, ", "));
-    }
-    std::vector<std::pair<std::string, Row>> rows;
-    for (const auto& [name, member] : scope->members) {
-      if (!valueNames.contains(name) && !(scope->kind == Scope::Kind::Enum && name == "IntToEnum")) {
-        rows.emplace_back(name, describe(*scope, name, member));
-      }
-    }
-    if (rows.empty()) continue;
-    std::ranges::sort(rows, [](const auto& a, const auto& b) { return ComesBefore(a.first, b.first); });
-    text += "\n| member | kind | type |\n|---|---|---|\n";
-    for (const auto& [name, row] : rows) text += Format("| {0} | {1} | {2} |\n", row.name, row.kind, row.type);
-  }
+  for (const auto& [path, scope] : sorted) text += writer.WriteSection(path, *scope);
   return text;
 }
 
@@ -434,7 +444,7 @@ std::vector<std::string> LuaCatalog::ListMembers() const {
 std::pair<int, int> LuaCatalog::Count() const {
   int scopes = 0, members = 0;
   for (const auto& scope : scopes_) {
-    if (scope->members.empty() && scope->kind == Scope::Kind::Module) continue;
+    if (!scope->IsListed()) continue;
     ++scopes;
     members += static_cast<int>(scope->members.size());
   }

@@ -119,12 +119,14 @@ void LuaScope::AddConstant(std::string_view name) const {
 void LuaScope::AddFunction(std::string_view name, std::initializer_list<LuaOverload> overloads) const {
   runtime_->PushMember({runtime_, name_, std::string(name), LuaMember::Role::Function, overloads});
   AddConstant(name);
+  // After AddConstant, whose note of a plain value this one replaces.
   Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddFunction(scope, name, overloads); });
 }
 
 void LuaScope::AddRawFunction(std::string_view name, int (*function)(LuaStack&)) const {
   runtime_->PushRawFunction(name_, name, function);
   AddConstant(name);
+  // After AddConstant, whose note of a plain value this one replaces.
   Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddRawFunction(scope, name); });
 }
 
@@ -156,7 +158,8 @@ void LuaScope::AddCallbackType(std::string_view name, const std::type_info& sign
   };
   constructor.Store(&signature);
   AddFunction(name, {constructor});
-  runtime_->constructedSignatures.insert(signature);
+  AllowFunctions(signature);
+  // The reference shows a callback type, not the constructor's function.
   Note(*runtime_, table_, [&](LuaCatalog& catalog, int scope) { catalog.AddCallbackType(scope, name, signature); });
 }
 

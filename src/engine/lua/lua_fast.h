@@ -7,7 +7,7 @@
 // The fast path of a member: a plain C function that LuaJIT's FFI calls from compiled code, without the Lua C API. It
 // takes numbers only: each number, boolean and vector component is a double, and each engine object its handle, so
 // that nothing it is given can point anywhere. It checks every object before it touches anything, and answers whether
-// it ran; what it refuses, classes.lua hands to the member's ordinary function, which says why.
+// it ran; what it refuses, fast.lua hands to the member's ordinary function, which says why.
 namespace tavrine {
 
 /// Marks a member for the fast path: `.Variable("position", Fast(&Transform::GetPosition), ...)`. Only members whose
@@ -23,7 +23,7 @@ LuaFast<F> Fast(F function) {
   return {function};
 }
 
-/// What classes.lua needs to call one.
+/// What fast.lua needs to call one.
 struct LuaFastPath {
   /// int (const void* target, double..., double* results)
   void* function;
@@ -32,9 +32,6 @@ struct LuaFastPath {
 };
 
 namespace detail {
-
-template <class P>
-concept MutableReference = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
 
 template <class F, class... Args>
 decltype(auto) Apply(const F& function, Args&&... args) {
@@ -93,7 +90,7 @@ T* UnpackHandle(double handle) {
   return static_cast<T*>(object);
 }
 
-/// The identity of what an object is, as classes.lua compares it.
+/// The identity of what an object is, as fast.lua compares it.
 inline double TypeToken(const void* type) { return static_cast<double>(reinterpret_cast<uintptr_t>(type)); }
 
 /// How one parameter or result crosses: `kKind` names it, `kWidth` numbers carry it. Kind 0 takes no fast path.

@@ -163,18 +163,12 @@ LuaTypeNote NoteType() {
   return note;
 }
 
-/// A result that is only pushed, such as a map, has no matcher; nor has a parameter that is an out parameter.
-template <class P>
-constexpr bool kIsOutParameter =
-    std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> && !requires {
-  LuaValue<std::remove_cvref_t<P>>::kIsHeld;
-};
-
+/// An out parameter is one more result.
 template <class R, class... P>
 LuaSignatureNote NoteSignature() {
   LuaSignatureNote note;
   NoteResults<std::remove_cvref_t<R>>(note.results);
-  ((kIsOutParameter<P> ? note.results : note.parameters).push_back(NoteType<P>()), ...);
+  ((OutParameter<P> ? note.results : note.parameters).push_back(NoteType<P>()), ...);
   return note;
 }
 

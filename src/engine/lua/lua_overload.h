@@ -51,16 +51,6 @@ LuaDefaults<F, Defaults...> WithDefaults(F function, Defaults... values) {
 namespace detail {
 
 template <class P>
-using ValueOf = LuaValue<std::remove_cvref_t<P>>;
-
-template <class P>
-concept Held = ValueOf<P>::kIsHeld;
-
-/// It takes no argument, and its value follows the function's results.
-template <class P>
-concept OutParameter = MutableReference<P> && !Held<P>;
-
-template <class P>
 concept OptionalParameter = ValueOf<P>::kIsOptional;
 
 template <class R>

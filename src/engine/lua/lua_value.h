@@ -413,4 +413,21 @@ struct LuaResults<Tuple<T...>> {
   }
 };
 
+namespace detail {
+
+template <class P>
+concept MutableReference = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+
+template <class P>
+using ValueOf = LuaValue<std::remove_cvref_t<P>>;
+
+/// Userdata holds it, so that a reference parameter reaches the script's own value.
+template <class P>
+concept Held = ValueOf<P>::kIsHeld;
+
+/// It takes no argument, and its value follows the function's results.
+template <class P>
+concept OutParameter = MutableReference<P> && !Held<P>;
+
+}  // namespace detail
 }  // namespace tavrine

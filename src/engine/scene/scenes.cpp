@@ -12,13 +12,10 @@ constexpr int kPersistentId = -1;
 std::vector<Scene> loaded;
 Scene active;
 int lastId = 0;
-/// Frame time at the last Single load.
-float loadTime = 0;
 
 const FrameHook forgetScenes(FrameSlot::ForgetScenes, [] {
   loaded.clear();
   active = {};
-  loadTime = 0;
   Scenes::sceneLoaded = {};
   Scenes::sceneUnloaded = {};
   Scenes::activeSceneChanged = {};
@@ -40,13 +37,10 @@ std::vector<Ref<SceneObject>> Scene::GetRoots() const {
   return roots;
 }
 
-float Scenes::GetTimeSinceLoad() { return Time::GetTime() - loadTime; }
-
 Scene Scenes::Open(std::string_view name, const Ref<SceneObject>& stored, LoadSceneMode mode) {
   // Copied first: the old scene's destroy callbacks may unload the template.
   const auto holder = InstantiateObject(stored, {.asTemplate = true}).As<SceneObject>();
   if (mode == LoadSceneMode::Single) {
-    loadTime = Time::GetTime();
     while (!loaded.empty()) Close(Scene(loaded.back()));
     Close({});
     Time::MarkLevelLoaded();

@@ -30,9 +30,6 @@ class Scenes {
   /// Destroys the scene's objects at the start of the next frame; null when no such scene is loaded.
   static std::shared_ptr<AsyncOperation> UnloadAsync(std::string_view name);
 
-  /// Seconds of frame time since the last scene was loaded in Single mode.
-  static float GetTimeSinceLoad();
-
   /// Where new roots go.
   static const Scene& GetActive();
   static void SetActive(const Scene& scene);

@@ -97,6 +97,7 @@ class TextGenerator::Layout {
   int fontSize = 0;
 
  private:
+  // Declared before the references below, which are bound into it.
   std::unique_ptr<LayoutStorage> storage_;
 
  public:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/scene/scenes.h"
@@ -23,7 +24,7 @@ void LightManager::UpdateShaderVariables(const Camera* camera, Material& m) {
     m.SetFloat(QVShaderIDs::_SkyFxCloudGlobalShadow2, 1);
   }
   UpdateLights(camera, m);
-  const float t = Scenes::GetTimeSinceLoad();
+  const float t = Time::GetTimeSinceLevelLoad();
   ShaderGlobals::GetValues().SetVector(QVShaderIDs::_SkyFxTime, {t * 0.05f, t, std::trunc(t * 0.05f), std::trunc(t)});
 }
 

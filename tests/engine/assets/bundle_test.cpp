@@ -3,6 +3,7 @@
 #include "engine/assets/bundle_format.h"
 #include "engine/assets/resources.h"
 #include "engine/base/application.h"
+#include "engine/base/clock.h"
 #include "engine/scene/declaration.h"
 #include "support/builder/sources.h"
 #include "support/engine/engine_test.h"
@@ -162,10 +163,13 @@ TEST_F(BundleTest, SingleSceneLoadEndsInALaterFrameAndSparesPersistentObjects) {
   LoadBundles(kSources);
   const auto kept = SceneObject::Create("Kept"), lost = SceneObject::Create("Lost");
   Scenes::KeepAcrossLoads(kept);
+  RunFrames(5);
+  const float sinceLoadBefore = Time::GetTimeSinceLevelLoad();
   const auto load = Bundle::LoadScene("yard", LoadSceneMode::Single);
   EXPECT_TRUE(lost);
   RunFrames();
   EXPECT_TRUE(load->isDone);
+  EXPECT_LT(Time::GetTimeSinceLevelLoad(), sinceLoadBefore) << "the scene's time starts again";
   EXPECT_FALSE(lost);
   EXPECT_TRUE(kept);
   EXPECT_TRUE(SceneObject::Find("/Tank/Hull/Gun"));

@@ -1,4 +1,7 @@
+#include <thread>
+
 #include "engine/base/application.h"
+#include "engine/base/log.h"
 #include "engine/base/preferences.h"
 #include "engine/base/safe_list.h"
 #include "engine/scene/frame_loop.h"
@@ -48,6 +51,27 @@ TEST(SafeList, SurvivesChangesFromInsideAWalk) {
   });
   EXPECT_THAT(seen, ElementsAre(38));
   EXPECT_EQ(list.GetCount(), 1u);
+}
+
+TEST(Log, AListenerHearsOnItsOwnThreadWhatOtherThreadsWroteOnlyWhenHandedIt) {
+  const Log::Sink previous = Log::SetSink([](LogLevel, std::string_view) {});
+  const std::thread::id own = std::this_thread::get_id();
+  std::vector<std::string> heard;
+  const uint64_t handle = Log::AddListener([&](LogLevel, std::string_view text) {
+    EXPECT_EQ(std::this_thread::get_id(), own) << text;
+    heard.emplace_back(text);
+  });
+  Log::Warning("here");
+  std::thread([] { Log::Warning("there"); }).join();
+  EXPECT_THAT(heard, ElementsAre("here"));
+  Log::DeliverPending();
+  EXPECT_THAT(heard, ElementsAre("here", "there"));
+
+  Log::RemoveListener(handle);
+  Log::Warning("after");
+  Log::DeliverPending();
+  EXPECT_THAT(heard, ElementsAre("here", "there"));
+  Log::SetSink(previous);
 }
 
 TEST(ByteReader, RefusesWhatLeavesTheData) {

@@ -30,6 +30,35 @@ class PhysicsTest : public EngineTest {
     return names;
   }
   static std::optional<RayHit> Drop(float x, float z) { return Physics::Raycast({{x, 10000, z}, -kUp}); }
+
+  /// Walks "a" to `inside` the trigger as the crate "b" appears in it at `crateAt`, then walks "a" out, switches the
+  /// trigger off and on, destroys "b", and lets an entry destroy the trigger. Each entry and exit must be told once, a
+  /// destroyed visitor's exit as "gone".
+  template <class Visitor, class Crate, class Zone>
+  void ExpectEachEntryAndExitOnce(const Ref<Zone>& zone, const Ref<Transform>& walker, const Vector3& inside,
+                                  const Vector3& crateAt) {
+    std::string told;
+    zone->entered = [&](Ref<Visitor> visitor) { told += "+" + visitor->GetName(); };
+    zone->exited = [&](Ref<Visitor> visitor) { told += "-" + (visitor ? visitor->GetName() : "gone"); };
+    const auto step = [&] { return RunFrames(5), std::exchange(told, {}); };
+
+    EXPECT_EQ(step(), "");
+    walker->SetPosition(inside);
+    const auto crate = Add<Crate>("b", crateAt);
+    EXPECT_EQ(step(), "+a+b");
+    walker->SetPosition({9, 0, 0});
+    EXPECT_EQ(step(), "-a");
+    zone->SetEnabled(false);
+    zone->SetEnabled(true);
+    EXPECT_EQ(step(), "-b+b");
+    Destroy(crate->GetSceneObject());
+    EXPECT_EQ(step(), "-gone");
+
+    zone->entered += [&](Ref<Visitor>) { DestroyImmediate(zone->GetSceneObject()); };
+    Add<Crate>("c");
+    Add<Crate>("d");
+    EXPECT_EQ(step(), "+c-c");
+  }
 };
 
 TEST_F(PhysicsTest, ARayFromHighAboveHitsTheGroundToTheMillimetre) {
@@ -131,35 +160,15 @@ TEST_F(PhysicsTest, ChangesShowInTheNextQuery) {
 }
 
 TEST_F(PhysicsTest, ATriggerTellsOfEachEntryAndExitOnce) {
-  std::string told;
   const auto zone = Add<SphereCollider>("Zone");
   zone->SetRadius(2);
   zone->SetTrigger(true);
   zone->noticedLayers = 1;
-  zone->entered = [&](Ref<Collider> visitor) { told += "+" + visitor->GetName(); };
-  zone->exited = [&](Ref<Collider> visitor) { told += "-" + (visitor ? visitor->GetName() : "gone"); };
-  const auto step = [&] { return RunFrames(5), std::exchange(told, {}); };
   Add<BoxCollider>("OtherLayer")->GetSceneObject()->SetLayer(4);
   Add<BoxCollider>("OtherTrigger")->SetTrigger(true);
-
   // Their boxes overlap here, but the shapes do not.
   const auto walker = Add<CapsuleCollider>("a", {1.8f, 0, 1.8f});
-  EXPECT_EQ(step(), "");
-  walker->GetTransform()->SetPosition({1.7f, 0, 1.7f});
-  const auto crate = Add<BoxCollider>("b");
-  EXPECT_EQ(step(), "+a+b");
-  walker->GetTransform()->SetPosition({9, 0, 0});
-  EXPECT_EQ(step(), "-a");
-  zone->SetEnabled(false);
-  zone->SetEnabled(true);
-  EXPECT_EQ(step(), "-b+b");
-  Destroy(crate->GetSceneObject());
-  EXPECT_EQ(step(), "-gone");
-
-  zone->entered += [&](Ref<Collider>) { DestroyImmediate(zone->GetSceneObject()); };
-  Add<BoxCollider>("c");
-  Add<BoxCollider>("d");
-  EXPECT_EQ(step(), "+c-c");
+  ExpectEachEntryAndExitOnce<Collider, BoxCollider>(zone, walker->GetTransform(), {1.7f, 0, 1.7f}, {});
 }
 
 TEST_F(PhysicsTest, FlatShapesMeetInTheirPlaneWhateverTheirDepth) {
@@ -194,34 +203,15 @@ TEST_F(PhysicsTest, FlatShapesMeetInTheirPlaneWhateverTheirDepth) {
 }
 
 TEST_F(PhysicsTest, AFlatTriggerTellsOfEachFlatEntryAndExitOnce) {
-  std::string told;
   const auto zone = Add<BoxCollider2D>("Zone");
   zone->size = {4, 4};
   zone->SetTrigger(true);
-  zone->entered = [&](Ref<Collider2D> visitor) { told += "+" + visitor->GetName(); };
-  zone->exited = [&](Ref<Collider2D> visitor) { told += "-" + (visitor ? visitor->GetName() : "gone"); };
-  const auto step = [&] { return RunFrames(5), std::exchange(told, {}); };
   Add<CircleCollider2D>("OtherTrigger")->SetTrigger(true);
   // Colliders of space are another world.
   Add<BoxCollider>("Solid");
-
   const auto ball = Add<CircleCollider2D>("a", {3, 0, 0});
-  EXPECT_EQ(step(), "");
-  ball->GetTransform()->SetPosition({2.4f, 0, 5});
-  const auto crate = Add<BoxCollider2D>("b", {-1, -1, 0});
-  EXPECT_EQ(step(), "+a+b");
-  ball->GetTransform()->SetPosition({9, 0, 0});
-  EXPECT_EQ(step(), "-a");
-  zone->SetEnabled(false);
-  zone->SetEnabled(true);
-  EXPECT_EQ(step(), "-b+b");
-  Destroy(crate->GetSceneObject());
-  EXPECT_EQ(step(), "-gone");
-
-  zone->entered += [&](Ref<Collider2D>) { DestroyImmediate(zone->GetSceneObject()); };
-  Add<BoxCollider2D>("c");
-  Add<BoxCollider2D>("d");
-  EXPECT_EQ(step(), "+c-c");
+  // It comes in far in front of the zone, which only its place in the plane decides.
+  ExpectEachEntryAndExitOnce<Collider2D, BoxCollider2D>(zone, ball->GetTransform(), {2.4f, 0, 5}, {-1, -1, 0});
 }
 
 TEST_F(LuaTest, ScriptsCastRaysAndHearOfVisitors) {

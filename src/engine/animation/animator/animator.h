@@ -102,8 +102,8 @@ class Animator : public Behaviour {
 
  private:
   AnimatorRun& Read();
-  void ForEachBehaviour(const Callback<void(StateBehaviour&)>& visit);
   AnimatorRun& Write();
+  void ForEachBehaviour(const Callback<void(StateBehaviour&)>& visit);
   double GetValue(Id parameter);
   void SetValue(Id parameter, double value);
   bool IsSeen();

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/base/text.h"
 
 namespace tavrine {
 namespace {
@@ -139,8 +138,8 @@ void AnimationState::Update(float deltaTime) {
 
 void AnimationState::UpdateTrack(int track, float deltaTime) {
   const std::shared_ptr<TrackEntry> entry = tracks_[track].current;
-  const auto isCurrent = [&] { return tracks_[track].current == entry; };
   if (!entry) return;
+  const auto isCurrent = [&] { return tracks_[track].current == entry; };
   if (!entry->started_ && entry->time >= 0) {
     entry->started_ = true;
     Raise(Started, entry);
@@ -150,24 +149,12 @@ void AnimationState::UpdateTrack(int track, float deltaTime) {
   entry->time = after;
   if (!entry->started_) return;
 
-  // Event keys passed since the last step; in a loop, those of every pass it went through.
-  const float from = std::exchange(entry->eventsUpTo_, after);
+  FireEvents(track, entry);
+  if (!isCurrent()) return;
   const float duration = entry->animation->duration;
-  const bool loops = entry->loop && duration > 0;
-  const int lastPass = loops ? static_cast<int>(std::floor(after / duration)) : 0;
-  const int firstPass =
-      loops ? std::max(from < 0 ? 0 : static_cast<int>(std::floor(from / duration)), lastPass - kMostPassesAStep) : 0;
-  for (int pass = firstPass; pass <= lastPass; ++pass) {
-    for (const std::shared_ptr<SkeletonEvent>& event : entry->animation->events) {
-      const float at = pass * duration + event->time;
-      if (at <= from || at > after) continue;
-      if (const TrackEntryEventDelegate held = Fired) Guarded([&] { held(entry, event); });
-      if (!isCurrent()) return;
-    }
-  }
-
-  const bool completed = loops ? std::floor(std::max(before, 0.f) / duration) < std::floor(after / duration)
-                               : !entry->completed_ && after >= duration;
+  const bool completed = entry->loop && duration > 0
+                             ? std::floor(std::max(before, 0.f) / duration) < std::floor(after / duration)
+                             : !entry->completed_ && after >= duration;
   if (completed) {
     entry->completed_ = true;
     Raise(Completed, entry);
@@ -181,6 +168,23 @@ void AnimationState::UpdateTrack(int track, float deltaTime) {
   next->time = after - next->delay;
   tracks_[track].current = next;
   Raise(Ended, entry);
+}
+
+void AnimationState::FireEvents(int track, const std::shared_ptr<TrackEntry>& entry) {
+  const float after = entry->time, from = std::exchange(entry->eventsUpTo_, after);
+  const float duration = entry->animation->duration;
+  const bool loops = entry->loop && duration > 0;
+  const int lastPass = loops ? static_cast<int>(std::floor(after / duration)) : 0;
+  const int firstPass =
+      loops ? std::max(from < 0 ? 0 : static_cast<int>(std::floor(from / duration)), lastPass - kMostPassesAStep) : 0;
+  for (int pass = firstPass; pass <= lastPass; ++pass) {
+    for (const std::shared_ptr<SkeletonEvent>& event : entry->animation->events) {
+      const float at = pass * duration + event->time;
+      if (at <= from || at > after) continue;
+      if (const TrackEntryEventDelegate held = Fired) Guarded([&] { held(entry, event); });
+      if (tracks_[track].current != entry) return;
+    }
+  }
 }
 
 void AnimationState::Apply(Skeleton& skeleton) const {

@@ -99,6 +99,9 @@ class AnimationState {
 
   std::shared_ptr<TrackEntry> Make(int track, const std::string& animationName, bool loop);
   void UpdateTrack(int track, float deltaTime);
+  /// The event keys passed since the entry's last step; in a loop, those of every pass it went through. It stops when
+  /// a listener changes what the track plays.
+  void FireEvents(int track, const std::shared_ptr<TrackEntry>& entry);
   void Raise(const TrackEntryDelegate& listeners, const std::shared_ptr<TrackEntry>& entry);
 
   std::shared_ptr<const SkeletonModel> model_;

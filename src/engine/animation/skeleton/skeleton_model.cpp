@@ -1,6 +1,7 @@
 #include "engine/animation/skeleton/skeleton_model.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/base/text.h"
 #include "engine/base/value.h"

@@ -32,6 +32,8 @@ class TimelineTrack : public Asset {
 
     static void Declare(Declaration<Clip>& type);
     double GetEnd() const { return start + duration; }
+    /// From its start on, up to but not including its end.
+    bool Covers(double time) const { return time >= start && time < GetEnd(); }
   };
 
   Kind kind = Kind::Animation;

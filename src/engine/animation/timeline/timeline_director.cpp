@@ -43,7 +43,7 @@ struct TimelineDirector::Output {
 
 void TimelineDirector::Output::Apply(double time) {
   if (!object) return;
-  const auto isInside = [time](const TimelineTrack::Clip& clip) { return time >= clip.start && time < clip.GetEnd(); };
+  const auto isInside = [time](const TimelineTrack::Clip& clip) { return clip.Covers(time); };
   if (kind == TimelineTrack::Kind::Activation) return object->SetActive(std::ranges::any_of(clips, isInside));
   if (kind == TimelineTrack::Kind::Audio) return Sound(time);
 
@@ -59,9 +59,8 @@ void TimelineDirector::Output::Apply(double time) {
 
 void TimelineDirector::Output::Sound(double time) const {
   if (!TimelineSound::play) return;
-  const auto playing = std::ranges::find_if(clips, [time](const TimelineTrack::Clip& clip) {
-    return clip.audio && time >= clip.start && time < clip.GetEnd();
-  });
+  const auto playing =
+      std::ranges::find_if(clips, [time](const TimelineTrack::Clip& clip) { return clip.audio && clip.Covers(time); });
   if (playing == clips.end()) return Silence();
   TimelineSound::play(*object, playing->audio, (time - playing->start) * playing->speed);
 }
@@ -94,10 +93,11 @@ void TimelineDirector::Play() {
 }
 
 void TimelineDirector::Stop() {
-  const auto outputs = std::exchange(outputs_, nullptr);
-  if (outputs) std::ranges::for_each(*outputs, &Output::Silence);
-  // A cutscene that was skipped while it stood still must not start frozen the next time.
-  if (outputs) speed = 1;
+  if (const auto outputs = std::exchange(outputs_, nullptr)) {
+    std::ranges::for_each(*outputs, &Output::Silence);
+    // A cutscene that was skipped while it stood still must not start frozen the next time.
+    speed = 1;
+  }
   time_ = 0;
 }
 

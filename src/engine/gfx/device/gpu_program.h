@@ -27,7 +27,8 @@ class GpuProgram {
  public:
   /// Of a global block that holds a value for each copy of an instanced draw.
   static constexpr size_t kBytesPerInstance = 16;
-  /// The copies of an instanced draw that one run of it holds.
+  /// The copies of an instanced draw that one run of it holds: the length of engine_Instances in prelude.glsl, which
+  /// must change with it.
   static constexpr int kInstancesPerRun = 256;
 
   struct Image {

@@ -34,7 +34,8 @@ class Painter {
  public:
   static Painter& Get();
 
-  /// The camera whose target is the camera target; none for the whole screen. `depth` counts the cameras begun.
+  /// The camera whose target is the camera target; none for the whole screen. `depth` counts the cameras begun. Culling
+  /// is no longer inverted.
   void SetCamera(Ref<Camera> camera, size_t depth);
   /// Frees the named temporaries taken under that many cameras or more.
   void ReleaseTemporaries(size_t depth);
@@ -42,6 +43,7 @@ class Painter {
   Texture* Resolve(const TargetId& id) const;
 
   void SetViewProjection(const Matrix4& view, const Matrix4& projection);
+  /// Culls the other faces, for a mirrored view, until the next camera is set.
   void SetInvertCulling(bool invert) { invertCulling_ = invert; }
   /// False when there is nothing to draw into; draws are then skipped until another target is bound.
   bool SetTarget(const TargetId& color, const TargetId& depth = {}, int mip = 0);
