@@ -20,6 +20,7 @@ local PLAYER_SPEED, VILLAGER_SPEED = 4.5, 2.2
 local ZOOM_PER_NOTCH = 40
 -- A click this close to the player's feet is a click on them.
 local TOUCH = 0.8
+local HERO_HEIGHT = 1.7
 
 local World = {}
 local stage, hero, pony, rig, camera, lastPointer
@@ -78,11 +79,27 @@ local function GoOnline(name, link)
   })
 end
 
+-- Whether the pointer is on a character standing `height` tall: the ground behind it is what the click hits, so the
+-- pointer is measured on the screen, against the line from its feet to its head, a third of its height either side.
+local function IsPointedAt(object, height)
+  local feet = object.transform.position
+  local low = camera:WorldToScreenPoint(feet)
+  local high = camera:WorldToScreenPoint(feet + Engine.Vector3.New(0, height, 0))
+  if low.z <= 0 then return false end
+  local pointer = Input.mousePosition
+  local dx, dy = high.x - low.x, high.y - low.y
+  local along = ((pointer.x - low.x) * dx + (pointer.y - low.y) * dy) / math.max(dx * dx + dy * dy, 1)
+  along = math.min(math.max(along, 0), 1)
+  local ox, oy = pointer.x - (low.x + dx * along), pointer.y - (low.y + dy * along)
+  return ox * ox + oy * oy <= (dx * dx + dy * dy) / 9
+end
+
 local function OnClickGround(hit)
   local point = hit.point
-  if pony:OnClick(point) then return Kit.PlayClick() end
+  if pony:OnClick(point, IsPointedAt) then return Kit.PlayClick() end
   if Pond.OnClick(point, camera, rig) then return Kit.PlayClick() end
-  if Engine.Vector3.Distance(point, hero.object.transform.position) < TOUCH then
+  local here = hero.object.transform.position
+  if Engine.Vector3.Distance(point, here) < TOUCH or IsPointedAt(hero.object, HERO_HEIGHT) then
     hero.object:GetComponent(ActorRender):PlayBlinkEffect()
     return Kit.PlayClick()
   end
