@@ -23,6 +23,13 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
+#ifdef __SANITIZE_THREAD__
+// The software graphics driver and the sound library hand work to threads of their own through atomics that the race
+// detector does not see, since they are not built for it: it then takes the driver's fences, destroyed once a frame is
+// done, and the mixer's copy of a voice's settings for races. Neither touches memory of ours.
+extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\nrace:libopenal.so.1\n"; }
+#endif
+
 namespace tavrine {
 namespace {
 

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "engine/animation/timeline/timeline_director.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
@@ -129,6 +131,39 @@ TEST_F(AudioTest, RefusesWhatIsNoSound) {
     EXPECT_THROW(SoundSamples::Decode(AsBytes(file)), DataError) << file.size();
   }
   EXPECT_THROW(SoundSamples::Decode(AsBytes(MakeMp3()), SoundFormat::Wav), DataError);
+}
+
+// Clips are decoded on workers while the main thread decodes others. A lock left out shows under the race detector.
+TEST_F(AudioTest, DecodesOnSeveralThreadsAtOnce) {
+  const std::string files[] = {MakeMp3({700, 1, 0.5f}), MakeWav({.channels = 2}), MakeMp3({300, 2, 0.25f}),
+                               std::string(5000, 'x')};
+  std::vector<std::optional<SoundSamples>> alone;
+  const auto decode = [&](const std::string& file) -> std::optional<SoundSamples> {
+    try {
+      return SoundSamples::Decode(AsBytes(file));
+    } catch (const DataError&) {
+      return std::nullopt;
+    }
+  };
+  for (const std::string& file : files) alone.push_back(decode(file));
+  ASSERT_TRUE(alone[0] && alone[1] && alone[2] && !alone[3]);
+  std::atomic<int> differing = 0;
+  {
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < 8; ++thread) {
+      threads.emplace_back([&, thread] {
+        for (int round = 0; round < 40; ++round) {
+          const size_t at = (thread + round) % std::size(files);
+          const auto samples = decode(files[at]);
+          const bool same =
+              samples.has_value() == alone[at].has_value() &&
+              (!samples || (samples->values == alone[at]->values && samples->channels == alone[at]->channels));
+          if (!same) ++differing;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(AudioTest, ATemplatePlaysItsBundlesClipAlsoAfterAnUnload) {

@@ -19,6 +19,10 @@ local function Throw(from, at)
   local id = StringPool.LuaStringToId
   SceneObjects.CreateAndAttachInId(id("effects2/common_template"), id("bolt.template"), true, function(_, bolt)
     if not bolt then return end
+    -- The villager may have left while the bolt loaded, as all do when the server goes.
+    if not (Engine.Object.Exists(from.object) and Engine.Object.Exists(at.object)) then
+      return SceneObjects.ReleaseInObj(bolt)
+    end
     bolt.transform.position = from.object.transform.position + HAND
     -- At the middle of the body, where a rider sits.
     bolt:GetComponent(Projectile):Play(Engine.Vector3.one, at.object.transform:Find("Seat"), 0, function()
