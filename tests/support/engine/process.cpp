@@ -23,8 +23,15 @@ Process::Process(const std::string& command) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   for (const int output : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], output);
+  // A group of its own, led by the shell, so that the end takes whatever the command started with it: a `timeout`
+  // killed alone would leave its program running.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   const char* arguments[] = {"bash", "-c", command.c_str(), nullptr};
-  const int failure = posix_spawnp(&id_, "bash", &actions, nullptr, const_cast<char**>(arguments), environ);
+  const int failure = posix_spawnp(&id_, "bash", &actions, &attributes, const_cast<char**>(arguments), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
   pipe_ = ends[0];
@@ -32,7 +39,7 @@ Process::Process(const std::string& command) {
 }
 
 Process::~Process() {
-  if (id_ != 0 && kill(id_, SIGKILL) == 0) waitpid(id_, nullptr, 0);
+  if (id_ != 0 && kill(-id_, SIGKILL) == 0) waitpid(id_, nullptr, 0);
   close(pipe_);
 }
 
