@@ -480,7 +480,8 @@ TEST_F(SoftRestart, HandsTheLargeBuffersOfEachVisitBackToTheSystem) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitiser's allocator keeps a heap of its own";
 #endif
-  constexpr size_t kBallast = 8 << 20;
+  // Large beside what a visit keeps on its first run, so that the heap's own growth does not count.
+  constexpr size_t kBallast = 16 << 20;
   // Each visit fetches and unpacks the large bundle, and lets its buffers go once it has read it.
   Serve({{"misc/bundle/ballast.txt", std::string(kBallast, 'x')}});
   Memory::Trim();
