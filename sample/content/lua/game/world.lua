@@ -98,8 +98,8 @@ local function OnClickGround(hit)
   local point = hit.point
   if pony:OnClick(point, IsPointedAt) then return Kit.PlayClick() end
   if Pond.OnClick(point, camera, rig) then return Kit.PlayClick() end
-  local here = hero.object.transform.position
-  if Engine.Vector3.Distance(point, here) < TOUCH or IsPointedAt(hero.object, HERO_HEIGHT) then
+  local isOnHero = Engine.Vector3.Distance(point, hero.object.transform.position) < TOUCH
+  if isOnHero or IsPointedAt(hero.object, HERO_HEIGHT) then
     hero.object:GetComponent(ActorRender):PlayBlinkEffect()
     return Kit.PlayClick()
   end
