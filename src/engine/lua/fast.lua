@@ -19,13 +19,20 @@ local function learn(value)
   return handle
 end
 
+-- The last object that a member gave, so that a loop that reads the same object asks for it once. A handle names one
+-- object for good, and its token the class it shows, so the pair finds the same userdata again.
+local lastHandle, lastToken, lastValue = 0, 0, nil
+
 -- The userdata for a handle that a member gave, as long as it still shows the object's class.
 local function object(handle, token)
   if handle == 0 then return nil end
+  if handle == lastHandle and token == lastToken then return lastValue end
   local value = boxes[handle]
-  if value ~= nil and tokens[value] == token then return value end
-  value = pushObject(handle)
-  learn(value)
+  if value == nil or tokens[value] ~= token then
+    value = pushObject(handle)
+    learn(value)
+  end
+  lastHandle, lastToken, lastValue = handle, token, value
   return value
 end
 

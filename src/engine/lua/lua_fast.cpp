@@ -44,12 +44,6 @@ int PushWaitingObject(lua_State* thread) {
 
 }  // namespace
 
-double detail::PackHandle(const Handle& handle) {
-  return handle && handle.GetSlot() < kSlotsPerId
-             ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot())
-             : 0;
-}
-
 bool detail::IsOfType(const Object& object, const TypeInfo& type) { return object.GetType().IsA(type); }
 
 detail::FastStatus detail::WriteObject(double* out, const Object* object) {

@@ -56,7 +56,11 @@ inline const Object* fastWaitingObject = nullptr;
 inline constexpr uint64_t kSlotsPerId = 1 << 22;
 
 /// An object's slot and id in one number; 0 for none and for a slot beyond what fits.
-double PackHandle(const Handle& handle);
+inline double PackHandle(const Handle& handle) {
+  return handle && handle.GetSlot() < kSlotsPerId
+             ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot())
+             : 0;
+}
 
 /// Null unless the handle is of a live object.
 inline Object* UnpackHandle(double handle) {
@@ -165,6 +169,16 @@ struct FastValue<Rect> : FastShape<Rect, 'r', 4> {};
 
 /// An object result: its handle and its type's token.
 FastStatus WriteObject(double* out, const Object* object);
+/// The same for the object that a handle holds, read in place: members that answer a Ref come here, and a loop that
+/// reads one should pay for no more than the number and the class.
+inline FastStatus WriteObject(double* out, const Handle& handle) {
+  const Object* object = handle.GetObject();
+  out[0] = object ? PackHandle(handle) : 0;
+  out[1] = object ? TypeToken(&object->GetType()) : 0;
+  if (!object || out[0] != 0) return kFastDone;
+  fastWaitingObject = object;
+  return kFastObjectWaits;
+}
 
 /// A live object, where the member needs one: kind "o".
 template <EngineObject T>
@@ -188,7 +202,9 @@ struct FastValue<Ref<T>> {
     value = UnpackHandle<T>(in[0]);
     return static_cast<bool>(value);
   }
-  static FastStatus Write(double* out, const Ref<T>& value) { return WriteObject(out, value.Get()); }
+  static FastStatus Write(double* out, const Ref<T>& value) {
+    return WriteObject(out, static_cast<const Handle&>(value));
+  }
 };
 
 /// How a parameter is held while the others are read: an engine object as a pointer, which the call dereferences.
