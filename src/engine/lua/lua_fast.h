@@ -63,7 +63,7 @@ inline double PackHandle(const Handle& handle) {
 }
 
 /// Null unless the handle is of a live object.
-inline Object* UnpackHandle(double handle) {
+[[gnu::always_inline]] inline Object* UnpackHandle(double handle) {
   if (!(handle >= 1 && handle < static_cast<double>(kSlotsPerId << 31))) return nullptr;
   const auto whole = static_cast<uint64_t>(handle);
   const uint64_t slot = whole % kSlotsPerId;
@@ -84,18 +84,20 @@ inline constinit FastSeen fastSeen{};
 
 bool IsOfType(const Object& object, const TypeInfo& type);
 
-/// Null unless the handle is of a live T.
+/// Null unless the handle is of a live T. Inside every fast member, where a call of its own would cost a third of one.
 template <class T>
-T* UnpackHandle(double handle) {
+[[gnu::always_inline]] inline T* UnpackHandle(double handle) {
   Object* object = UnpackHandle(handle);
-  if (!object || (handle == fastSeen<T>.handle && object == fastSeen<T>.object)) return static_cast<T*>(object);
-  if (!IsOfType(*object, TypeOrObject<T>())) return nullptr;
-  fastSeen<T> = {handle, object};
-  return static_cast<T*>(object);
+  if (!object || (handle == fastSeen<T>.handle && object == fastSeen<T>.object)) [[likely]] {
+    return static_cast<T*>(object);
+  }
+  return IsOfType(*object, TypeOrObject<T>()) ? (fastSeen<T> = {handle, object}, static_cast<T*>(object)) : nullptr;
 }
 
-/// The identity of what an object is, as fast.lua compares it.
-inline double TypeToken(const void* type) { return static_cast<double>(reinterpret_cast<uintptr_t>(type)); }
+/// What fast.lua tells an object's userdata by, beside its handle: the object's address. A handle and an address
+/// together name one object, and so one class, for good: a transform that takes another's place takes its handle but
+/// not its address, and needs a userdata of its own class.
+inline double TypeToken(const void* object) { return static_cast<double>(reinterpret_cast<uintptr_t>(object)); }
 
 /// How one parameter or result crosses: `kKind` names it, `kWidth` numbers carry it. Kind 0 takes no fast path.
 template <class T>
@@ -174,7 +176,7 @@ FastStatus WriteObject(double* out, const Object* object);
 inline FastStatus WriteObject(double* out, const Handle& handle) {
   const Object* object = handle.GetObject();
   out[0] = object ? PackHandle(handle) : 0;
-  out[1] = object ? TypeToken(&object->GetType()) : 0;
+  out[1] = object ? TypeToken(object) : 0;
   if (!object || out[0] != 0) return kFastDone;
   fastWaitingObject = object;
   return kFastObjectWaits;
