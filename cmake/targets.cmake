@@ -37,14 +37,13 @@ function(tavrine_objects name folder)
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/embedded)
 endfunction()
 
-# tavrine_folder(FOLDER [USES FOLDER...] [CALLS FOLDER...] [LIBRARIES LIBRARY...]): one folder of src/; only it sees
-# the headers of its libraries. USES names the earlier folders that it calls, CALLS the later ones.
+# tavrine_folder(FOLDER [USES FOLDER...] [LIBRARIES LIBRARY...]): one folder of src/; only it sees the headers of its
+# libraries. USES names the earlier folders that it calls.
 function(tavrine_folder folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;CALLS;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;LIBRARIES")
   string(REPLACE "/" "_" name ${folder})
   list(TRANSFORM arg_USES REPLACE "/" "_")
-  list(TRANSFORM arg_CALLS REPLACE "/" "_")
-  tavrine_objects(${name} ${folder} USES ${arg_USES} ${arg_CALLS} LIBRARIES ${arg_LIBRARIES})
+  tavrine_objects(${name} ${folder} USES ${arg_USES} LIBRARIES ${arg_LIBRARIES})
 endfunction()
 
 # tavrine_jar(USER NAME FOLDER): the Java sources below FOLDER as bin/java/NAME.jar, built along with the target USER.

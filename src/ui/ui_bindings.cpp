@@ -4,6 +4,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "ui/binding/ui_name_table.h"
 #include "ui/emoji/emoji_bindings.h"
+#include "ui/fonts/text_warmup.h"
 #include "ui/lists/lists_bindings.h"
 #include "ui/ordering/ordering_bindings.h"
 #include "ui/pictures/image_attach.h"
@@ -110,6 +111,14 @@ void BindExtensions(const LuaModule& engine) {
       .Function("DoFloatNumberTo", WithDefaults(&TextExtensions::DoFloatNumberTo, nullptr, nullptr));
 }
 
+void BindTextWarmup(const LuaModule& lua) {
+  lua.Module("TextWarmup")
+      .Function("Initialize", &TextWarmup::Initialize)
+      .Function("Clear", &TextWarmup::Clear)
+      .Function("WamrupAll", &TextWarmup::WamrupAll)
+      .Function("Update", &TextWarmup::Update);
+}
+
 }  // namespace
 
 void BindUI(LuaModule& lua) {
@@ -120,6 +129,7 @@ void BindUI(LuaModule& lua) {
   BindOrdering(lua);
   BindLists(lua);
   BindSkeletons(lua);
+  BindTextWarmup(lua);
   BindExtensions(lua.Module("Engine"));
 }
 
