@@ -11,7 +11,9 @@
 #include "engine/gfx/components/camera.h"
 #include "engine/gfx/device/graphics_device.h"
 #include "engine/gfx/resources/texture.h"
+#include "support/client/art_font.h"
 #include "support/engine/http_server.h"
+#include "ui/fonts/font_attachs.h"
 
 namespace tavrine {
 namespace {
@@ -104,6 +106,19 @@ TEST_F(ProfilePanel, ExistTimeIsTheMeanSpanOfABundlesCachingsAndOfAnAssetsLoads)
   EXPECT_THAT(Report("_ab.csv"), ContainsRegex("\na, 2, 2, [0-9.]+, 15.0, False\n"));
   StopAndUpload("Asset");
   EXPECT_THAT(Report("_asset.csv"), HasSubstr("\np.png, b, 1.0, RGBA32, -, 2, 5.0, 0, False\n"));
+}
+
+TEST_F(ProfilePanel, TheArtFontsTwoPicturesCountAmongTheLoadedAssets) {
+  BootWithProfiling(true, "", ArtFontSources(kBlack, kWhite));
+  Click(Panel("/Toggle"));
+  Lua(R"(SceneObjects.CreateInId(StringPool.LuaStringToId("uis/fonts_bundle"), StringPool.LuaStringToId("number.template"),
+        true, function() end, LoadPriority.High))");
+  ASSERT_TRUE(RunUntil(
+      [] { return FontAttachs::GetLoadState(FontAttach::FontType::ArtFont) == FontAttachs::LoadState::Loaded; }));
+  StopAndUpload("Asset");
+  const std::string csv = Report("_asset.csv");
+  EXPECT_THAT(csv, ContainsRegex("\nfontatlas_lod1.png, uis/fonts_texture_lod1, [0-9.]+, RGBA32, -, 1, "));
+  EXPECT_THAT(csv, ContainsRegex("\nfontatlas.png, uis/fonts_texture, [0-9.]+, RGBA32, -, 1, "));
 }
 
 TEST_F(ProfilePanel, IgnoresClicksWhileAnUploadRunsAndShowsTheReasonOfAFailure) {
