@@ -2,7 +2,9 @@
 
 #include "core/utility/scene_extensions.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/lua/lua_state.h"
 #include "ui/binding/ui_name_table.h"
+#include "ui/cutscene/cutscene_bindings.h"
 #include "ui/emoji/emoji_bindings.h"
 #include "ui/fonts/text_warmup.h"
 #include "ui/lists/lists_bindings.h"
@@ -121,7 +123,7 @@ void BindTextWarmup(const LuaModule& lua) {
 
 }  // namespace
 
-void BindUI(LuaModule& lua) {
+void BindUI(LuaState& lua) {
   BindNameTable(lua);
   BindListener(lua);
   BindViews(lua);
@@ -131,6 +133,7 @@ void BindUI(LuaModule& lua) {
   BindSkeletons(lua);
   BindTextWarmup(lua);
   BindExtensions(lua.Module("Engine"));
+  BindCutscene(lua);
 }
 
 }  // namespace tavrine
