@@ -175,9 +175,10 @@ FastStatus WriteObject(double* out, const Object* object);
 /// reads one should pay for no more than the number and the class.
 inline FastStatus WriteObject(double* out, const Handle& handle) {
   const Object* object = handle.GetObject();
-  out[0] = object ? PackHandle(handle) : 0;
+  const bool fits = object && handle.GetSlot() < kSlotsPerId;
+  out[0] = fits ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot()) : 0;
   out[1] = object ? TypeToken(object) : 0;
-  if (!object || out[0] != 0) return kFastDone;
+  if (!object || fits) return kFastDone;
   fastWaitingObject = object;
   return kFastObjectWaits;
 }
