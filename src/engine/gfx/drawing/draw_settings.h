@@ -54,6 +54,9 @@ struct DrawSettings {
   /// Takes the place of each material's shader, with the same pass; the material's values stay.
   Ref<Shader> overrideShader;
   StateOverride state;
+  /// Renderers next to each other in the drawing order that share mesh, material and per-object values are drawn as
+  /// copies of one instanced draw, when their material allows it and nothing is overridden.
+  bool enableInstancing = false;
 };
 
 }  // namespace tavrine
