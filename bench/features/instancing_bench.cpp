@@ -50,9 +50,9 @@ class BareInstancedLoop {
     matrices_->SetData<Matrix4>(meadow.matrices);
     Shader& shader = *material_->GetShader();
     const int pass = material_->FindPass("Forward");
-    program_ = shader.GetVariant(shader.GetPasses()[pass], material_->GetKeywordMask(shader) |
-                                                               shader.GetGlobalKeywordMask(),
-                                 Shader::Geometry::Instanced);
+    program_ =
+        shader.GetVariant(shader.GetPasses()[pass], material_->GetKeywordMask(shader) | shader.GetGlobalKeywordMask(),
+                          Shader::Geometry::Instanced);
     count_ = static_cast<int>(meadow.matrices.size());
   }
 
@@ -61,7 +61,8 @@ class BareInstancedLoop {
     gl::BindTarget({target->GetDeviceTexture(), target->GetDeviceDepth()});
     gl::SetViewport({0, 0, target->GetWidth(), target->GetHeight()});
     gl::Clear(kBlack, 1.f);
-    const ValueSources values{.material = &material_->GetValues(), .instances = matrices_.Get(), .instanceTotal = count_};
+    const ValueSources values{
+        .material = &material_->GetValues(), .instances = matrices_.Get(), .instanceTotal = count_};
     program_->Bind(values, Matrix4(1));
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);

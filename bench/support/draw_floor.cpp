@@ -36,7 +36,8 @@ double MeasureDriver(Work work, DriverTimer& timer) {
 }
 
 /// Draws with the program and the arrays that the engine's last draw left bound. Like any hand-written loop, it reads
-/// each object's matrix where the object keeps it and works out its inverse, and keeps the colours in a list of its own.
+/// each object's matrix where the object keeps it and works out its inverse, and keeps the colours in a list of its
+/// own.
 class BareLoop {
  public:
   explicit BareLoop(std::span<const CullingResults::Item* const> items)
@@ -66,7 +67,9 @@ class BareLoop {
     }
   };
   struct NoDriver {
-    [[gnu::noinline]] static void Uniform4fv(GLint, GLsizei, const GLfloat* values) { benchmark::DoNotOptimize(values); }
+    [[gnu::noinline]] static void Uniform4fv(GLint, GLsizei, const GLfloat* values) {
+      benchmark::DoNotOptimize(values);
+    }
     [[gnu::noinline]] static void UniformMatrix4fv(GLint, GLsizei, GLboolean, const GLfloat* values) {
       benchmark::DoNotOptimize(values);
     }

@@ -263,9 +263,8 @@ size_t RenderContext::FindRunEnd(const CullingResults& results, std::span<const 
                                  const DrawSettings& settings, bool isShadow) {
   const Item& head = *items[first];
   const bool mayHaveCopies = settings.enableInstancing && !settings.overrideMaterial && !settings.overrideShader &&
-                             head.piece.material->enableInstancing && first + 1 < items.size() &&
-                             AreCopies(head, head, isShadow);
-  if (!mayHaveCopies) return first + 1;
+                             head.piece.material->enableInstancing && AreCopies(head, head, isShadow);
+  if (!mayHaveCopies) return first;
   size_t end = first + 1;
   while (end < items.size() && AreCopies(head, *items[end], isShadow)) ++end;
   if (end == first + 1 || settings.perObjectData == PerObjectData::None) return end;
@@ -284,13 +283,15 @@ void RenderContext::DrawInOrder(const CullingResults& results, std::span<const I
   runs_.clear();
   instanceMatrices_.clear();
   for (size_t first = 0; first < items.size();) {
+    // One that could have copies is drawn instanced even alone, so that its program does not change with the count.
     const size_t end = FindRunEnd(results, items, first, settings, isShadow);
-    if (end - first > 1) {
-      instanceMatrices_.resize((instanceMatrices_.size() + kMatrixAlignment - 1) / kMatrixAlignment * kMatrixAlignment);
-      runs_.push_back({first, end - first, static_cast<int>(instanceMatrices_.size()), nullptr});
-      for (size_t i = first; i < end; ++i) instanceMatrices_.push_back(items[i]->matrix);
+    if (end == first) {
+      ++first;
+      continue;
     }
-    first = end;
+    instanceMatrices_.resize((instanceMatrices_.size() + kMatrixAlignment - 1) / kMatrixAlignment * kMatrixAlignment);
+    runs_.push_back({first, end - first, static_cast<int>(instanceMatrices_.size()), nullptr});
+    for (; first < end; ++first) instanceMatrices_.push_back(items[first]->matrix);
   }
   if (!runs_.empty()) {
     Ref<ConstantBuffer>& buffer = instanceBuffers_[nextInstanceBuffer_++ % instanceBuffers_.size()];

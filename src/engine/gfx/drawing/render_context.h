@@ -64,7 +64,7 @@ class RenderContext {
   /// Draws items in their order, those that can be copies of one draw as one.
   void DrawInOrder(const CullingResults& results, std::span<const CullingResults::Item* const> items,
                    const DrawSettings& settings, bool isShadow);
-  /// The end of the run of copies that begins at `first`.
+  /// The end of the run of copies that begins at `first`; `first` itself for an item that cannot have copies.
   size_t FindRunEnd(const CullingResults& results, std::span<const CullingResults::Item* const> items, size_t first,
                     const DrawSettings& settings, bool isShadow);
   void DrawItem(const CullingResults& results, const CullingResults::Item& item, const DrawSettings& settings,
