@@ -43,8 +43,9 @@ Keyed KeyOf(const Item& item, SortFlags sorting) {
   if (HasAny(sorting, SortFlags::BackToFront))
     return {key | ~ToOrdered(item.distance) >> (32 - kDistanceBits), 0, &item};
 
-  // The float's exponent: each step doubles the distance.
-  if (HasAny(sorting, SortFlags::FrontToBack)) key |= ToOrdered(std::max(item.distance, 1.f)) >> 23 & 255;
+  // Every other step of the float's exponent: each step is four times as far, so that the copies of a mesh within it
+  // are one draw.
+  if (HasAny(sorting, SortFlags::FrontToBack)) key |= (ToOrdered(std::max(item.distance, 1.f)) >> 23 & 255) >> 1;
   // A renderer that keeps its pieces' order gives them no material.
   if (!HasAny(sorting, SortFlags::Material) || item.materialId == 0) return {key, 0, &item};
   const Shader* shader = item.piece.material->GetShader().Get();

@@ -11,7 +11,7 @@ enum class SortFlags {
   SortingOrder = 1,
   Queue = 2,
   BackToFront = 4,
-  /// In coarse steps, so that materials still group.
+  /// In coarse steps, each four times as far as the last, so that materials still group.
   FrontToBack = 8,
   /// Ignored when drawing back to front.
   Material = 16,
