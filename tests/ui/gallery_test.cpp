@@ -146,7 +146,8 @@ TEST_F(GalleryScriptTest, HearsARealMouseAndKeyboard) {
   };
   const auto moveTo = [&](std::string_view name, const Vector2& share = Vector2(0.5f)) {
     const Vector2Int point = ui.At(name, share);
-    send(Format("mousemove {0} {1}", point.x, 599 - point.y), [=] { return Input::GetMousePosition() == Vector2(point); });
+    send(Format("mousemove {0} {1}", point.x, 599 - point.y),
+         [=] { return Input::GetMousePosition() == Vector2(point); });
   };
   const auto isHeld = [] { return Input::IsButtonHeld(MouseButton::Left); };
   const auto isHeard = [&](std::string_view what) { return [&, what] { return Contains(GetHeard(), what); }; };
