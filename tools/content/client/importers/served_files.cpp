@@ -2,6 +2,7 @@
 // and the sounds below "audio/", which the audio setting lists.
 
 #include "audio/backends/webgl_wx_audio_setting.h"
+#include "content/builder/importers/sound_importers.h"
 #include "content/client/served_build.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/base/encoding.h"
@@ -54,6 +55,7 @@ void ServeSound(SourceFile& file) {
   record.ext = name.extension().string();
   record.size = static_cast<int>(bytes.size());
   record.length = static_cast<float>(SoundSamples::Decode(bytes, format).GetSeconds());
+  CheckSoundChunks(bytes);
   GetServed(file.GetProject()).tree.AddFile("Assets/" + record.GetFileName(), std::move(bytes));
   GetSetting(file.GetProject()).audioList.push_back(std::move(record));
 }
