@@ -8,6 +8,7 @@
 #include "content/cache/webgl_disk_cache.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/packs/webgl_lua_confuse.h"
+#include "core/scheduling/frame_places.h"
 #include "core/scheduling/scheduler.h"
 #include "core/srp_engine.h"
 #include "core/system_infos.h"
@@ -79,6 +80,7 @@ WebGLLoader::LoadParams MakeLoadParams() {
 }  // namespace
 
 TAVRINE_DEFINE(GameRoot, "GameRoot") {
+  type.StepOrder(FramePlace::kShared);
   type.Field("loadingTemplate", &Self::loadingTemplate);
   type.Field("defaultUIShader", &Self::defaultUIShader);
   type.Field("defaultWhiteUIShader", &Self::defaultWhiteUIShader);

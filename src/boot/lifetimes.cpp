@@ -512,7 +512,8 @@ constexpr std::string_view kStartOrder[] = {
 /// Game start.
 constexpr std::string_view kPlayOrder[] = {"OverrideOrderGroupMgr"};
 
-/// One frame. What the pools ask for in a frame reaches the download pump in the same frame.
+/// The boot object's frame step, whose place among a frame's steps core/scheduling/frame_places.h gives. What the pools
+/// ask for in a frame reaches the download pump in the same frame.
 constexpr std::string_view kFrameOrder[] = {
     "ProfileFrameBegin", "SRPEngine", "GameScripts", "MaterialMgr", "WebGLMemory", "WebGLWXAudio", "WebGLWebAudio",
     "WebGLUpdateUrl", "WebGLJSGC", "WebGLActors", "MaterialPropertyBlocks", "UILods", "UIViewStealLoad",
