@@ -93,6 +93,8 @@ GameRoot::GameRoot() = default;
 GameRoot::~GameRoot() = default;
 
 void GameRoot::Launch() {
+  // Before anything of the folders wakes.
+  Lifetimes::Connect();
   // Before the first download, so that each visit's large buffers leave the heap as they found it.
   Memory::MapLargeBlocks();
   const auto scene = Resources::Load<SceneObject>(Format("{0}.scene", kFirstScene));

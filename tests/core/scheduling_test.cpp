@@ -10,6 +10,7 @@
 #include "core/srp_engine.h"
 #include "core/srp_time.h"
 #include "core/utility/string_util.h"
+#include "support/client/connected_client.h"
 #include "support/engine/engine_test.h"
 
 namespace tavrine {
@@ -21,6 +22,7 @@ class Scheduling : public EngineTest {
  protected:
   Scheduling() { SRPEngine::OnFirstSceneLoaded(); }
 
+  ConnectedClient connected;
   Action Note(char mark) {
     return [this, mark] { trace += mark; };
   }
