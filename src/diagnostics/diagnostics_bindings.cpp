@@ -85,7 +85,7 @@ void BindHotUpdate(const LuaModule& lua) {
 
 }  // namespace
 
-void BindDeveloperTools(LuaModule& lua) {
+void BindDiagnostics(LuaModule& lua) {
   BindStubs(lua);
   BindMonitors(lua);
   BindHotUpdate(lua);

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "boot/profile_panel.h"
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 #include "engine/base/application.h"
 #include "engine/base/log.h"
 #include "engine/gfx/components/camera.h"

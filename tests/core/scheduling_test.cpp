@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "core/core_modules.h"
 #include "core/scheduling/scheduler.h"
 #include "core/scheduling/signal.h"
 #include "core/scheduling/srp_scheduler.h"
@@ -10,7 +11,6 @@
 #include "core/srp_engine.h"
 #include "core/srp_time.h"
 #include "core/utility/string_util.h"
-#include "support/client/connected_client.h"
 #include "support/engine/engine_test.h"
 
 namespace tavrine {
@@ -22,7 +22,6 @@ class Scheduling : public EngineTest {
  protected:
   Scheduling() { SRPEngine::OnFirstSceneLoaded(); }
 
-  ConnectedClient connected;
   Action Note(char mark) {
     return [this, mark] { trace += mark; };
   }
@@ -32,6 +31,7 @@ class Scheduling : public EngineTest {
     return std::exchange(trace, {});
   }
 
+  CoreEngineModules modules;
   SRPScheduler& scheduler = SRPScheduler::Instance();
   std::string trace;
 };

@@ -31,6 +31,7 @@ class PipelineTest : public GpuTest {
   using Event = IFeature::PassEvent;
 
   PipelineTest();
+  ~PipelineTest() override { KelRenderPipelineAsset::DisconnectEngine(); }
 
   /// Gives the feature class of that full name an active entry in the profile.
   template <class Setting = SrpFeaturesComponent>

@@ -4,6 +4,7 @@
 #include "engine/canvas/rect_transform.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/text/font.h"
+#include "host/webgl_touch.h"
 #include "ui/toolkit/base/canvas_renderer_visibles.h"
 #include "ui/toolkit/base/canvas_update_registry.h"
 #include "ui/toolkit/drawables/graphic.h"
@@ -37,6 +38,7 @@ void UIStartup::Disconnect() {
 
 void UIStartup::Initialize(bool isLowMemDevice, bool isAssetBundle) {
   s_IsAssetBunlde = isAssetBundle;
+  WebGLTouch::onTouchOver = &EventSystem::UnUseRycastStopOptimizeInTouchSwipe;
   if (!isLowMemDevice) return;
   UIMeshPools::SkeletonMeshPool.SetMaxCount(kLowMemorySpareSkeletonMeshes);
   UIMeshPools::TextMeshPool.SetMaxCount(kLowMemorySpareMeshes);
@@ -48,6 +50,7 @@ void UIStartup::OnGameStop() { CanvasRendererVisibles::OnGameStop(); }
 void UIStartup::Reset() {
   OnGameStop();
   s_IsAssetBunlde = true;
+  WebGLTouch::onTouchOver = nullptr;
   SetCreateOverrideCanvasCallback({});
   UIMeshPools::MeshPool = UIMeshPools::TextMeshPool = UIMeshPools::SkeletonMeshPool = {};
 }

@@ -15,6 +15,7 @@ class UIStartup {
   /// Connecting again changes nothing.
   static void Connect();
   static void Disconnect();
+  /// Also lets the host's touch ends release the event system's swipe stop.
   static void Initialize(bool isLowMemDevice, bool isAssetBundle);
   static void OnGameStop();
   /// Also forgets the mode, the override canvas callback and the spare meshes, as at launch.
