@@ -214,7 +214,7 @@ TEST_F(DeveloperTools, TheSceneDriverLeavesTheGameAloneAndTheStandInsAnswerScrip
                 "RuntimeGUIMgr.Instance:GetGameSpeed(), "
                 "tostring(RuntimeGUIMgr.Instance:IsGUIOpening())"),
             "false -1 false");
-  EXPECT_EQ(Lua("local handle = RuntimeAssetHelper.WriteHandle.New() handle:Stop() return 'stopped'"), "stopped");
+  EXPECT_EQ(Lua("local handle = WriteHandle.New() handle:Stop() return 'stopped'"), "stopped");
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ TEST_F(Commands, PoolHandsATextureToOneHolderAndFreesIdleOnes) {
   const auto held = RenderTexture::GetTemporary({4, 4});
   EXPECT_NE(held, first);
   RenderTexture::ReleaseTemporary(first);
-  RunFrames(30);
+  RunFrames(54);
+  EXPECT_TRUE(first) << "kept for a second of real time, however many frames pass";
+  RunFrames(12);
   EXPECT_TRUE(held && !first);
   EXPECT_TRUE(GraphicsDevice::GetObjects() == before);
 }
