@@ -11,6 +11,7 @@
 #include "engine/base/text.h"
 #include "engine/gfx/resources/bitmap.h"
 #include "support/engine/process.h"
+#include "support/engine/sounds.h"
 
 namespace tavrine {
 namespace {
@@ -152,6 +153,31 @@ TEST_F(ServedTrees, ABuildReportsTheMistakesOfEveryFileAndWritesNothing) {
   EXPECT_THAT(ListFiles(output.GetPath()), IsEmpty());
 }
 
+// As a game team meets it: a build beside no packaged folder, with sounds and a model that were not copied whole.
+TEST_F(ServedTrees, TheBuilderMarksEachMistakeOnALineOfItsOwnThatNamesItsFileAndField) {
+  const TempFolder project;
+  const std::string wav = MakeWav({440, 0.1f});
+  const size_t samples = wav.find("data") + 8, length = wav.size() - samples;
+  const std::string model = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 36, "uri": "box%200.bin"}]})";
+  WriteSources(project / "content", {{"audio/cut.wav", wav.substr(0, wav.size() - 100)},
+                                     {"m/box.gltf", model},
+                                     {"sfx/cut.wav", wav.substr(0, samples + 16)},
+                                     {"ui/a.mat", R"({"shader": "packaged/render/lit.shader"})"}});
+  Process build(Format("exec '{0}' build {1} {2}", GetProgram("tavrine-content"), (project / "content").native(),
+                       (project / "out").native()));
+  const auto cut = [&](size_t left) {
+    return Format("cut.wav: the file is cut short inside its \"data\" chunk, which has {0} of its {1} bytes", left,
+                  length);
+  };
+  EXPECT_THAT(Split(build.Finish(), '\n'),
+              ElementsAre("exit 1",
+                          testing::AllOf(StartsWith("error: /"),
+                                         HasSubstr("/packaged: the packaged folder was not found there")),
+                          "error: audio/" + cut(length - 100),
+                          "error: m/box.gltf: buffers[0].uri: there is no file m/box 0.bin", "error: sfx/" + cut(16),
+                          "error: ui/a.mat: shader: there is no Engine.Shader \"packaged/render/lit.shader\"", ""));
+}
+
 TEST_F(ServedTrees, WalkGridsNameTheLineThatIsWrong) {
   const std::array<const char*, 2> cases[] = {{"", "a/map.walkgrid: the grid has no cells"},
                                               {" \n\n", "a/map.walkgrid: the grid has no cells"},
@@ -180,7 +206,7 @@ TEST_F(ServedTrees, ModelsReadTheirBuffersFromInsideTheSourcesOnly) {
         [&] {
           BuildBundles({{"a/x.gltf", model(uri)}});
         },
-        testing::ThrowsMessage<Error>(HasSubstr("a/x.gltf: File not found")))
+        testing::ThrowsMessage<Error>(HasSubstr("a/x.gltf: buffers[0].uri: \"" + uri + "\" leads out of the sources")))
         << uri;
   }
 }
