@@ -264,11 +264,7 @@ constexpr Lifetime kAll[] = {
      .slice = C,
      .frame = &WebGLLoadCache::Update,
      .stop = &WebGLLoadCache::Clear,
-     .exit =
-         [] {
-           WebGLLoadCache::Clear();
-           WebGLLoadCache::isUseCache = false;
-         }},
+     .exit = &WebGLLoadCache::Reset},
     {.name = "WebGLDiskCache", .exit = &WebGLDiskCache::Reset},
     {.name = "WebGLBundleCache",
      .slice = C,
