@@ -13,6 +13,7 @@
 namespace tavrine {
 
 ServedContent::ServedContent(const Sources& sources, Slice slice) : slice_(slice) {
+  Lifetimes::Connect();
   server.ServeFolder(GetFolder());
   server.Serve("/report", "");
   Build(sources);
