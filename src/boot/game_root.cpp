@@ -8,6 +8,7 @@
 #include "content/cache/webgl_disk_cache.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/packs/webgl_lua_confuse.h"
+#include "core/scheduling/frame_places.h"
 #include "core/scheduling/scheduler.h"
 #include "core/srp_engine.h"
 #include "core/system_infos.h"
@@ -79,6 +80,7 @@ WebGLLoader::LoadParams MakeLoadParams() {
 }  // namespace
 
 TAVRINE_DEFINE(GameRoot, "GameRoot") {
+  type.StepOrder(FramePlace::kShared);
   type.Field("loadingTemplate", &Self::loadingTemplate);
   type.Field("defaultUIShader", &Self::defaultUIShader);
   type.Field("defaultWhiteUIShader", &Self::defaultWhiteUIShader);
@@ -91,6 +93,8 @@ GameRoot::GameRoot() = default;
 GameRoot::~GameRoot() = default;
 
 void GameRoot::Launch() {
+  // Before anything of the folders wakes.
+  Lifetimes::Connect();
   // Before the first download, so that each visit's large buffers leave the heap as they found it.
   Memory::MapLargeBlocks();
   const auto scene = Resources::Load<SceneObject>(Format("{0}.scene", kFirstScene));

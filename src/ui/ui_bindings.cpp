@@ -16,6 +16,7 @@
 #include "ui/toolkit/controls/slider.h"
 #include "ui/toolkit/controls/toggle.h"
 #include "ui/toolkit/drawables/text.h"
+#include "ui/toolkit/toolkit_bindings.h"
 #include "ui/ui_extensions.h"
 #include "ui/views/ui_base_view.h"
 
@@ -124,6 +125,7 @@ void BindTextWarmup(const LuaModule& lua) {
 }  // namespace
 
 void BindUI(LuaState& lua) {
+  BindToolkit(lua);
   BindNameTable(lua);
   BindListener(lua);
   BindViews(lua);

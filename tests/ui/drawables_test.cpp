@@ -11,6 +11,7 @@
 #include "ui/toolkit/masks/rect_mask_2d.h"
 #include "ui/toolkit/meshes/mesh_effects.h"
 #include "ui/toolkit/meshes/mesh_pools.h"
+#include "ui/toolkit/toolkit_bindings.h"
 
 namespace tavrine {
 namespace {
@@ -321,7 +322,11 @@ TEST_F(DrawablesTest, ThePackagedShadersDrawWhatTheBuiltInOneDraws) {
   EXPECT_EQ(masked->GetCanvasRenderer()->GetMaterial()->GetShader()->GetSource().name, "UI/White");
 }
 
-using ScriptedDrawablesTest = WithLua<DrawablesTest>;
+/// The engine's classes with the toolkit's beside them, as the client binds them.
+class ScriptedDrawablesTest : public WithLua<DrawablesTest> {
+ protected:
+  ScriptedDrawablesTest() { BindToolkit(*lua); }
+};
 
 TEST_F(ScriptedDrawablesTest, AScriptBuildsAndChangesWhatIsDrawn) {
   RunLua(R"(

@@ -2,6 +2,7 @@
 
 #include "engine/app/window.h"
 #include "engine/base/text.h"
+#include "support/client/connected_client.h"
 #include "support/engine/gpu_test.h"
 #include "support/engine/lua_fixture.h"
 #include "support/engine/process.h"
@@ -13,11 +14,16 @@
 namespace tavrine {
 namespace {
 
-using GalleryPictureTest = GpuTest;
+class GalleryPictureTest : public GpuTest {
+ protected:
+  ConnectedClient connected;
+};
 
 /// A script finds the controls by name and writes down their events.
 class GalleryScriptTest : public LuaTest {
  protected:
+  ConnectedClient connected;
+
   void StartScript(const Gallery& ui) {
     BindUI(*lua);
     lua->SetGlobal("names", ui.names);

@@ -5,6 +5,7 @@
 #include "ui/toolkit/controls/slider.h"
 #include "ui/toolkit/controls/toggle.h"
 #include "ui/toolkit/drawables/text.h"
+#include "ui/toolkit/toolkit_bindings.h"
 
 namespace tavrine {
 namespace {
@@ -140,14 +141,14 @@ void BindInputField(const LuaModule& ui) {
       .Enum<InputField::ContentType>("ContentType");
 }
 
-const EngineBinding binding([](LuaModule& lua) {
+}  // namespace
+
+void BindToolkitControls(LuaModule& lua) {
   const LuaModule ui = lua.Module("Engine.UI");
   BindEvents(lua.Module("Engine.Events"));
   BindSwitches(ui);
   BindTracks(ui);
   BindScrollRect(ui);
   BindInputField(ui);
-});
-
-}  // namespace
+}
 }  // namespace tavrine

@@ -5,6 +5,7 @@
 #include "ui/toolkit/masks/mask.h"
 #include "ui/toolkit/masks/rect_mask_2d.h"
 #include "ui/toolkit/meshes/mesh_effects.h"
+#include "ui/toolkit/toolkit_bindings.h"
 
 namespace tavrine {
 namespace {
@@ -101,14 +102,14 @@ void BindScaler(LuaModule& ui) {
 }
 
 // To scripts the toolkit is a part of the engine.
-const EngineBinding binding([](LuaModule& lua) {
+}  // namespace
+
+void BindToolkitDrawables(LuaModule& lua) {
   LuaModule ui = lua.Module("Engine.UI");
   BindGraphic(ui);
   BindImages(ui);
   BindText(ui);
   BindMasksAndEffects(ui);
   BindScaler(ui);
-});
-
-}  // namespace
+}
 }  // namespace tavrine

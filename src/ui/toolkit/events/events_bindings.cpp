@@ -4,6 +4,7 @@
 #include "ui/toolkit/events/event_trigger.h"
 #include "ui/toolkit/events/graphic_raycaster.h"
 #include "ui/toolkit/events/input_module.h"
+#include "ui/toolkit/toolkit_bindings.h"
 
 namespace tavrine {
 namespace {
@@ -43,7 +44,9 @@ std::vector<RaycastResult> RaycastAll(const PointerEventData& event) {
   return results;
 }
 
-const EngineBinding binding([](LuaModule& lua) {
+}  // namespace
+
+void BindToolkitEvents(LuaModule& lua) {
   BindEventData(lua.Module("Engine.InputEvents"));
   const LuaModule ui = lua.Module("Engine.UI");
   ui.Class<EventSystem>("EventSystem")
@@ -56,7 +59,5 @@ const EngineBinding binding([](LuaModule& lua) {
   ui.Class<StandaloneInputModule>("StandaloneInputModule")
       .Function("IsRaycastHitAny", &BaseInputModule::IsRaycastHitAny);
   ui.Class<GraphicRaycaster>("GraphicRaycaster");
-});
-
-}  // namespace
+}
 }  // namespace tavrine

@@ -1,6 +1,7 @@
 #include "engine/lua/lua_state.h"
 #include "ui/toolkit/layout/layout_group.h"
 #include "ui/toolkit/layout/layout_rebuilder.h"
+#include "ui/toolkit/toolkit_bindings.h"
 
 namespace tavrine {
 namespace {
@@ -49,7 +50,9 @@ void BindGroups(const LuaModule& ui) {
   ui.Class<VerticalLayoutGroup>("VerticalLayoutGroup");
 }
 
-const EngineBinding binding([](LuaModule& lua) {
+}  // namespace
+
+void BindToolkitLayout(LuaModule& lua) {
   const LuaModule ui = lua.Module("Engine.UI");
   BindElements(ui);
   BindGroups(ui);
@@ -58,7 +61,5 @@ const EngineBinding binding([](LuaModule& lua) {
       .Function("ForceRebuildLayoutImmediate", &LayoutRebuilder::ForceRebuildLayoutImmediate)
       .Function("GetPreferredWidth", &LayoutRebuilder::GetPreferredWidth)
       .Function("GetPreferredHeight", &LayoutRebuilder::GetPreferredHeight);
-});
-
-}  // namespace
+}
 }  // namespace tavrine
