@@ -224,7 +224,8 @@ void SkinnedCrowdFrame(benchmark::State& state) {
 BENCHMARK(SkinnedCrowdFrame)->ArgName("gpu")->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 /// 50 characters with 5 hair chains of 10 bones each, walking, at 3 steps a frame. The floor is the same steps on
-/// plain arrays of the same particles: integration and length keeping, without bones to read or write.
+/// plain arrays of the same particles, without bones to read or write: integration, the pull towards the rest place
+/// that the parent's matrix gives, the stiffness's bound on the distance from it, and length keeping.
 void SpringBones(benchmark::State& state) {
   constexpr int kCharacters = 50, kChains = 5, kBones = 10;
   constexpr float kLength = 0.1f;
@@ -255,22 +256,33 @@ void SpringBones(benchmark::State& state) {
   struct Particle {
     Vector3 position, previous;
     int parent;
+    Matrix4 parentMatrix;
   };
   std::vector<Particle> particles;
   for (int i = 0; i < kCharacters * kChains; ++i) {
     for (int b = 0; b < kBones; ++b) {
       const Vector3 at(b * kLength, 1.5f, i * 0.05f);
-      particles.push_back({at, at, b == 0 ? -1 : static_cast<int>(particles.size()) - 1});
+      const Matrix4 parentMatrix = glm::translate(Matrix4(1), at - Vector3(kLength, 0, 0));
+      particles.push_back({at, at, b == 0 ? -1 : static_cast<int>(particles.size()) - 1, parentMatrix});
     }
   }
+  constexpr float kDamping = 0.1f, kElasticity = 0.05f, kStiffness = 0.1f;
   const auto floor = [&] {
     for (int step = 0; step < 3; ++step) {
       for (Particle& p : particles) {
         if (p.parent < 0) continue;
         const Vector3 velocity = p.position - p.previous;
         p.previous = p.position;
-        p.position += velocity * 0.9f + Vector3(0, -0.002f, 0);
-        const Vector3 d = particles[p.parent].position - p.position;
+        p.position += velocity * (1 - kDamping) + Vector3(0, -0.002f, 0);
+        const Vector3& parent = particles[p.parent].position;
+        Matrix4 matrix = p.parentMatrix;
+        matrix[3] = Vector4(parent, 1);
+        const Vector3 rest = MultiplyPoint(matrix, Vector3(kLength, 0, 0));
+        p.position += (rest - p.position) * kElasticity;
+        const Vector3 offset = rest - p.position;
+        const float distance = glm::length(offset), allowed = 2 * kLength * (1 - kStiffness);
+        if (distance > allowed) p.position += offset * ((distance - allowed) / distance);
+        const Vector3 d = parent - p.position;
         const float length = glm::length(d);
         if (length > 0) p.position += d * ((length - kLength) / length);
       }

@@ -14,7 +14,44 @@
 namespace tavrine {
 namespace {
 
-/// A request for a pooled instance of 20 objects and its release, as a fraction of instantiating one. The goal is
+/// The least that a pool of ready instances can do: a free list of them, each taken from it, shown under its new
+/// parent with the template's local pose, and put back under an inactive root.
+class FreeList {
+ public:
+  FreeList(const Ref<SceneObject>& original, int count) : original_(original) {
+    root_->SetActive(false);
+    for (int i = 0; i < count; ++i) {
+      ready_.push_back(Instantiate(original));
+      ready_.back()->GetTransform()->SetParent(root_->GetTransform(), false);
+    }
+  }
+  ~FreeList() {
+    for (const Ref<SceneObject>& instance : ready_) DestroyImmediate(instance);
+    DestroyImmediate(root_);
+  }
+
+  Ref<SceneObject> Take() {
+    Ref<SceneObject> instance = std::move(ready_.back());
+    ready_.pop_back();
+    const Transform& pose = *original_->GetTransform();
+    const Ref<Transform> transform = instance->GetTransform();
+    transform->SetParent(nullptr, false);
+    transform->SetLocalPose(pose.GetLocalPosition(), pose.GetLocalRotation(), pose.GetLocalScale());
+    return instance;
+  }
+  void GiveBack(Ref<SceneObject> instance) {
+    instance->GetTransform()->SetParent(root_->GetTransform(), false);
+    ready_.push_back(std::move(instance));
+  }
+
+ private:
+  Ref<SceneObject> original_;
+  Ref<SceneObject> root_ = SceneObject::Create("Ready");
+  std::vector<Ref<SceneObject>> ready_;
+};
+
+/// A request for a pooled instance of 20 objects and its release, against a free list of ready instances that does
+/// the same to the scene, and as a fraction of instantiating one. No goal is set for the first; the second's is
 /// below 1.
 void TakeAndGiveBack(benchmark::State& state) {
   constexpr int kBatch = 100;
@@ -30,19 +67,30 @@ void TakeAndGiveBack(benchmark::State& state) {
       TemplatePools::Instance().TryGetOrLoadTemplate(bundle, name, LoadPriority::Sync, false);
   const Ref<SceneObject> wolf = lease.Get();
 
-  double pooledSeconds = 0, instantiateSeconds = 0;
+  double pooledSeconds = 0, freeListSeconds = 0, instantiateSeconds = 0;
   std::vector<Ref<SceneObject>> made(kBatch);
+  FreeList ready(wolf, 1);
+  int64_t allocations = 0;
   for (auto _ : state) {
+    const int64_t before = AllocationCount();
     pooledSeconds += CpuSecondsOf([&] {
       for (int i = 0; i < kBatch; ++i)
         SceneObjects::Release(SceneObjects::Create(bundle, name, true, {}, LoadPriority::Sync));
+    });
+    allocations += AllocationCount() - before;
+    freeListSeconds += CpuSecondsOf([&] {
+      for (int i = 0; i < kBatch; ++i) ready.GiveBack(ready.Take());
     });
     instantiateSeconds += CpuSecondsOf([&] { std::ranges::generate(made, [&] { return Instantiate(wolf); }); });
     for (const Ref<SceneObject>& instance : made) DestroyImmediate(instance);
     FinishDestruction();
   }
-  state.counters["ratio"] = pooledSeconds / instantiateSeconds;
-  state.counters["pooled_us"] = pooledSeconds * 1e6 / kBatch / state.iterations();
+  const double takes = static_cast<double>(kBatch * state.iterations());
+  state.counters["ratio"] = pooledSeconds / freeListSeconds;
+  state.counters["instantiate_ratio"] = pooledSeconds / instantiateSeconds;
+  state.counters["pooled_us"] = pooledSeconds * 1e6 / takes;
+  state.counters["free_list_us"] = freeListSeconds * 1e6 / takes;
+  state.counters["allocations_per_take"] = static_cast<double>(allocations) / takes;
   FrameLoop::Shutdown();
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "boot/bindings/lua_binder.h"
@@ -92,6 +93,88 @@ void WarmStart(benchmark::State& state) {
   FrameLoop::Shutdown();
 }
 BENCHMARK(WarmStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+struct Start {
+  double seconds = 0, peakMebibytes = 0;
+};
+
+/// Runs the command until it prints `line`, which it does in its first script frame, and measures it there.
+std::optional<Start> MeasureStart(const std::string& command, std::string_view line) {
+  const double start = Clock::GetSeconds();
+  Process process(command);
+  if (!Contains(process.ReadUntil(line), line)) return std::nullopt;
+  return Start{Clock::GetSeconds() - start, GetPeakMebibytes(process)};
+}
+
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+constexpr int kWidth = 1334, kHeight = 750;
+
+/// The floor's game: a window of the client's size, and one line from its first update. Nothing else is asked of it,
+/// and every module it starts by default stays on, as an empty game has them.
+void WriteEmptyGame(const Path& folder) {
+  WriteFile(folder / "conf.lua", Format(R"(function love.conf(t)
+  t.window.title = "Empty"
+  t.window.width = {0}
+  t.window.height = {1}
+end
+)",
+                                        kWidth, kHeight));
+  WriteFile(folder / "main.lua", R"(local started = false
+function love.update()
+  if started then return end
+  started = true
+  io.write("The empty game is running\n")
+  io.flush()
+end
+)");
+}
+
+/// From starting the process to the first script frame, in a window of a virtual display, with every pack of the
+/// sample cached: the client against the empty game, run in turn in each iteration. The figures are medians. Goals:
+/// 1.3 times the empty game's time and 1.2 times its peak memory.
+void StartBesideAnEmptyGame(benchmark::State& state) {
+  constexpr const char* kRunning = "The sample is running";
+  constexpr const char* kEmptyRunning = "The empty game is running";
+  const TempFolder folder;
+  BuildSample(folder / "tree");
+  WriteEmptyGame(folder / "empty");
+  const ContentServer server(folder / "tree", folder / "reports", 0);
+  WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}/query"}})", server.GetUrl()));
+  Process display("exec Xvfb -displayfd 1 -screen 0 1600x900x24 -nolisten tcp 2>/dev/null");
+  const std::string onDisplay =
+      Format("export DISPLAY=:{0} SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null; ", Trim(display.ReadUntil("\n")));
+  const std::string client = Format("{0}exec '{1}' --size {2}x{3} --data-dir {4} --settings {4}/settings.json",
+                                    onDisplay, GetProgram("tavrine"), kWidth, kHeight, folder.GetPath().native());
+  const std::string emptyGame = Format("{0}exec love {1}", onDisplay, (folder / "empty").native());
+  // The first start fills the cache, and one of each warms the disk.
+  if (!MeasureStart(client, kRunning)) return state.SkipWithError("the client did not boot");
+  if (!MeasureStart(emptyGame, kEmptyRunning)) return state.SkipWithError("the empty game did not start");
+
+  std::vector<double> seconds, floorSeconds, peaks, floorPeaks;
+  for (auto _ : state) {
+    const std::optional<Start> own = MeasureStart(client, kRunning);
+    if (!own) return state.SkipWithError("the client did not boot");
+    const std::optional<Start> floor = MeasureStart(emptyGame, kEmptyRunning);
+    if (!floor) return state.SkipWithError("the empty game did not start");
+    state.SetIterationTime(own->seconds);
+    seconds.push_back(own->seconds);
+    floorSeconds.push_back(floor->seconds);
+    peaks.push_back(own->peakMebibytes);
+    floorPeaks.push_back(floor->peakMebibytes);
+  }
+  state.counters["ms"] = Median(seconds) * 1e3;
+  state.counters["floor_ms"] = Median(floorSeconds) * 1e3;
+  state.counters["ratio"] = Median(seconds) / Median(floorSeconds);
+  state.counters["peak_MiB"] = Median(peaks);
+  state.counters["floor_peak_MiB"] = Median(floorPeaks);
+  state.counters["peak_ratio"] = Median(peaks) / Median(floorPeaks);
+  FrameLoop::Shutdown();
+}
+BENCHMARK(StartBesideAnEmptyGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 /// The boot object's frame step, which reaches every manager and the scripts. The goal is no allocation.
 void IdleFrameStep(benchmark::State& state) {

@@ -83,7 +83,7 @@ bool PlayUntil(Done done, double seconds) {
   return true;
 }
 
-constexpr int kFrames = 1000, kSettlingFrames = 300, kFramesOfSites = 300;
+constexpr int kFrames = 1000, kSettlingFrames = 300;
 constexpr int kHighQuality = 0;
 
 /// The sample's meadow on High quality at 1280 x 720, headless as the client runs without a display, with its four
@@ -129,6 +129,8 @@ void SamplePlay(benchmark::State& state) {
     for (int frame = 0; frame < kSettlingFrames; ++frame) PlayFrame();
 
     allocations.reserve(kFrames);
+    // Allocations are rare enough now that recording their sites does not change the frames.
+    const AllocationSites recorder;
     for (auto _ : state) {
       DriverTimer timer;
       for (int frame = 0; frame < kFrames; ++frame) {
@@ -145,8 +147,6 @@ void SamplePlay(benchmark::State& state) {
       }
       driver = timer.Get();
     }
-    const AllocationSites recorder;
-    for (int frame = 0; frame < kFramesOfSites; ++frame) PlayFrame();
     sites = recorder.GetTop(15);
     FrameLoop::Shutdown();
     WebGLChannelAgent::adjustSetting = {};
@@ -172,7 +172,7 @@ void SamplePlay(benchmark::State& state) {
   state.counters["allocations_mean"] = perFrame(std::accumulate(allocations.begin(), allocations.end(), int64_t{0}));
   state.counters["frames_without_allocation"] = static_cast<double>(std::ranges::count(allocations, 0));
   for (const AllocationSite& site : sites) {
-    std::printf("%lld allocations in %d frames from\n", static_cast<long long>(site.count), kFramesOfSites);
+    std::printf("%lld allocations in %d frames from\n", static_cast<long long>(site.count), kFrames);
     for (const std::string& caller : site.callers) std::printf("    %s\n", caller.c_str());
   }
 }

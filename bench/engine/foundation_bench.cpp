@@ -54,6 +54,25 @@ void AddHandWritten(lua_State* thread) {
   finish("fields");
 }
 
+/// The fast path's floors: what a script gets from calling C functions through the FFI itself, with no engine between.
+/// "ffiplain" has the method and "ffifields" the field, each one FFI call of a C function that does the member's work.
+extern "C" void PlainAdd(float* total, double amount) { *total += static_cast<float>(amount); }
+extern "C" double PlainTotal(const float* total) { return *total; }
+
+void AddForeignCalls(LuaState& lua, float& cell) {
+  const auto address = [](const void* pointer) { return static_cast<double>(reinterpret_cast<uintptr_t>(pointer)); };
+  lua.SetGlobal("ADD", address(reinterpret_cast<const void*>(&PlainAdd)));
+  lua.SetGlobal("TOTAL", address(reinterpret_cast<const void*>(&PlainTotal)));
+  lua.SetGlobal("CELL", address(&cell));
+  lua.DoString(R"lua(
+    local ffi = require("ffi")
+    local add = ffi.cast("void (*)(float*, double)", ffi.cast("uintptr_t", ADD))
+    local total = ffi.cast("double (*)(const float*)", ffi.cast("uintptr_t", TOTAL))
+    local cell = ffi.cast("float*", ffi.cast("uintptr_t", CELL))
+    ffiplain = setmetatable({}, {__index = {Add = function(_, amount) add(cell, amount) end}})
+    ffifields = setmetatable({}, {__index = function(_, key) if key == "total" then return total(cell) end end}))lua");
+}
+
 /// Each loop's time per round and their ratio, both timed in the same run.
 void CompareLoops(benchmark::State& state, const LuaFunction& measured, const LuaFunction& floor, int rounds) {
   const FloorComparison compared = CompareWithFloor(
@@ -68,25 +87,36 @@ LuaFunction CompileLoop(LuaState& lua, std::string_view object, int rounds, std:
       Format("return function() local o, x = {0} for i = 1, {1} do {2} end end", object, rounds, statement));
 }
 
-/// A bound member, through the C API or through the fast path, against the hand-written C function.
-void CompareInLua(benchmark::State& state, const char* statement, const char* floorObject, bool isFast) {
+/// A bound member, through the C API or through the fast path, against a floor: for the C API the hand-written C
+/// function, for the fast path an FFI call of a C function that does the same work. With "bound" as the floor, the
+/// fast path's member that answers an object against the one that answers a number.
+void CompareInLua(benchmark::State& state, const char* statement, const char* floorObject, bool isFast,
+                  const char* floorStatement) {
   constexpr int kRounds = 100000;
   LuaState lua;
   if (isFast) {
-    lua.Class<Counter>("Counter").Function("Add", Fast(&Counter::Add)).Variable("total", Fast(&Counter::total));
+    lua.Class<Counter>("Counter")
+        .Function("Add", Fast(&Counter::Add))
+        .Variable("total", Fast(&Counter::total))
+        .Variable("target", Fast(&Counter::target));
   } else {
     lua.Class<Counter>("Counter").Function("Add", &Counter::Add).Variable("total", &Counter::total);
   }
-  lua.SetGlobal("bound", SceneObject::Create("Counter")->AddComponent<Counter>());
+  const Ref<Counter> counter = SceneObject::Create("Counter")->AddComponent<Counter>();
+  counter->target = SceneObject::Create("Target")->GetTransform();
+  lua.SetGlobal("bound", counter);
   AddHandWritten(lua.GetThread());
-  CompareLoops(state, CompileLoop(lua, "bound", kRounds, statement), CompileLoop(lua, floorObject, kRounds, statement),
-               kRounds);
+  float cell = 0;
+  AddForeignCalls(lua, cell);
+  CompareLoops(state, CompileLoop(lua, "bound", kRounds, statement),
+               CompileLoop(lua, floorObject, kRounds, floorStatement ? floorStatement : statement), kRounds);
   FrameLoop::Shutdown();
 }
-BENCHMARK_CAPTURE(CompareInLua, MethodCall, "o:Add(1)", "plain", false);
-BENCHMARK_CAPTURE(CompareInLua, FieldRead, "x = o.total", "fields", false);
-BENCHMARK_CAPTURE(CompareInLua, FastMethodCall, "o:Add(1)", "plain", true);
-BENCHMARK_CAPTURE(CompareInLua, FastFieldRead, "x = o.total", "fields", true);
+BENCHMARK_CAPTURE(CompareInLua, MethodCall, "o:Add(1)", "plain", false, nullptr);
+BENCHMARK_CAPTURE(CompareInLua, FieldRead, "x = o.total", "fields", false, nullptr);
+BENCHMARK_CAPTURE(CompareInLua, FastMethodCall, "o:Add(1)", "ffiplain", true, nullptr);
+BENCHMARK_CAPTURE(CompareInLua, FastFieldRead, "x = o.total", "ffifields", true, nullptr);
+BENCHMARK_CAPTURE(CompareInLua, FastObjectAgainstNumber, "x = o.target", "bound", true, "x = o.total");
 
 /// A script moving a transform, against the same loop over a plain table that holds a vector.
 void TransformLoop(benchmark::State& state) {

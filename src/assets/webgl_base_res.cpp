@@ -102,8 +102,8 @@ void WebGLBaseRes::TryChangeDestroyPolicy(const std::string& assetName, const Re
   if (!loaded || !isPinned || std::exchange(*isPinned, true)) return;
   state.goDestroyPolicyDic.try_emplace(assetName, GoDestroyPolicy::NotDestroy);
   for (const ReferencedAsset& referenced : ListReferencedAssets(*loaded, false)) {
-    state.assetUnloadPolicyDic.try_emplace(referenced.assetName, AssetUnloadPolicy::NotUnload);
-    NotifyAssetChangePolicy(referenced.bundleName, referenced.assetName, AssetUnloadPolicy::NotUnload);
+    state.assetUnloadPolicyDic.try_emplace(*referenced.assetName, AssetUnloadPolicy::NotUnload);
+    NotifyAssetChangePolicy(*referenced.bundleName, *referenced.assetName, AssetUnloadPolicy::NotUnload);
   }
 }
 

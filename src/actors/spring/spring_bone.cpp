@@ -64,10 +64,10 @@ float RestLength(const Particle& particle, const Transform& parentBone) {
 }
 
 /// Where the animation would have the particle, hung from where its parent particle is now.
-Vector3 RestPosition(const Particle& particle, const Transform& parentBone, const Vector3& parentPosition) {
-  Matrix4 matrix = parentBone.GetLocalToWorld();
+Vector3 RestPosition(const Particle& particle, const Vector3& parentPosition) {
+  Matrix4 matrix = particle.parentMatrix;
   matrix[3] = Vector4(parentPosition, 1);
-  return MultiplyPoint(matrix, RestLocal(particle));
+  return MultiplyPoint(matrix, particle.restLocal);
 }
 
 float StiffnessShare(const Particle& particle, float weight) {
@@ -326,6 +326,7 @@ void SpringBone::UpdateSpringBones(float t) {
       }
     }
   }
+  ReadBones();
   if (steps == 0) SkipUpdate();
   for (int step = 0; step < steps; ++step) {
     Integrate();
@@ -333,6 +334,21 @@ void SpringBone::UpdateSpringBones(float t) {
     m_ObjectMove = Vector3(0);  // Only the first step of a frame carries the character's movement.
   }
   ApplyParticlesToTransforms();
+}
+
+void SpringBone::ReadBones() {
+  for (auto& [name, chain] : m_ParticleDir) {
+    for (Particle& particle : chain) {
+      if (particle.m_ParentIndex < 0) continue;
+      const Transform& parentBone = *chain[particle.m_ParentIndex].m_Transform;
+      particle.parentMatrix = parentBone.GetLocalToWorld();
+      particle.restLocal = RestLocal(particle);
+      particle.restLength = RestLength(particle, parentBone);
+      if (m_FreezeAxis != FreezeAxis::None) {
+        particle.freezeNormal = Direction(parentBone, static_cast<int>(m_FreezeAxis) - 1);
+      }
+    }
+  }
 }
 
 void SpringBone::Integrate() {
@@ -360,11 +376,10 @@ void SpringBone::Constrain() {
     for (Particle& particle : chain) {
       if (particle.m_ParentIndex < 0) continue;  // Every root, the later ones of a shared chain too.
       const Particle& parent = chain[particle.m_ParentIndex];
-      const Transform& parentBone = *parent.m_Transform;
-      const float length = RestLength(particle, parentBone);
+      const float length = particle.restLength;
       const float s = StiffnessShare(particle, m_Weight);
       if (s > 0 || particle.m_Elasticity > 0) {
-        const Vector3 rest = RestPosition(particle, parentBone, parent.m_Position);
+        const Vector3 rest = RestPosition(particle, parent.m_Position);
         particle.m_Position += (rest - particle.m_Position) * particle.m_Elasticity;
         if (s > 0) LimitToRest(particle.m_Position, rest, length, s);
       }
@@ -373,7 +388,7 @@ void SpringBone::Constrain() {
         if (collider && collider->IsEnabled()) collider->Collide(particle.m_Position, radius);
       }
       if (m_FreezeAxis != FreezeAxis::None) {
-        const Vector3 normal = Direction(parentBone, static_cast<int>(m_FreezeAxis) - 1);
+        const Vector3& normal = particle.freezeNormal;
         particle.m_Position -= normal * glm::dot(particle.m_Position - parent.m_Position, normal);
       }
       KeepLength(particle.m_Position, parent.m_Position, length);
@@ -391,11 +406,9 @@ void SpringBone::SkipUpdate() {
       particle.m_Position += m_ObjectMove;
       particle.m_PrevPosition += m_ObjectMove;
       const Particle& parent = chain[particle.m_ParentIndex];
-      const Transform& parentBone = *parent.m_Transform;
-      const float length = RestLength(particle, parentBone);
       const float s = StiffnessShare(particle, m_Weight);
-      if (s > 0) LimitToRest(particle.m_Position, RestPosition(particle, parentBone, parent.m_Position), length, s);
-      KeepLength(particle.m_Position, parent.m_Position, length);
+      if (s > 0) LimitToRest(particle.m_Position, RestPosition(particle, parent.m_Position), particle.restLength, s);
+      KeepLength(particle.m_Position, parent.m_Position, particle.restLength);
     }
   }
 }

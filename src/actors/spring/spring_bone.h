@@ -36,6 +36,11 @@ class SpringBone : public Behaviour {
     Quaternion m_InitLocalRotation{1, 0, 0, 0};
     /// Whether it was made with a bone, so that one destroyed since is told from a virtual end.
     bool hasBone = false;
+    /// Read from the bones once a frame, since the steps of the frame do not move them: the parent bone's matrix, the
+    /// rest place in its space, the rest length and the normal of the frozen axis.
+    Matrix4 parentMatrix{1};
+    Vector3 restLocal{0}, freezeNormal{0};
+    float restLength = 0;
   };
 
   /// Stores the values, finds the roots by the role's name list (the character-creation one with `isChuangJue`),
@@ -109,6 +114,8 @@ class SpringBone : public Behaviour {
   bool ChainsLost() const;
   void UpdateDistance();
   void UpdateSpringBones(float t);
+  /// Fills each particle's values from the bones.
+  void ReadBones();
   void Integrate();
   void Constrain();
   void SkipUpdate();

@@ -5,17 +5,20 @@
 #include "assets/attach/timeline_asset_attach.h"
 #include "content/packs/webgl_database.h"
 #include "engine/animation/clips/animation_clip.h"
+#include "engine/base/text.h"
 #include "engine/gfx/resources/mesh.h"
 #include "engine/gfx/resources/texture.h"
 
 namespace tavrine {
 
-std::vector<ReferencedAsset> ListReferencedAssets(const SceneObject& root, bool includeClips) {
-  std::vector<ReferencedAsset> assets;
+ReferencedAssets ListReferencedAssets(const SceneObject& root, bool includeClips) {
+  ReferencedAssets assets;
   const auto add = [&](int guidStrId, const TypeInfo& type) {
-    ReferencedAsset asset{.type = &type};
-    if (!WebGLDatabase::GuidToPath(guidStrId, asset.bundleName, asset.assetName)) return;
-    if (std::ranges::find(assets, asset) == assets.end()) assets.push_back(std::move(asset));
+    // Kept from call to call, so that finding the names takes no memory.
+    static std::string bundleName, assetName;
+    if (!WebGLDatabase::GuidToPath(guidStrId, bundleName, assetName)) return;
+    const ReferencedAsset asset{&Intern(bundleName), &Intern(assetName), &type};
+    if (std::ranges::find(assets, asset) == assets.end()) assets.push_back(asset);
   };
 
   if (const auto attach = root.GetComponent<MaterialAttach>()) {

@@ -42,10 +42,11 @@ enum class State {
   LoadSuccAndCreatedButInPool
 };
 
-/// One request. A record is never used for another, so whoever still holds one that has ended just finds it None.
+/// One request. A record is never used for another, so whoever still holds one that has ended just finds it None; its
+/// storage is pooled, and its names interned, so that a steady stream of requests takes nothing from the heap.
 struct GoItem {
   int id = 0;
-  std::string bundleName, assetName;
+  std::string_view bundleName, assetName;
   bool useGoPool = false, isPreloadAttach = false;
   LoadPriority loadPriority = LoadPriority::Normal;
   Ref<Transform> parent;
@@ -69,10 +70,10 @@ struct Pool {
   SceneObjects::Counts counts;
   LifeTimes lifeTimes{};
   Ref<SceneObject> goPoolRoot;
-  std::unordered_map<int, Item> goItemIdDic;
-  std::unordered_map<Ref<SceneObject>, Item> usingGoItemDic;
+  PooledMap<int, Item> goItemIdDic;
+  PooledMap<Ref<SceneObject>, Item> usingGoItemDic;
   /// By template, oldest first.
-  std::unordered_map<Ref<SceneObject>, std::vector<Item>> goPool;
+  PooledMap<Ref<SceneObject>, std::shared_ptr<std::vector<Item>>> goPool;
   ByPriority<SafeList<Item>> waitLoadLists, wiatCreateQueues;
   SafeList<Item> delayDestroyList;
   ScanList<Item> waitCleanupList, waitDestroyList;
@@ -80,7 +81,7 @@ struct Pool {
 
 Item Register(GoItem request) {
   request.id = ++pool.goItemIncId;
-  const Item item = std::make_shared<GoItem>(std::move(request));
+  const Item item = MakePooled<GoItem>(std::move(request));
   item->scanEntry = pool.waitDestroyList.Add(item);
   return pool.goItemIdDic[item->id] = item;
 }
@@ -106,15 +107,18 @@ void CountInPool(const GoItem& item, int sign) {
 
 void LeavePool(const Item& item) {
   const auto resting = pool.goPool.find(item->goTemplate.Get());
-  if (resting == pool.goPool.end() || std::erase(resting->second, item) == 0) return;
-  if (resting->second.empty()) pool.goPool.erase(resting);
+  if (resting == pool.goPool.end() || std::erase(*resting->second, item) == 0) return;
+  if (resting->second->empty()) {
+    ListPool<Item>::Release(std::move(resting->second));
+    pool.goPool.erase(resting);
+  }
   CountInPool(*item, -1);
 }
 
 void InternalDestoryOrBackPool(const Item& item) {
   if (item->state != State::LoadSuccAndCreated) return;
-  const std::vector<Item>* resting = FindValue(pool.goPool, item->goTemplate.Get());
-  const bool isFull = resting && resting->size() >= maxCountInPool;
+  const auto* resting = FindValue(pool.goPool, item->goTemplate.Get());
+  const bool isFull = resting && (*resting)->size() >= maxCountInPool;
   if (!item->useGoPool || !item->go || item->go->IsDying() || isFull || !pool.goPoolRoot)
     return InternalDestoryGo(*item);
 
@@ -124,7 +128,9 @@ void InternalDestoryOrBackPool(const Item& item) {
   // Components are disabled in here, and a request that one of them makes must not be given this instance.
   item->go->GetTransform()->SetParent(pool.goPoolRoot->GetTransform(), false);
   if (item->state != State::LoadSuccAndCreatedButInPool) return;
-  pool.goPool[item->goTemplate.Get()].push_back(item);
+  std::shared_ptr<std::vector<Item>>& list = pool.goPool[item->goTemplate.Get()];
+  if (!list) list = ListPool<Item>::Get();
+  list->push_back(item);
   CountInPool(*item, 1);
   if (item->cleanup) pool.waitCleanupList.Add(item);
 }
@@ -142,12 +148,12 @@ void UpdateAttachLoadPriority(const GoItem& item) {
 
 /// Moves a pooled instance, with what it has earned, from the request that released it to this one.
 bool TryGetGoInPool(GoItem& item) {
-  const std::vector<Item>* resting = item.useGoPool ? FindValue(pool.goPool, item.goTemplate.Get()) : nullptr;
+  const auto* resting = item.useGoPool ? FindValue(pool.goPool, item.goTemplate.Get()) : nullptr;
   if (!resting) return false;
-  const auto offered = std::ranges::find_if(*resting, [&](const Item& candidate) {
+  const auto offered = std::ranges::find_if(**resting, [&](const Item& candidate) {
     return !candidate->iRequester || candidate->iRequester->IsCanGetInObjPool(item.iRequester.get());
   });
-  if (offered == resting->end() || (*offered)->cleanup) return false;
+  if (offered == (*resting)->end() || (*offered)->cleanup) return false;
 
   const Item pooled = *offered;
   LeavePool(pooled);
@@ -375,8 +381,8 @@ int SceneObjects::InternalCreate(const std::string& bundleName, const std::strin
     return 0;
   }
 
-  const Item item = Register({.bundleName = bundleName,
-                              .assetName = assetName,
+  const Item item = Register({.bundleName = Intern(bundleName),
+                              .assetName = Intern(assetName),
                               .useGoPool = useGoPool,
                               .isPreloadAttach = isPreloadAttach,
                               .loadPriority = loadPriority,
@@ -397,8 +403,8 @@ Ref<SceneObject> SceneObjects::TryGetOrCreate(const std::string& bundleName, con
   AssetLease<SceneObject> loaded =
       TemplatePools::Instance().TryGetOrLoadTemplate(bundleName, assetName, LoadPriority::LogicSync, false);
   if (!loaded) return nullptr;
-  const Item item = Register({.bundleName = bundleName,
-                              .assetName = assetName,
+  const Item item = Register({.bundleName = Intern(bundleName),
+                              .assetName = Intern(assetName),
                               .useGoPool = useGoPool,
                               .loadPriority = LoadPriority::LogicSync,
                               .parent = parent,

@@ -17,7 +17,7 @@ struct PreloadItem {
   float releaseTime = 0;
   /// The loads that have not been answered yet, and the ids of those that have.
   size_t loadingCount = 1;
-  std::vector<int> assetIds;
+  std::vector<int, PooledAllocator<int>> assetIds;
   /// Stale once a restart has dropped the preload.
   ListHandle entry;
 };
@@ -28,7 +28,7 @@ SafeList<Item> waitUnloadList;
 
 Item Begin(Action loadComplete, LoadPriority loadPriority, int keepAliveTime) {
   WebGLLoadUtility::CheckPriority(loadPriority);
-  const auto item = std::make_shared<PreloadItem>(PreloadItem{std::move(loadComplete), loadPriority, keepAliveTime});
+  const auto item = MakePooled<PreloadItem>(PreloadItem{std::move(loadComplete), loadPriority, keepAliveTime});
   if (isInitialized) item->entry = waitUnloadList.Add(item);
   return item;
 }
@@ -47,7 +47,7 @@ void OnMainAssetLoaded(const Item& item, int assetId, const Ref<SceneObject>& lo
       if (!waitUnloadList.Contains(item->entry)) return;
       ++item->loadingCount;
       AssetLoadPools::LoadAsset(
-          bundleName, assetName, *type, [item](int id, Ref<Object>) { OnAnswered(item, id); }, item->loadPriority,
+          *bundleName, *assetName, *type, [item](int id, Ref<Object>) { OnAnswered(item, id); }, item->loadPriority,
           false);
     }
   }

@@ -15,7 +15,8 @@ struct MaterialPools::PropertyItem {
   enum class LoadState { WaitLoad, Loading, LoadFail, LoadBeCancel, Loaded };
 
   PropertyId name;
-  std::string abName, assetName;
+  /// Interned.
+  std::string_view abName, assetName;
   /// Held while Loaded.
   AssetLease<Texture> texture;
   LoadState loadState = LoadState::WaitLoad;
@@ -38,7 +39,7 @@ struct MaterialPools::MaterialItem {
 
   Ref<Material> orignalMat;
   /// Never resized, since the wait lists point into it.
-  std::vector<PropertyItem> properties;
+  std::vector<PropertyItem, PooledAllocator<PropertyItem>> properties;
   WebGLMemory::MemoryTag memoryTag;
   size_t loadedAssetCount = 0;
   int refCount = 1;
@@ -64,12 +65,17 @@ void MaterialPools::TryGetMatAssets(const Ref<Material>& material, const Texture
     return;
   }
 
-  item = std::make_shared<MaterialItem>(material, std::vector<PropertyItem>(properties.size()), memoryTag);
+  item = MakePooled<MaterialItem>(material, decltype(MaterialItem::properties)(properties.size()), memoryTag);
   auto property = item->properties.begin();
   for (const auto& [nameId, guidStrId, guidStrIdLod1] : properties) {
     property->name = StringPool::GetString(nameId);
     const int guid = useLOD && guidStrIdLod1 > 0 ? guidStrIdLod1 : guidStrId;
-    if (!WebGLDatabase::GuidToPath(guid, property->abName, property->assetName)) {
+    // Kept from call to call, so that finding the names takes no memory.
+    static std::string abName, assetName;
+    const bool isFound = WebGLDatabase::GuidToPath(guid, abName, assetName);
+    property->abName = Intern(abName);
+    property->assetName = Intern(assetName);
+    if (!isFound) {
       WebGLLogs::LogError(WebGLLogType::Error_One, Format("[MaterialPools] GuidToPath Fail! Material Name:{0} {1} {2}",
                                                           material->GetName(), useLOD, guid));
     }

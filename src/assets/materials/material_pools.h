@@ -45,7 +45,7 @@ class MaterialPools : public Singleton<MaterialPools> {
   void Load(MaterialItem& owner, PropertyItem& property);
 
   bool isInitialized_ = false;
-  std::unordered_map<Ref<Material>, std::shared_ptr<MaterialItem>> materialDic_;
+  PooledMap<Ref<Material>, std::shared_ptr<MaterialItem>> materialDic_;
   ByPriority<SafeList<Waiting>> waitLoadLists_;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/callback.h"
+#include "engine/base/text.h"
 #include "engine/scene/object.h"
 
 namespace tavrine {
@@ -50,7 +51,7 @@ class AssetLease {
   /// For pools: `asset` carries one reference of `run`, under these names.
   AssetLease(Ref<T> asset, const std::shared_ptr<const LeaseRun>& run, std::string_view bundleName,
              std::string_view assetName)
-      : asset_(std::move(asset)), run_(run), bundleName_(bundleName), assetName_(assetName) {}
+      : asset_(std::move(asset)), run_(run), bundleName_(Intern(bundleName)), assetName_(Intern(assetName)) {}
 
   AssetLease(AssetLease&& other) noexcept { Take(other); }
   template <class U>
@@ -72,7 +73,7 @@ class AssetLease {
     asset_ = nullptr;
     const std::shared_ptr<const LeaseRun> run = std::exchange(run_, {}).lock();
     // Emptied first: giving back may run code that looks at this lease.
-    const std::string bundleName = std::exchange(bundleName_, {}), assetName = std::exchange(assetName_, {});
+    const std::string_view bundleName = std::exchange(bundleName_, {}), assetName = std::exchange(assetName_, {});
     if (run) run->Return(bundleName, assetName);
   }
   void reset() { Release(); }
@@ -113,7 +114,8 @@ class AssetLease {
 
   Ref<T> asset_;
   std::weak_ptr<const LeaseRun> run_;
-  std::string bundleName_, assetName_;
+  /// Interned, so that a lease costs no memory of its own.
+  std::string_view bundleName_, assetName_;
 };
 
 }  // namespace tavrine

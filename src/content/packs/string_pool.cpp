@@ -24,7 +24,12 @@ ByteView FindText(ByteView table, int index, int count) {
 }  // namespace
 
 void StringPool::Initialize() {
-  luaStrings.fill({});
+  // Room for a usual name in every place, so that converting names takes no memory once the ring has gone round.
+  constexpr size_t kUsualLength = 64;
+  for (std::string& text : luaStrings) {
+    text.clear();
+    text.reserve(kUsualLength);
+  }
   luaStrCount = 0;
 }
 
@@ -62,6 +67,9 @@ int StringPool::LuaStringToId(std::string_view str) {
   return luaStrCount++;
 }
 
-std::string StringPool::LuaStringById(int id) { return id >= 0 && id < maxLuaStrCount ? luaStrings[id] : ""; }
+const std::string& StringPool::LuaStringById(int id) {
+  static const std::string none;
+  return id >= 0 && id < maxLuaStrCount ? luaStrings[id] : none;
+}
 
 }  // namespace tavrine

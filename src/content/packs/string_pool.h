@@ -23,8 +23,8 @@ class StringPool {
 
   /// The id lasts for 2000 further conversions; -1 for an empty string.
   static int LuaStringToId(std::string_view str);
-  /// Empty for an id outside the ring.
-  static std::string LuaStringById(int id);
+  /// Empty for an id outside the ring. The reference lasts until the id is given again.
+  static const std::string& LuaStringById(int id);
 };
 
 }  // namespace tavrine

@@ -21,6 +21,8 @@ void ReadSize() { SDL_GL_GetDrawableSize(window, &Screen::width, &Screen::height
 void Create(const Window::Options& options) {
   isHeadless = options.headless;
   if (isHeadless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  // An OpenGL ES context comes straight from EGL; through GLX the window takes twice as long to open.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   // Input makes the first finger a mouse button itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // Otherwise the click that gives the window its focus is lost.

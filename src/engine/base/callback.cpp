@@ -20,24 +20,24 @@ void CallbackBase::Append(const CallbackBase& other) {
     entry_ = other.entry_;
     return;
   }
-  std::vector<Entry> entries(GetEntries().begin(), GetEntries().end());
+  Entries entries(GetEntries().begin(), GetEntries().end());
   entries.insert(entries.end(), other.GetEntries().begin(), other.GetEntries().end());
   Assign(std::move(entries));
 }
 
 void CallbackBase::Remove(const CallbackBase& other) {
-  std::vector<Entry> entries(GetEntries().begin(), GetEntries().end());
+  Entries entries(GetEntries().begin(), GetEntries().end());
   const auto found = std::ranges::find_end(entries, other.GetEntries(), IsSame);
   entries.erase(found.begin(), found.end());
   Assign(std::move(entries));
 }
 
-void CallbackBase::Assign(std::vector<Entry> entries) {
+void CallbackBase::Assign(Entries entries) {
   if (entries.size() <= 1) {
     entry_ = entries.empty() ? nullptr : entries[0];
     return;
   }
-  auto combined = std::make_shared<CallbackEntry>();
+  auto combined = MakePooled<CallbackEntry>();
   combined->list = std::move(entries);
   entry_ = std::move(combined);
 }

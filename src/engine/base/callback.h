@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/pooled.h"
+
 namespace tavrine {
 
 /// One entry of a callback. Entries with equal keys stand for the same operation on the same target.
@@ -18,7 +20,7 @@ struct CallbackEntry {
 
   Key key{reinterpret_cast<uintptr_t>(this)};
   /// Not empty only when this entry is the list of a combined callback.
-  std::vector<std::shared_ptr<const CallbackEntry>> list;
+  std::vector<std::shared_ptr<const CallbackEntry>, PooledAllocator<std::shared_ptr<const CallbackEntry>>> list;
 };
 
 /// What callbacks of every signature have in common: an immutable list of entries.
@@ -43,7 +45,9 @@ class CallbackBase {
   Entry entry_;
 
  private:
-  void Assign(std::vector<Entry> entries);
+  using Entries = std::vector<Entry, PooledAllocator<Entry>>;
+
+  void Assign(Entries entries);
 };
 
 template <class Signature>
@@ -65,7 +69,7 @@ class Callback<R(Args...)> : public CallbackBase {
   Callback(std::nullptr_t) {}
   template <class F>
   requires(!std::is_same_v<F, Callback> && std::is_invocable_r_v<R, F&, Args...>) Callback(F function)
-      : CallbackBase(Entry(new Holder<F>(std::move(function)))) {}
+      : CallbackBase(MakePooled<Holder<F>>(std::move(function))) {}
 
   R operator()(Args... args) const {
     if (!entry_) return R();

@@ -27,7 +27,8 @@ template <class T>
 class SafeList {
  public:
   ListHandle Add(T value) {
-    if (slots_.size() > 2 * count_ + 8) Compact();
+    // Removed entries make room before the storage grows, so that a list of steady length keeps its storage.
+    if (slots_.size() > 2 * count_ + 8 || (slots_.size() == slots_.capacity() && slots_.size() > count_)) Compact();
     slots_.push_back({ListHandle::Next().id, std::move(value)});
     ++count_;
     return {slots_.back().id};

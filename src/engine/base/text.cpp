@@ -3,6 +3,9 @@
 #include <utf8cpp/utf8/core.h>
 #include <utf8cpp/utf8/unchecked.h>
 
+#include <mutex>
+#include <unordered_set>
+
 namespace tavrine {
 namespace {
 
@@ -113,6 +116,19 @@ std::pair<std::string_view, std::string_view> SplitOnce(std::string_view text, c
   const size_t at = text.find(separator);
   if (at == text.npos) return {text, {}};
   return {text.substr(0, at), text.substr(at + 1)};
+}
+
+const std::string& Intern(std::string_view text) {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  static std::mutex mutex;
+  // Never destroyed: what it hands out must outlive every record that keeps it.
+  static auto& texts = *new std::unordered_set<std::string, Hash, std::equal_to<>>();
+  const std::lock_guard lock(mutex);
+  const auto found = texts.find(text);
+  return found != texts.end() ? *found : *texts.emplace(text).first;
 }
 
 }  // namespace tavrine

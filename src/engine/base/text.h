@@ -25,6 +25,10 @@ std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 std::string_view Trim(std::string_view text);
 
+/// The one lasting copy of a text, for names that many short-lived records keep, such as those of assets: asking
+/// for it again costs a lookup instead of memory. It lives as long as the program. Any thread.
+const std::string& Intern(std::string_view text);
+
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != text.npos; }
 std::string Replace(std::string_view text, std::string_view from, std::string_view to);
 /// Keeps empty parts, so there is always at least one. The parts point into `text`.

@@ -7,7 +7,7 @@ local ffi = require("ffi")
 local concat, format, rawget, select, setmetatable, type = table.concat, string.format, rawget, select, setmetatable,
   type
 
--- An object's handle and its class's token by its userdata, and the userdata by the handle.
+-- An object's handle and its token by its userdata, and the userdata by the handle.
 local handles = setmetatable({}, { __mode = "k" })
 local tokens = setmetatable({}, { __mode = "k" })
 local boxes = setmetatable({}, { __mode = "v" })
@@ -19,13 +19,20 @@ local function learn(value)
   return handle
 end
 
+-- The last object that a member gave, so that a loop that reads the same object asks for it once. A handle and its
+-- token name one object of one class for good, so the pair finds the same userdata again.
+local lastHandle, lastToken, lastValue = 0, 0, nil
+
 -- The userdata for a handle that a member gave, as long as it still shows the object's class.
 local function object(handle, token)
   if handle == 0 then return nil end
+  if handle == lastHandle and token == lastToken then return lastValue end
   local value = boxes[handle]
-  if value ~= nil and tokens[value] == token then return value end
-  value = pushObject(handle)
-  learn(value)
+  if value == nil or tokens[value] ~= token then
+    value = pushObject(handle)
+    learn(value)
+  end
+  lastHandle, lastToken, lastValue = handle, token, value
   return value
 end
 

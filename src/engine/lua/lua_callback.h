@@ -4,17 +4,26 @@
 
 namespace tavrine {
 
+struct LuaReleases;
+
 /// A script function, and perhaps the table that it gets as its first argument, as the target of callbacks. A state has
 /// one bridge for each such pair for as long as any callback uses it, which is how `-=` finds a function again.
 struct LuaBridge : CallbackEntry, std::enable_shared_from_this<LuaBridge> {
   /// The bridge behind a callback's entry; null for a native one.
   static std::shared_ptr<const LuaBridge> Of(const CallbackEntry& entry);
 
-  LuaBridge(LuaFunction function, std::optional<LuaTable> self, const std::type_info* signature);
+  /// `identity` is its key in the state's map of bridges, from which it leaves through `releases` when it ends.
+  LuaBridge(LuaFunction function, std::optional<LuaTable> self, const std::type_info* signature,
+            std::tuple<const void*, const void*, bool> identity, std::shared_ptr<LuaReleases> releases);
+  ~LuaBridge() override;
 
   LuaFunction function;
   std::optional<LuaTable> self;
   const std::type_info* signature;
+
+ private:
+  std::tuple<const void*, const void*, bool> identity_;
+  std::shared_ptr<LuaReleases> releases_;
 };
 
 /// A callback as scripts hold it, with `+`, `-` and `==`.
@@ -93,10 +102,10 @@ struct LuaValue<Callback<R(Args...)>> {
   };
 
   static CallbackBase Bind(std::shared_ptr<const LuaBridge> bridge) {
-    auto* entry = new Entry;
+    auto entry = MakePooled<Entry>();
     entry->key = bridge->key;
     entry->bridge = std::move(bridge);
-    return CallbackBase(CallbackBase::Entry(static_cast<CallbackEntry*>(entry)));
+    return CallbackBase(std::move(entry));
   }
 };
 

@@ -13,13 +13,13 @@ LuaRuntime& RuntimeOf(lua_State* thread) {
   return *static_cast<LuaRuntime*>(lua_touserdata(thread, lua_upvalueindex(1)));
 }
 
-/// Pushes the object's handle and its userdata's class token, or nothing for what is no live object.
+/// Pushes the object's handle and its token, or nothing for what is no live object.
 int HandleOf(lua_State* thread) {
   const LuaBox* box = LuaBox::At(thread, 1);
   const double handle = box && box->holds == LuaBox::Holds::Object ? detail::PackHandle(box->object) : 0;
   if (handle == 0) return 0;
   lua_pushnumber(thread, handle);
-  lua_pushnumber(thread, detail::TypeToken(box->type));
+  lua_pushnumber(thread, detail::TypeToken(box->object.GetObject()));
   return 2;
 }
 
@@ -44,18 +44,12 @@ int PushWaitingObject(lua_State* thread) {
 
 }  // namespace
 
-double detail::PackHandle(const Handle& handle) {
-  return handle && handle.GetSlot() < kSlotsPerId
-             ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot())
-             : 0;
-}
-
 bool detail::IsOfType(const Object& object, const TypeInfo& type) { return object.GetType().IsA(type); }
 
 detail::FastStatus detail::WriteObject(double* out, const Object* object) {
   const Handle handle(object);
   out[0] = PackHandle(handle);
-  out[1] = handle ? TypeToken(&object->GetType()) : 0;
+  out[1] = handle ? TypeToken(object) : 0;
   if (!handle || out[0] != 0) return kFastDone;
   fastWaitingObject = object;
   return kFastObjectWaits;

@@ -56,10 +56,14 @@ inline const Object* fastWaitingObject = nullptr;
 inline constexpr uint64_t kSlotsPerId = 1 << 22;
 
 /// An object's slot and id in one number; 0 for none and for a slot beyond what fits.
-double PackHandle(const Handle& handle);
+inline double PackHandle(const Handle& handle) {
+  return handle && handle.GetSlot() < kSlotsPerId
+             ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot())
+             : 0;
+}
 
 /// Null unless the handle is of a live object.
-inline Object* UnpackHandle(double handle) {
+[[gnu::always_inline]] inline Object* UnpackHandle(double handle) {
   if (!(handle >= 1 && handle < static_cast<double>(kSlotsPerId << 31))) return nullptr;
   const auto whole = static_cast<uint64_t>(handle);
   const uint64_t slot = whole % kSlotsPerId;
@@ -80,18 +84,20 @@ inline constinit FastSeen fastSeen{};
 
 bool IsOfType(const Object& object, const TypeInfo& type);
 
-/// Null unless the handle is of a live T.
+/// Null unless the handle is of a live T. Inside every fast member, where a call of its own would cost a third of one.
 template <class T>
-T* UnpackHandle(double handle) {
+[[gnu::always_inline]] inline T* UnpackHandle(double handle) {
   Object* object = UnpackHandle(handle);
-  if (!object || (handle == fastSeen<T>.handle && object == fastSeen<T>.object)) return static_cast<T*>(object);
-  if (!IsOfType(*object, TypeOrObject<T>())) return nullptr;
-  fastSeen<T> = {handle, object};
-  return static_cast<T*>(object);
+  if (!object || (handle == fastSeen<T>.handle && object == fastSeen<T>.object)) [[likely]] {
+    return static_cast<T*>(object);
+  }
+  return IsOfType(*object, TypeOrObject<T>()) ? (fastSeen<T> = {handle, object}, static_cast<T*>(object)) : nullptr;
 }
 
-/// The identity of what an object is, as fast.lua compares it.
-inline double TypeToken(const void* type) { return static_cast<double>(reinterpret_cast<uintptr_t>(type)); }
+/// What fast.lua tells an object's userdata by, beside its handle: the object's address. A handle and an address
+/// together name one object, and so one class, for good: a transform that takes another's place takes its handle but
+/// not its address, and needs a userdata of its own class.
+inline double TypeToken(const void* object) { return static_cast<double>(reinterpret_cast<uintptr_t>(object)); }
 
 /// How one parameter or result crosses: `kKind` names it, `kWidth` numbers carry it. Kind 0 takes no fast path.
 template <class T>
@@ -165,6 +171,17 @@ struct FastValue<Rect> : FastShape<Rect, 'r', 4> {};
 
 /// An object result: its handle and its type's token.
 FastStatus WriteObject(double* out, const Object* object);
+/// The same for the object that a handle holds, read in place: members that answer a Ref come here, and a loop that
+/// reads one should pay for no more than the number and the class.
+inline FastStatus WriteObject(double* out, const Handle& handle) {
+  const Object* object = handle.GetObject();
+  const bool fits = object && handle.GetSlot() < kSlotsPerId;
+  out[0] = fits ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot()) : 0;
+  out[1] = object ? TypeToken(object) : 0;
+  if (!object || fits) return kFastDone;
+  fastWaitingObject = object;
+  return kFastObjectWaits;
+}
 
 /// A live object, where the member needs one: kind "o".
 template <EngineObject T>
@@ -188,7 +205,9 @@ struct FastValue<Ref<T>> {
     value = UnpackHandle<T>(in[0]);
     return static_cast<bool>(value);
   }
-  static FastStatus Write(double* out, const Ref<T>& value) { return WriteObject(out, value.Get()); }
+  static FastStatus Write(double* out, const Ref<T>& value) {
+    return WriteObject(out, static_cast<const Handle&>(value));
+  }
 };
 
 /// How a parameter is held while the others are read: an engine object as a pointer, which the call dereferences.

@@ -12,20 +12,31 @@ const uintptr_t kBridgeMark = reinterpret_cast<uintptr_t>(&kDeepestCall);
 
 /// The entry behind every callback made from nil.
 const std::shared_ptr<const LuaBridge>& GetNoOp() {
-  static const std::shared_ptr<const LuaBridge> noOp = std::make_shared<LuaBridge>(nullptr, std::nullopt, nullptr);
+  static const std::shared_ptr<const LuaBridge> noOp =
+      std::make_shared<LuaBridge>(nullptr, std::nullopt, nullptr, LuaRuntime::BridgeKey{}, nullptr);
   return noOp;
+}
+
+/// Takes the entries of the bridges that have ended out of the state's map, which then holds no more than those alive.
+void ForgetDeadBridges(LuaRuntime& runtime) {
+  const std::lock_guard lock(runtime.releases->mutex);
+  for (const LuaRuntime::BridgeKey& key : runtime.releases->deadBridges) {
+    // Another function may since have been given the address, and a bridge of its own.
+    if (const auto found = runtime.bridges.find(key); found != runtime.bridges.end() && found->second.expired()) {
+      runtime.bridges.erase(found);
+    }
+  }
+  runtime.releases->deadBridges.clear();
 }
 
 LuaCallback MakeCallback(LuaRuntime& runtime, const LuaFunction& function, const std::optional<LuaTable>& self,
                          const std::type_info& signature) {
   if (!function) return {CallbackBase(GetNoOp()), &signature};
-  if (runtime.bridges.size() >= runtime.bridgePruneSize) {
-    std::erase_if(runtime.bridges, [](const auto& entry) { return entry.second.expired(); });
-    runtime.bridgePruneSize = 2 * runtime.bridges.size() + 64;
-  }
-  auto& known = runtime.bridges[{function.GetIdentity(), self ? self->GetIdentity() : nullptr, self.has_value()}];
+  ForgetDeadBridges(runtime);
+  const LuaRuntime::BridgeKey key{function.GetIdentity(), self ? self->GetIdentity() : nullptr, self.has_value()};
+  auto& known = runtime.bridges[key];
   auto bridge = known.lock();
-  if (!bridge) known = bridge = std::make_shared<LuaBridge>(function, self, &signature);
+  if (!bridge) known = bridge = MakePooled<LuaBridge>(function, self, &signature, key, runtime.releases);
   if (*bridge->signature != signature) {
     throw Error("the function is in use as a callback of type {0} and cannot serve as {1}",
                 GetDisplayName(*bridge->signature), GetDisplayName(signature));
@@ -64,8 +75,9 @@ LuaRef::LuaRef(LuaStack& stack, int index) {
   lua_State* thread = stack.GetThread();
   LuaRuntime& runtime = stack.GetRuntime();
   lua_pushvalue(thread, index);
-  slot_.reset(new Slot{runtime.weak_from_this(), runtime.releases, lua_topointer(thread, -1),
-                       luaL_ref(thread, LUA_REGISTRYINDEX)});
+  const void* identity = lua_topointer(thread, -1);
+  const int reference = luaL_ref(thread, LUA_REGISTRYINDEX);
+  slot_ = MakePooled<Slot>(runtime.weak_from_this(), runtime.releases, identity, reference);
 }
 
 LuaRef::operator bool() const {
@@ -118,9 +130,20 @@ bool LuaCall::Run(int resultCount, OnError onError) {
   return false;
 }
 
-LuaBridge::LuaBridge(LuaFunction function, std::optional<LuaTable> self, const std::type_info* signature)
-    : function(std::move(function)), self(std::move(self)), signature(signature) {
+LuaBridge::LuaBridge(LuaFunction function, std::optional<LuaTable> self, const std::type_info* signature,
+                     std::tuple<const void*, const void*, bool> identity, std::shared_ptr<LuaReleases> releases)
+    : function(std::move(function)),
+      self(std::move(self)),
+      signature(signature),
+      identity_(identity),
+      releases_(std::move(releases)) {
   key = {reinterpret_cast<uintptr_t>(this), kBridgeMark};
+}
+
+LuaBridge::~LuaBridge() {
+  if (!releases_) return;
+  const std::lock_guard lock(releases_->mutex);
+  releases_->deadBridges.push_back(identity_);
 }
 
 std::shared_ptr<const LuaBridge> LuaBridge::Of(const CallbackEntry& entry) {

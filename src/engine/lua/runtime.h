@@ -44,9 +44,11 @@ struct LuaArgumentError : Error {
 };
 
 /// Registry references whose holders are gone. Any thread adds to it.
+/// What references and bridges dropped on any thread leave for the state to clear on its own.
 struct LuaReleases {
   std::mutex mutex;
   std::vector<int> references;
+  std::vector<std::tuple<const void*, const void*, bool>> deadBridges;
 };
 
 struct LuaMember {
@@ -122,12 +124,14 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   std::unordered_map<std::type_index, const LuaType*> boundTypes;
   std::map<std::string, Preload> preloads;
   std::unordered_map<const TypeInfo*, std::string> preloadKeys;
-  std::map<BridgeKey, std::weak_ptr<const LuaBridge>> bridges;
+  /// Each holds its entry until it ends.
+  std::map<BridgeKey, std::weak_ptr<const LuaBridge>, std::less<>,
+           PooledAllocator<std::pair<const BridgeKey, std::weak_ptr<const LuaBridge>>>>
+      bridges;
   /// The callback types that have a constructor in this state. Once `isFactoryOnly`, a plain function becomes a
   /// callback of those types only, as the client's factory wants; a bare state takes it for any.
   std::unordered_set<std::type_index> constructedSignatures;
   bool isFactoryOnly = false;
-  size_t bridgePruneSize = 64;
   const std::shared_ptr<LuaReleases> releases = std::make_shared<LuaReleases>();
 
  private:

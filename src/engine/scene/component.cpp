@@ -130,7 +130,7 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return {};
   }
   hasRoutines_ = true;
-  const auto running = std::make_shared<RunningRoutine>(std::move(routine), this);
+  const auto running = MakePooled<RunningRoutine>(std::move(routine), this);
   running->handle = routines.Add(running);
   Advance(*running, false);
   return running->handle;

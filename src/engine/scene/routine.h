@@ -23,6 +23,9 @@ class [[nodiscard]] Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Routines start and end all the time, and their frames are kept for the next.
+    static void* operator new(size_t size) { return detail::TakeBlock(size); }
+    static void operator delete(void* frame, size_t size) noexcept { detail::GiveBlock(frame, size); }
 
     Wait* wait = nullptr;
     Routine* inner = nullptr;

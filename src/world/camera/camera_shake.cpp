@@ -29,14 +29,14 @@ Quaternion NormalizeQuaternion(const Quaternion& q) {
 }
 
 /// The negated mean of the offsets.
-Vector3 GetGeometricAvg(const std::vector<std::shared_ptr<CameraShake::ShakeState>>& states) {
+Vector3 GetGeometricAvg(const CameraShake::StateList& states) {
   Vector3 sum{0};
   for (const auto& state : states) sum += state->shakePosition;
   return states.empty() ? sum : -sum / static_cast<float>(states.size());
 }
 
 /// Each rotation joins the sum on the side of the sum's hemisphere, so that q and -q do not cancel.
-Quaternion GetAvgRotation(const std::vector<std::shared_ptr<CameraShake::ShakeState>>& states) {
+Quaternion GetAvgRotation(const CameraShake::StateList& states) {
   if (states.empty()) return {};
   Quaternion sum(0, 0, 0, 0);
   for (const auto& state : states) {
@@ -86,7 +86,9 @@ void CameraShake::Shake(int numberOfShakes, Vector3 shakeAmount, Vector3 rotatio
 void CameraShake::StartShake(const Parameters& parameters, Action callback) {
   // One seed for the call, so that every camera shakes alike.
   const Vector3 seed = Random::InsideUnitSphere();
-  for (const Ref<Camera>& camera : std::vector(cameras)) {
+  // A routine's first step may change the list.
+  for (const Ref<Camera>& camera :
+       std::vector<Ref<Camera>, PooledAllocator<Ref<Camera>>>(cameras.begin(), cameras.end())) {
     if (camera && camera->IsActiveAndEnabled()) StartRoutine(ShakeRoutine(camera, parameters, seed, callback));
   }
 }
@@ -150,7 +152,7 @@ Routine CameraShake::ShakeRoutine(Ref<Camera> camera, Parameters p, Vector3 seed
 
 std::shared_ptr<CameraShake::ShakeState> CameraShake::AddState(const Ref<Camera>& camera) {
   const Transform& transform = *camera->GetTransform();
-  const auto state = std::make_shared<ShakeState>();
+  const auto state = MakePooled<ShakeState>();
   state->startPosition = transform.GetPosition();
   state->startRotation = state->shakeRotation = transform.GetRotation();
   state->guiStartPosition = state->guiShakePosition = {shakeRect_.x, shakeRect_.y};

@@ -24,6 +24,7 @@ class CameraShake : public Behaviour {
     Quaternion shakeRotation;
     Vector2 guiShakePosition;
   };
+  using StateList = std::vector<std::shared_ptr<ShakeState>, PooledAllocator<std::shared_ptr<ShakeState>>>;
   struct Parameters {
     int numberOfShakes = 2;
     Vector3 shakeAmount{1}, rotationAmount{1};
@@ -69,8 +70,6 @@ class CameraShake : public Behaviour {
   void OnDestroy() override;
 
  private:
-  using StateList = std::vector<std::shared_ptr<ShakeState>>;
-
   void StartShake(const Parameters& parameters, Action callback);
   Routine ShakeRoutine(Ref<Camera> camera, Parameters parameters, Vector3 seed, Action callback);
   Routine ResetRoutine(float time);
@@ -86,8 +85,8 @@ class CameraShake : public Behaviour {
 
   Rect shakeRect_;
   bool shaking_ = false, cancelling_ = false;
-  std::unordered_map<Ref<Camera>, StateList> states_;
-  std::unordered_map<Ref<Camera>, int> shakeCount_;
+  PooledMap<Ref<Camera>, StateList> states_;
+  PooledMap<Ref<Camera>, int> shakeCount_;
   std::vector<Vector3> offsetCache_;
   std::vector<Quaternion> rotationCache_;
 };

@@ -1,7 +1,9 @@
+#include <array>
 #include <thread>
 
 #include "engine/base/application.h"
 #include "engine/base/log.h"
+#include "engine/base/pooled.h"
 #include "engine/base/safe_list.h"
 #include "support/engine/engine_test.h"
 
@@ -24,6 +26,20 @@ TEST(Callback, RunsWhatItHeldWhenCalledAndRemovesTheLastOccurrence) {
   EXPECT_FALSE(event);
   EXPECT_EQ(shorter(), 2);
   EXPECT_EQ(calls, "acaac");
+}
+
+TEST(Pooled, StorageFreedOnAnyThreadServesTheNextObjectOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitiser gives every object a block of its own";
+#endif
+  struct Record {
+    std::array<char, 40> bytes;
+  };
+  auto record = MakePooled<Record>();
+  const void* storage = record.get();
+  std::thread([&] { record.reset(); }).join();
+  // The heap's own cache is the freeing thread's, so only the pool gives the same block back here.
+  EXPECT_EQ(MakePooled<Record>().get(), storage);
 }
 
 TEST(SafeList, SurvivesChangesFromInsideAWalk) {

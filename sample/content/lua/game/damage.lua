@@ -9,7 +9,9 @@ local Damage = {}
 -- `character` has its `object` and its name `plate`, under whose parent the number goes.
 function Damage.Show(character, amount)
   Engine.Routine.Start(function()
-    local number = Kit.Create("uis/fonts_bundle", "number", character.plate.transform.parent):GetComponent(Engine.UI.Text)
+    -- Numbers come often, so each goes back to the pool for the next.
+    local number = Kit.Create("uis/fonts_bundle", "number", character.plate.transform.parent, true)
+      :GetComponent(Engine.UI.Text)
     number.text = "-" .. amount
     local rect, camera, start = number.rectTransform, Engine.Camera.main, Engine.Time.time
     while Engine.Object.Exists(character.object) do

@@ -15,11 +15,13 @@ function Kit.Await(start)
   return unpack(results, 1, results.n)
 end
 
--- Waits for an instance of a template, with its pictures, meshes and clips.
-function Kit.Create(bundle, name, parent)
+-- Waits for an instance of a template, with its pictures, meshes and clips. A pooled one goes back to its template's
+-- pool when it is released, and a later call may be given it again.
+function Kit.Create(bundle, name, parent, isPooled)
   local id = StringPool.LuaStringToId
   local _, object = Kit.Await(function(done)
-    SceneObjects.CreateAndAttachInId(id(bundle), id(name .. ".template"), false, done, LoadPriority.High, parent)
+    SceneObjects.CreateAndAttachInId(id(bundle), id(name .. ".template"), isPooled == true, done, LoadPriority.High,
+      parent)
   end)
   return assert(object, "cannot load " .. name)
 end

@@ -9,7 +9,7 @@ namespace {
 
 constexpr size_t kFirstRoom = 1024, kMostExpected = 10000;
 
-std::unordered_map<Ref<CanvasRenderer>, int> renderDic(kFirstRoom);
+PooledMap<Ref<CanvasRenderer>, int> renderDic(kFirstRoom);
 bool isWarmingLog = true;
 
 int BitOf(CanvasRendererVisibles::RenderingReason reason) { return 1 << static_cast<int>(reason); }
