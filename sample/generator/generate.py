@@ -148,6 +148,13 @@ def mascot(u, v):
     return (*color, clamp(edge * 40))
 
 
+def glint(u, v):
+    """A four-pointed star of light that fades from its middle."""
+    x, y = abs(u - 0.5) * 2, abs(v - 0.5) * 2
+    rays = max(clamp(1 - x * 8) * (1 - y), clamp(1 - y * 8) * (1 - x))
+    return (1, 1, 1, clamp(max(rays, clamp(1 - math.hypot(x, y) * 2.5)) ** 1.5))
+
+
 def footprint(u, v):
     """A shoe's print, toes at the top: a broad sole and a heel, soft at their rims."""
     x = u - 0.5
@@ -197,6 +204,7 @@ def main(root):
     write_png(root / "uis/fonts_texture/fontatlas.png", 352, 32, digits)
     write_png(root / "uis/fonts_texture_lod1/fontatlas_lod1.png", 88, 8, lambda u, v: digits(u, v, 8))
     write_png(root / "uis/view/bag/mascot.png", 128, 64, mascot)
+    write_png(root / "uis/view/bag/glint.png", 32, 32, glint)
 
 
     write_png(root / "effects2/common_template/footprint.png", 32, 64, footprint)
