@@ -49,7 +49,7 @@ local Relight = function() end
 local clouds = 1
 
 local function RunDay(firstHour)
-  local sun, clocks = Find("Main/Sun"):GetComponent(Engine.Light), Children("Main/Day")
+  local sun, clocks = Find("Main/Directional Light"):GetComponent(Engine.Light), Children("Main/Day")
   local dim = Dimmer()
   Relight = function()
     sun.intensity = (NIGHTLIGHT + (DAYLIGHT - NIGHTLIGHT) * Share(sun, 0)) * clouds
