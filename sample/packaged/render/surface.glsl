@@ -87,8 +87,6 @@ vec3 ApplyVerticalFog(vec3 color) {
 #endif
 
 vec4 FinishColor(vec3 color, float alpha) {
-  // A model that the UI shows, through its orthographic camera, stands in no air.
-  if (engine_ProjectionParams.z > 0.5) return vec4(color, alpha);
 #ifdef ENABLE_HEIGHT_FOG
   color = ApplyHeightFog(color);
 #endif
