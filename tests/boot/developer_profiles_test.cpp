@@ -31,8 +31,8 @@ using Type = WebGLProfileType;
 class DeveloperProfiles : public ProfilePanel {
  protected:
   /// Boots with profiling and opens the kind's view from its button.
-  void Open(std::string_view name, Sources sources) {
-    BootWithProfiling(true, "", std::move(sources));
+  void Open(std::string_view name, Sources sources, std::string reportUrl = "") {
+    BootWithProfiling(true, std::move(reportUrl), std::move(sources));
     Click(Panel("/Toggle"));
     Click(ItemButton(Format("打开{0}", name)));
   }
@@ -96,6 +96,27 @@ TEST_F(DeveloperProfiles, ContinuingTheAudioTestSkipsWhatTheLogSaysIsDoneAndMark
   test.SetAudioProfile(nullptr);
   test.Start();
   EXPECT_EQ(Console(), "No Profile");
+}
+
+TEST_F(DeveloperProfiles, ContinuingTheAudioTestReadsItsLogBackFromTheReportAddressItself) {
+  // A report service that keeps each file below its own address, and has no other route.
+  HttpServer service;
+  service.Serve("/profile/report", "ok");
+  Open("Audio", {{"audio/a.wav", MakeWav({440, 0.1f})}, {"audio/b.wav", MakeWav({440, 0.2f})}},
+       service.GetUrl("/profile/report"));
+  auto& test = *ProfileOf<WebGLAudioProfile>(Type::WebGLAudioProfiles);
+  const auto player = std::make_shared<RecordingPlayer>();
+  player->readLog = [] { return std::string(); };
+  test.SetAudioProfile(player);
+  ASSERT_EQ(test.audioItems.size(), 2u);
+  service.Serve("/profile/report/audio_tm47.txt",
+                Format("{0}#{1}#PlaySucc\n", test.audioItems[0].path, test.audioItems[0].md5));
+
+  Click(ItemButton("继续上一次的测试"));
+  ASSERT_TRUE(RunUntil([&] { return Console() == "Test Finish"; })) << Console();
+  EXPECT_THAT(player->played, ElementsAre("audio/b"));
+  EXPECT_EQ(service.CountRequests("/profile/report/audio_tm47.txt"), 1);
+  test.SetAudioProfile(nullptr);
 }
 
 Sources ManyBundles(int count) {

@@ -4,6 +4,9 @@
 
 uniform float _Metallic, _Smoothness;
 uniform vec4 _EmissionColor;
+#ifdef _EMISSION
+uniform sampler2D _EmissionMap;
+#endif
 
 #ifdef ROLE_EFFECTS
 #include "material_effects.glsl"
@@ -31,14 +34,19 @@ void main() {
   float rain = clamp(_RainWaterDensity, 0.0, 1.0), facingUp = smoothstep(0.2, 0.8, normal.y);
   float wet = rain * facingUp;
   // Drops ring only where water would stand.
-  vec3 ripple = RainRipples(worldPosition.xz) * min(_RippleIntensity * 0.2, 1.0) * wet * smoothstep(0.85, 0.97, normal.y);
+  float standing = wet * smoothstep(0.85, 0.97, normal.y);
+  vec3 ripple = RainRipples(worldPosition.xz) * min(_RippleIntensity * 0.2, 1.0) * standing;
   vec2 running = RunningWater(worldPosition, normal) * rain * (1.0 - facingUp) * _RainRuningBump;
   vec3 across = normalize(vec3(-normal.z, 0.0, normal.x) + vec3(1e-4, 0.0, 0.0));
   normal = normalize(normal + vec3(ripple.x, 0.0, ripple.y) * 0.3 + across * running.x * 0.3);
   base.rgb *= (1.0 - wet * 0.35 - running.y * 0.25) * (1.0 + ripple.z * 0.2);
   float smoothness = mix(_Smoothness, 0.75, max(wet, running.y));
   Surface surface = Surface(worldPosition, normal, base.rgb, _Metallic, smoothness, uv.zw);
-  vec4 color = vec4(Occlude(Shade(surface)) + _EmissionColor.rgb, base.a);
+  vec3 glow = _EmissionColor.rgb;
+#ifdef _EMISSION
+  glow *= texture(_EmissionMap, uv.xy).rgb;
+#endif
+  vec4 color = vec4(Occlude(Shade(surface)) + glow, base.a);
 #ifdef ROLE_EFFECTS
   color = ApplyMaterialEffects(color, int(_VectorParams1.y));
 #endif
