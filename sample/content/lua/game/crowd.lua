@@ -46,7 +46,8 @@ end
 local function ShadeCrowd(stage)
   local middle = Engine.SceneObject.New("Crowd's middle").transform
   middle:SetParent(stage.characters)
-  middle.position = Engine.Vector3.New(CROWD_AT.x + (COLUMNS - 1) * SPACING / 2, 0, CROWD_AT.z + (ROWS - 1) * SPACING / 2)
+  local across, deep = (COLUMNS - 1) * SPACING / 2, (ROWS - 1) * SPACING / 2
+  middle.position = Engine.Vector3.New(CROWD_AT.x + across, 0, CROWD_AT.z + deep)
   Engine.Routine.Start(GroundShadows.Follow, middle, stage.characters, "crowd_shadow")
 end
 
