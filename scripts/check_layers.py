@@ -4,7 +4,8 @@
 A folder of src/ includes only those listed before it in src/CMakeLists.txt, so the engine never includes the client.
 A third-party header appears in src/ only in the folders that
 wrap it. Tests and benchmarks of a folder include that folder, those before it and the fixtures; the engine's fixtures
-include only the engine; the builder includes every folder but the boot.
+include only the engine. The builder's core (tools/content/builder/) includes only the engine, and so do the builder's
+fixtures and the engine's tests; the rest of the builder includes every folder but the boot.
 
 Prints each include that breaks a rule as FILE:LINE and fails. There are no exceptions: where an earlier folder must
 reach a later one, it declares a hook that the later one connects.
@@ -65,12 +66,13 @@ def resolve(name, including):
 
 
 def layer(path):
-    """What a file belongs to: ("src", folder), ("tools",), ("support", part), ("bench-support",) or ("test", top, dir)."""
+    """What a file belongs to: ("src", folder), ("tools", "builder" or "client"), ("support", part), ("bench-support",)
+    or ("test", top, dir)."""
     parts = path.parts
     if parts[0] == "src":
         return ("src", src_folder("/".join(parts[1:])))
     if parts[0] == "tools":
-        return ("tools",)
+        return ("tools", "builder" if parts[1:3] == ("content", "builder") else "client")
     if parts[:2] == ("tests", "support"):
         return ("support", parts[2] if len(parts) > 3 else "main")
     if parts[:2] == ("bench", "support"):
@@ -96,13 +98,16 @@ def allowed(source, target, name):
     if kind == "src":
         return below(target, RANK[source[1]])
     if kind == "tools":
+        if source[1] == "builder":
+            return below(target, ENGINE_TOP) or target == ("tools", "builder")
         return target[0] == "tools" or (target[0] == "src" and target[1] != "boot")
     if kind == "support":
         part = source[1]
         if part == "engine":
             return below(target, ENGINE_TOP) or target == ("support", "engine")
         if part == "builder":
-            return below(target, ENGINE_TOP) or target in {("tools",), ("support", "engine"), ("support", "builder")}
+            return below(target, ENGINE_TOP) or target in {("tools", "builder"), ("support", "engine"),
+                                                           ("support", "builder")}
         if part == "client":
             return target[0] in {"src", "tools", "support"} and target != ("support", "main")
         return False
@@ -115,8 +120,11 @@ def allowed(source, target, name):
         return False
     if target[0] == "test":
         return target[1] == top and target[2].split("/")[0] == test_dir.split("/")[0]
-    return below(target, rank) or target in {("tools",), ("support", "engine"), ("support", "builder"),
-                                             ("support", "client"), ("bench-support",)}
+    if rank <= ENGINE_TOP:
+        return below(target, rank) or target in {("tools", "builder"), ("support", "engine"), ("support", "builder"),
+                                                 ("bench-support",)}
+    return below(target, rank) or target[0] == "tools" or target in {("support", "engine"), ("support", "builder"),
+                                                                     ("support", "client"), ("bench-support",)}
 
 
 def check_wrapped(path, folder, name):

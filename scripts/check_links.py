@@ -26,6 +26,11 @@ def defined_functions(path, kinds=("T",)):
             line.split(" ")[1] in kinds}
 
 
+def demangled(symbol):
+    """The symbol as the source names it, for a reader."""
+    return subprocess.run(["c++filt", symbol], capture_output=True, text=True, check=True).stdout.strip()
+
+
 def folder_functions(build, folder):
     objects = sorted((build / "src/CMakeFiles" / f"{folder}.dir").rglob("*.o"))
     symbols = set()
@@ -55,9 +60,9 @@ def main():
             if not marks:
                 continue
             if folder not in programs[name]:
-                faults.append(f"{name} holds code of {folder}, which it does not declare (e.g. {min(marks)})")
+                faults.append(f"{name} holds code of {folder}, which it does not declare (e.g. {demangled(min(marks))})")
             elif engine_only and not folder.startswith("engine_"):
-                faults.append(f"{name}, a program of the engine, holds code of {folder} (e.g. {min(marks)})")
+                faults.append(f"{name}, a program of the engine, holds code of {folder} (e.g. {demangled(min(marks))})")
     for fault in faults:
         print(fault, file=sys.stderr)
     print(f"{len(built)} programs checked against {len(folders)} folders, {len(faults)} fault(s)")

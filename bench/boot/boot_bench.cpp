@@ -6,7 +6,7 @@
 
 #include "boot/bindings/lua_binder.h"
 #include "boot/game_root.h"
-#include "content/served/content_server.h"
+#include "content/client/served/content_server.h"
 #include "engine/app/app.h"
 #include "engine/app/window.h"
 #include "engine/base/application.h"

@@ -3,10 +3,10 @@
 #include <random>
 
 #include "content/cache/webgl_bundle_cache.h"
+#include "content/client/served/pack_formats.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/packs/webgl_lua_lzma_bundles.h"
 #include "content/packs/webgl_lzma_bundles.h"
-#include "content/served/pack_formats.h"
 #include "engine/assets/bundle_format.h"
 #include "engine/base/application.h"
 #include "engine/base/compression.h"

@@ -3,6 +3,7 @@
 #include "core/scheduling/scheduler.h"
 #include "support/allocations.h"
 #include "support/builder/sources.h"
+#include "support/client/connected_client.h"
 #include "support/engine/engine_test.h"
 #include "ui/lists/list_view.h"
 #include "ui/ordering/ui_3d_model.h"
@@ -17,6 +18,8 @@ class Frames : public EngineTest {
 
  private:
   void TestBody() override {}
+
+  ConnectedClient connected_;
 };
 
 /// A column of 10,000 cells, 50 high in a view 200 high, whose data source keeps the cells it is given back.

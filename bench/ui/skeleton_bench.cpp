@@ -4,6 +4,7 @@
 #include "engine/gfx/resources/bitmap.h"
 #include "support/allocations.h"
 #include "support/builder/sources.h"
+#include "support/client/connected_client.h"
 #include "support/engine/engine_test.h"
 #include "ui/skeleton/skeleton_graphic.h"
 
@@ -13,6 +14,8 @@ namespace {
 /// The sample's mascot playing in a canvas of its own, as the bag shows it.
 class Mascot : public EngineTest {
  public:
+  ConnectedClient connected;
+
   Mascot() {
     const Bytes picture = Bitmap{128, 64, std::vector<Color32>(128 * 64, Color32(255, 160, 80, 255))}.EncodePng();
     const auto bundle =

@@ -8,6 +8,7 @@
 #include "render/cameras.h"
 #include "support/allocations.h"
 #include "support/builder/sources.h"
+#include "support/client/connected_client.h"
 #include "support/cpu_time.h"
 #include "widgets/effects/erase_handler.h"
 #include "widgets/follow/ui_follow.h"
@@ -28,6 +29,7 @@ double MillisecondsPerFrame(int frames, const Action& beforeEach) {
 /// 100 name plates on an overlay canvas, each following a walking character and shrinking with its distance. The floor
 /// is the same frame with the plates' components switched off.
 void FollowingNamePlates(benchmark::State& state) {
+  const ConnectedClient connected;
   Screen::width = 1280;
   Screen::height = 720;
   Time::forcedDeltaTime = 1.f / 60;
@@ -100,6 +102,7 @@ BENCHMARK(FollowingNamePlates)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 /// A 512 x 512 card rubbed with one pointer event a frame, against the same frames over a plain picture.
 void ScratchingACard(benchmark::State& state) {
+  const ConnectedClient connected;
   Screen::width = 1280;
   Screen::height = 720;
   Time::forcedDeltaTime = 1.f / 60;

@@ -8,6 +8,7 @@
 #include "content/cache/webgl_disk_cache.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/packs/webgl_lua_confuse.h"
+#include "core/scheduling/frame_places.h"
 #include "core/scheduling/scheduler.h"
 #include "core/srp_engine.h"
 #include "core/system_infos.h"
@@ -79,6 +80,7 @@ WebGLLoader::LoadParams MakeLoadParams() {
 }  // namespace
 
 TAVRINE_DEFINE(GameRoot, "GameRoot") {
+  type.StepOrder(FramePlace::kShared);
   type.Field("loadingTemplate", &Self::loadingTemplate);
   type.Field("defaultUIShader", &Self::defaultUIShader);
   type.Field("defaultWhiteUIShader", &Self::defaultWhiteUIShader);
@@ -91,6 +93,8 @@ GameRoot::GameRoot() = default;
 GameRoot::~GameRoot() = default;
 
 void GameRoot::Launch() {
+  // Before anything of the folders wakes.
+  Lifetimes::Connect();
   // Before the first download, so that each visit's large buffers leave the heap as they found it.
   Memory::MapLargeBlocks();
   const auto scene = Resources::Load<SceneObject>(Format("{0}.scene", kFirstScene));
@@ -113,6 +117,13 @@ WebGLLoader& GameRoot::GetLoader() const {
 }
 
 void GameRoot::OnWake() {
+  // A script or a template may add another; it would take the managers from under the running one.
+  if (Instance && Instance != this && Instance->restartDone_) {
+    Log::Error(Format("[GameRoot] a boot object runs already, so the one added to {0} is removed", GetName()));
+    // As after a restart's first half: nothing of this one starts, stops or answers.
+    restartDone_ = false;
+    return Destroy(this);
+  }
   WebGLLogs::Initialize();
   WebGLLoginLog::LogStep("[GameRoot] Awake");
   // The Java side may answer from the first call on.
@@ -129,6 +140,7 @@ void GameRoot::OnWake() {
 }
 
 void GameRoot::OnStart() {
+  if (!restartDone_) return;
   WebGLLoginLog::LogStep("[GameRoot] Start");
   Lifetimes::Start(Slice::Client);
   StartupWebGLLoad();

@@ -35,7 +35,8 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
   /// Where profiles and timelines go; empty until the boot load starts.
   static inline std::string ReportUrl;
 
-  /// Starts the client: the packaged pipeline and first scene, and the engine layer. Throws Error without that scene.
+  /// Starts the client: the folders' hooks, the packaged pipeline and first scene, and the engine layer. Throws Error
+  /// without that scene.
   static void Launch();
 
   GameRoot();

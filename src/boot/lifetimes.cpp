@@ -1,7 +1,8 @@
 // The one declaration of every manager's lifetime: what each one's calls are, and the orders in which the boot object
 // starts them, steps them in a frame, stops them for a soft restart and starts the engine layer's modules. A manager
 // added later gets a row here and its places in the orders that concern it; the checks at the end of this file refuse
-// to compile a row that an order misses, or an order that names a call the row lacks.
+// to compile a row that an order misses, or an order that names a call the row lacks. The folders' hooks are connected
+// from their rows too, at launch, and the process end disconnects them.
 
 #include "boot/lifetimes.h"
 
@@ -43,6 +44,7 @@
 #include "content/packs/string_pool.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "content/packs/webgl_database.h"
+#include "content/packs/webgl_init_cfg_lzma_bundle.h"
 #include "content/packs/webgl_lua_confuse.h"
 #include "content/packs/webgl_lzma_bundles.h"
 #include "content/scene_loads.h"
@@ -63,6 +65,7 @@
 #include "diagnostics/tools/developer_hotupdate.h"
 #include "diagnostics/tools/show_fps.h"
 #include "diagnostics/webgl_profile_kinds.h"
+#include "engine/audio/timeline_sound.h"
 #include "engine/scene/frame_loop.h"
 #include "features/effects/effects.h"
 #include "features/quality/quality_config.h"
@@ -128,6 +131,32 @@ constexpr Lifetime EngineModule(std::string_view name, Call exit = nullptr) {
 
 GameRoot& Root() { return *GameRoot::Instance; }
 
+// The engine layer starts, steps and disposes its modules from this declaration.
+void ConnectEngineModules() {
+  SRPEngine::startModules = &Lifetimes::StartEngineModules;
+  SRPEngine::updateModules = &Lifetimes::UpdateEngineModules;
+  SRPEngine::disposeModules = &Lifetimes::DisposeEngineModules;
+}
+
+void DisconnectEngineModules() { SRPEngine::startModules = SRPEngine::updateModules = SRPEngine::disposeModules = {}; }
+
+using Section = WebGLInitCfgLzmaBundle::Section;
+
+/// Hands a section of the init configuration to the later folder that owns it.
+template <Section section, auto read>
+void ReadSection() {
+  WebGLInitCfgLzmaBundle::SetSectionReader(section, read);
+}
+
+template <Section section>
+void ForgetSection() {
+  WebGLInitCfgLzmaBundle::SetSectionReader(section, nullptr);
+}
+
+// The client's managers forget the run and what it kept once the engine has let go of its objects.
+void ConnectExit() { FrameLoop::Connect(FrameSlot::ClientManagers, &Lifetimes::Exit); }
+void DisconnectExit() { FrameLoop::Disconnect(FrameSlot::ClientManagers, &Lifetimes::Exit); }
+
 constexpr auto C = Slice::Content;
 constexpr auto A = Slice::Assets;
 
@@ -171,12 +200,14 @@ constexpr Lifetime kAll[] = {
      .outlivesRestart = true},
     EngineModule<WebGLJobs>("WebGLJobs"),
     {.name = "SRPEngine",
+     .connect = &ConnectEngineModules,
      .frame = &SRPEngine::ExecuteUpdate,
      .exit =
          [] {
            if (std::exchange(SRPEngine::isEngineRunning, false)) Lifetimes::DisposeEngineModules();
            SRPEngine::UnloadAllAssets();
            SRPEngine::isAutoUpdate = true;
+           DisconnectEngineModules();
          },
      .outlivesRestart = true},
 
@@ -233,11 +264,7 @@ constexpr Lifetime kAll[] = {
      .slice = C,
      .frame = &WebGLLoadCache::Update,
      .stop = &WebGLLoadCache::Clear,
-     .exit =
-         [] {
-           WebGLLoadCache::Clear();
-           WebGLLoadCache::isUseCache = false;
-         }},
+     .exit = &WebGLLoadCache::Reset},
     {.name = "WebGLDiskCache", .exit = &WebGLDiskCache::Reset},
     {.name = "WebGLBundleCache",
      .slice = C,
@@ -289,9 +316,14 @@ constexpr Lifetime kAll[] = {
      .exit = [] { MaterialMgr::Instance().OnGameStop(); }},
     {.name = "MaterialDatas",
      .slice = A,
+     .connect = &ReadSection<Section::Materials, &MaterialDatas::ReadDataInBuffer>,
      .frame = &MaterialDatas::Update,
      .stop = &MaterialDatas::OnGameStop,
-     .exit = &MaterialDatas::OnGameStop},
+     .exit =
+         [] {
+           MaterialDatas::OnGameStop();
+           ForgetSection<Section::Materials>();
+         }},
     {.name = "AvatarAttachs", .slice = A, .stop = &AvatarAttachs::OnGameStop, .exit = &AvatarAttachs::OnGameStop},
     {.name = "WebGLPreLoad",
      .slice = A,
@@ -363,19 +395,27 @@ constexpr Lifetime kAll[] = {
      .exit = &TextWarmup::Clear},
     {.name = "WebGLStealLoad",
      .slice = A,
+     .connect = &ReadSection<Section::StealLoads, &WebGLStealLoad::ReadDataInBuffer>,
      .frame = &WebGLStealLoad::Update,
      .stop = &WebGLStealLoad::Clear,
      .exit =
          [] {
            WebGLStealLoad::Clear();
            WebGLStealLoad::SetIsUseProfSexXinshou0Load(false);
+           ForgetSection<Section::StealLoads>();
          }},
     {.name = "WebGLAssetPools",
      .slice = A,
      .frame = &WebGLAssetPools::ClearInEveryFrame,
      .stop = &WebGLAssetPools::DestroyGlobalPoolData,
      .exit = &WebGLAssetPools::DestroyGlobalPoolData},
-    {.name = "WebGLAliasAtlas", .exit = [] { WebGLAliasAtlas::ReadDataInBuffer({}); }},
+    {.name = "WebGLAliasAtlas",
+     .connect = &ReadSection<Section::AliasAtlases, &WebGLAliasAtlas::ReadDataInBuffer>,
+     .exit =
+         [] {
+           WebGLAliasAtlas::ReadDataInBuffer({});
+           ForgetSection<Section::AliasAtlases>();
+         }},
 
     // render
     {.name = "KelRenderPipelineAsset",
@@ -417,6 +457,8 @@ constexpr Lifetime kAll[] = {
      .start = &WebGLByteGameAudio::Initialize,
      .frame = &WebGLByteGameAudio::Update,
      .stop = &WebGLByteGameAudio::OnGameStop},
+    // The cutscenes' sounds, through the engine's sources.
+    {.name = "TimelineSound", .connect = &ConnectTimelineSound, .exit = &DisconnectTimelineSound},
 
     // features
     EngineModule<Effects>("Effects", [] { Effects::Instance().Reset(); }),
@@ -452,18 +494,25 @@ constexpr Lifetime kAll[] = {
      .stop = &RawImageAttachs::OnGameStop,
      .exit = &RawImageAttachs::OnGameStop},
     {.name = "UILods",
+     .connect = &UILods::Connect,
      .start = [] { QualityConfig::switchUILod = &UILods::SetIsUse; },
      .frame = &UILods::Update,
      .stop = &UILods::OnGameStop,
      .exit =
          [] {
            UILods::OnGameStop();
+           UILods::Disconnect();
            QualityConfig::switchUILod = nullptr;
          }},
     {.name = "UIStartup",
+     .connect = &UIStartup::Connect,
      .start = [] { UIStartup::Initialize(WebGLDevice::IsLowMem(), SystemInfos::GetIsAssetBundle()); },
      .stop = &UIStartup::OnGameStop,
-     .exit = &UIStartup::Reset},
+     .exit =
+         [] {
+           UIStartup::Reset();
+           UIStartup::Disconnect();
+         }},
     {.name = "UIBaseViews",
      .frame = &UIBaseViews::Update,
      .stop = &UIBaseViews::OnGameStop,
@@ -478,9 +527,14 @@ constexpr Lifetime kAll[] = {
      .stop = &EmojiTexts::OnGameStop,
      .exit = &EmojiTexts::OnGameStop},
     {.name = "UIViewStealLoad",
+     .connect = &UIViewStealLoad::Connect,
      .frame = &UIViewStealLoad::Update,
      .stop = &UIViewStealLoad::OnGameStop,
-     .exit = &UIViewStealLoad::OnGameStop},
+     .exit =
+         [] {
+           UIViewStealLoad::OnGameStop();
+           UIViewStealLoad::Disconnect();
+         }},
 
     // widgets: the click sound's way to the scripts, which the boot object sets when the game starts.
     {.name = "ClickSound",
@@ -515,7 +569,8 @@ constexpr Lifetime kAll[] = {
            ShowFPS::isShowfps = false;
          }},
 
-    // boot: the boot object's own places, and the managers of the game's progress and the step report.
+    // boot: the process end, the boot object's own places, and the managers of the game's progress and the step report.
+    {.name = "ProcessEnd", .connect = &ConnectExit, .exit = &DisconnectExit},
     {.name = "UIDefaults", .start = [] { Root().ApplyUIDefaults(); }, .outlivesRestart = true},
     {.name = "GameRoot", .start = [] { Root().ListenToPipeline(); }, .outlivesRestart = true},
     {.name = "HostInterfaces", .start = [] { Root().InstallHostInterfaces(); }, .outlivesRestart = true},
@@ -546,7 +601,8 @@ constexpr std::string_view kStartOrder[] = {
 /// Game start.
 constexpr std::string_view kPlayOrder[] = {"OverrideOrderGroupMgr"};
 
-/// One frame. What the pools ask for in a frame reaches the download pump in the same frame.
+/// The boot object's frame step, whose place among a frame's steps core/scheduling/frame_places.h gives. What the pools
+/// ask for in a frame reaches the download pump in the same frame.
 constexpr std::string_view kFrameOrder[] = {
     "ProfileFrameBegin", "SRPEngine", "GameScripts", "MaterialMgr", "WebGLMemory", "WebGLWXAudio", "WebGLWebAudio",
     "WebGLUpdateUrl", "WebGLJSGC", "WebGLActors", "MaterialPropertyBlocks", "UILods", "UIViewStealLoad",
@@ -669,6 +725,8 @@ consteval bool EachFrameOnce() {
 
 static_assert(EachFrameOnce(), "a frame step is missing from the frame order or doubled");
 static_assert(EachOnce(&Lifetime::stop, kStopLoading, kStop, kEngineModules), "a stop is missing or doubled");
+static_assert(std::ranges::none_of(kAll, [](const Lifetime& lifetime) { return lifetime.connect && !lifetime.exit; }),
+              "a connection is never disconnected");
 #endif
 
 bool IsIn(const Lifetime& lifetime, Slice slice) { return lifetime.slice <= slice; }
@@ -680,20 +738,18 @@ void Walk(const std::array<const Lifetime*, N>& order, Call Lifetime::*call, Sli
   }
 }
 
-// The client's managers forget the run and what it kept once the engine has let go of its objects.
-const FrameHook exit(FrameSlot::ClientManagers, &Lifetimes::Exit);
-
-// The engine layer starts and disposes its modules from this declaration.
-const bool connected = [] {
-  SRPEngine::startModules = &Lifetimes::StartEngineModules;
-  SRPEngine::updateModules = &Lifetimes::UpdateEngineModules;
-  SRPEngine::disposeModules = &Lifetimes::DisposeEngineModules;
-  return true;
-}();
+/// In the declaration's order, which is the folders'.
+void WalkAll(Call Lifetime::*call) {
+  for (const Lifetime& lifetime : kAll) {
+    if (lifetime.*call) (lifetime.*call)();
+  }
+}
 
 }  // namespace
 
 std::span<const Lifetime> Lifetimes::GetAll() { return kAll; }
+
+void Lifetimes::Connect() { WalkAll(&Lifetime::connect); }
 
 void Lifetimes::Start(Slice slice) { Walk(kStart, &Lifetime::start, slice); }
 
@@ -710,11 +766,7 @@ void Lifetimes::StopLoading(Slice slice) { Walk(kStopLoading, &Lifetime::stop, s
 
 void Lifetimes::Stop(Slice slice) { Walk(kStop, &Lifetime::stop, slice); }
 
-void Lifetimes::Exit() {
-  for (const Lifetime& lifetime : kAll) {
-    if (lifetime.exit) lifetime.exit();
-  }
-}
+void Lifetimes::Exit() { WalkAll(&Lifetime::exit); }
 
 void Lifetimes::StartEngineModules() {
   for (const Lifetime* module : kEngineModules) module->start();

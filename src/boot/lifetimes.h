@@ -9,13 +9,17 @@ namespace tavrine {
 /// their pooled content the Assets ones as well, and the client every one.
 enum class Slice { Content, Assets, Client };
 
-/// One manager of the client: a class with static state, or a step of the boot object, and the calls that start it,
-/// step it once a frame, stop it for a soft restart and reset it when the process ends. Any call may be absent.
+/// One manager of the client: a class with static state, or a step of the boot object, and the calls that connect its
+/// hooks, start it, step it once a frame, stop it for a soft restart and reset it when the process ends. Any call may
+/// be absent.
 struct Lifetime {
   using Call = void (*)();
 
   std::string_view name;
   Slice slice = Slice::Client;
+  /// At launch, before the first scene: its hooks into the engine and into the folders before its own, for the
+  /// process. Connecting again changes nothing; the exit disconnects them.
+  Call connect = nullptr;
   Call start = nullptr;
   Call frame = nullptr;
   /// At game start, once the boot load has succeeded and before the login scripts run.
@@ -34,11 +38,14 @@ struct Lifetime {
 /// end and the tests' fixtures all run these walks; nothing else lists managers.
 ///
 /// The walks run the managers of the slice, and those of the slices before it, in the orders that the declaration
-/// gives. Every call may run a script, which may restart the client.
+/// gives. Every call but a connection may run a script, which may restart the client.
 class Lifetimes {
  public:
   static std::span<const Lifetime> GetAll();
 
+  /// At launch, and in every slice: the folders' hooks, in the declaration's order. A test that runs parts of the
+  /// client without the boot or served content calls it itself.
+  static void Connect();
   /// The start step.
   static void Start(Slice slice);
   /// Game start.

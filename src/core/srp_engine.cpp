@@ -1,5 +1,6 @@
 #include "core/srp_engine.h"
 
+#include "core/scheduling/frame_places.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/srp_time.h"
 #include "core/webgl_logs.h"
@@ -30,7 +31,7 @@ void DisposeModules() {
 
 }  // namespace
 
-TAVRINE_DEFINE(SRPEngine, "SrpEngine.SRPEngine") {}
+TAVRINE_DEFINE(SRPEngine, "SrpEngine.SRPEngine") { type.StepOrder(FramePlace::kShared); }
 
 void SRPEngine::OnFirstSceneLoaded() {
   StartUpEngine();

@@ -8,7 +8,7 @@
 #include "assets/materials/material_property_blocks.h"
 #include "assets/materials/material_tables.h"
 #include "assets/renderer_visibles.h"
-#include "content/served/pack_formats.h"
+#include "content/client/served/pack_formats.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/declaration.h"
 

@@ -139,17 +139,15 @@ TEST_F(DeveloperProfiles, ThePowerTestStartsAtMostOnePassOverItsListInAFrameAndT
   ASSERT_GT(listed, 10);
   // Past 2 GiB the total goes on counting.
   power.totalDownloadSize = int64_t{1} << 31;
-  int answered = 0;
-  for (int frame = 0; frame < 30; ++frame) {
-    const int before = power.totalDownloadCount + power.downloadingCount;
-    RunFrames();
-    const int started = power.totalDownloadCount + power.downloadingCount - before;
-    EXPECT_LE(started, listed) << frame;
+  // Bundles that are at hand answer inside the call, so a frame may make a whole pass, but no more.
+  int before = power.totalDownloadCount + power.downloadingCount;
+  ASSERT_TRUE(RunUntil([&] {
+    const int started = power.totalDownloadCount + power.downloadingCount;
+    EXPECT_LE(started - before, listed);
     EXPECT_LE(power.downloadingCount, WebGLPowerProfile::kMaxDownloading);
-    answered = power.totalDownloadCount;
-  }
-  // Bundles that are at hand answer inside the call, so each frame makes a whole pass.
-  EXPECT_GE(answered, listed);
+    before = started;
+    return power.totalDownloadCount >= listed;
+  }));
   EXPECT_GT(power.totalDownloadSize, int64_t{1} << 31);
   EXPECT_THAT(Console(), HasSubstr("大小：2048M"));
 }

@@ -121,6 +121,20 @@ TEST_F(Scripts, ABrokenEntryFileOrStringModuleIsLoggedAndTheClientRunsOn) {
   EXPECT_THAT(TakeErrors(), testing::IsSupersetOf({HasSubstr("no strings"), HasSubstr("boom")}));
 }
 
+TEST_F(Scripts, CannotAddASecondBootObject) {
+  Boot({{kStartup, "frames = 0 function GameUpdate() frames = frames + 1 end"}});
+  const Ref<GameRoot> running = GameRoot::Instance;
+  Lua(R"(first = GameRoot.Instance.sceneObject:AddComponent(GameRoot)
+         second = Engine.SceneObject.New('another'):AddComponent(GameRoot))");
+  RunFrames(3);
+  EXPECT_EQ(GameRoot::Instance, running);
+  EXPECT_EQ(Lua("return first, second, frames > 2"), "null null true") << "both were removed";
+  EXPECT_THAT(TakeErrors(), testing::AllOf(testing::SizeIs(2), testing::Each(HasSubstr("a boot object runs already"))));
+  running->Restart();
+  ASSERT_EQ(AwaitBoot(), std::nullopt) << "the restart makes a boot object of its own";
+  EXPECT_NE(GameRoot::Instance, running);
+}
+
 TEST_F(Scripts, WithoutABeatTableTheDriverIsGivenUp) {
   Serve({{kStartup, "LateUpdateBeat = nil function GameUpdate() updated = true end"}});
   Launch();

@@ -21,7 +21,8 @@ TEST(Lifetimes, EveryManagerThatStartsOrStepsIsStoppedByARestartOrSaysWhyNot) {
   }
 }
 
-TEST(Lifetimes, EveryFrameSlotIsClaimedOnceTheWholeClientIsLinked) {
+TEST(Lifetimes, EveryFrameSlotIsClaimedOnceTheWholeClientIsConnected) {
+  Lifetimes::Connect();
   for (int slot = 0; slot < static_cast<int>(FrameSlot::Count); ++slot) {
     EXPECT_TRUE(FrameLoop::IsClaimed(static_cast<FrameSlot>(slot))) << "slot " << slot << " has no step";
   }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "content/served/content_server.h"
+#include "content/client/served/content_server.h"
 #include "diagnostics/profile_window.h"
 #include "engine/base/text.h"
 #include "host/webgl_plat_setting.h"

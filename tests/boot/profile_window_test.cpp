@@ -46,13 +46,14 @@ TEST_F(ProfilePanel, OpensFoldedStartsTheAutomaticKindsAndUploadsAKindOnItsSecon
 
   // A bundle cached, handed out twice and let go while the kinds record.
   Lua(R"(
+    loaded = 0
     local function load(bundle, name)
       return AssetLoadPools.LoadAsset(bundle, name, Engine.TextAsset,
-        System.Action_int_Engine_Object(function() end), LoadPriority.Sync, false)
+        System.Action_int_Engine_Object(function() loaded = loaded + 1 end), LoadPriority.Sync, false)
     end
     first, second = load("a", "note.txt"), load("a", "note.txt")
   )");
-  RunFrames(2);
+  ASSERT_TRUE(RunUntilLua("loaded == 2"));
 
   const Ref<SceneObject> bundles = ItemButton("结束AssetBundle");
   if (const char* shots = std::getenv("TAVRINE_SCREENSHOTS")) {

@@ -8,6 +8,7 @@
 #include "net/net_client.h"
 #include "net/web_socket.h"
 #include "net/web_socket_net_client.h"
+#include "support/client/connected_client.h"
 #include "support/engine/http_server.h"
 
 namespace tavrine {
@@ -79,6 +80,8 @@ class NetTest : public EngineTest {
  protected:
   NetTest() { SRPEngine::OnFirstSceneLoaded(); }
   ~NetTest() override { NetClient::disconnectWait = usualWait; }
+
+  ConnectedClient connected;
 
   template <class Client>
   void Connect(Client& client, Transport transport) {

@@ -3,6 +3,7 @@
 #include "net/net_client.h"
 #include "net/net_test.h"
 #include "net/web_socket_net_client.h"
+#include "support/client/connected_client.h"
 #include "support/engine/lua_fixture.h"
 
 namespace tavrine {
@@ -47,6 +48,7 @@ class ScriptedClientTest : public LuaTest, public testing::WithParamInterface<Tr
     })) << RunLua<std::string>("return debug.traceback(conversation)");
   }
 
+  ConnectedClient connected;
   Peer peer;
   std::vector<std::weak_ptr<BaseNetClient>> clients;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/canvas/rect_transform.h"
 #include "engine/input/input.h"
+#include "support/client/connected_client.h"
 #include "support/engine/engine_test.h"
 #include "ui/binding/ui_name_table.h"
 
@@ -57,6 +58,7 @@ class GalleryTest : public EngineTest {
   }
   std::vector<std::string> TakeHeard() { return std::exchange(heard, {}); }
 
+  ConnectedClient connected;
   std::vector<std::string> heard;
   Gallery ui{[this] { RunFrames(); }};
 

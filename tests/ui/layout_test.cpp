@@ -1,4 +1,5 @@
 #include "engine/scene/declaration.h"
+#include "support/client/connected_client.h"
 #include "support/engine/engine_test.h"
 #include "ui/toolkit/layout/layout_group.h"
 #include "ui/toolkit/layout/layout_rebuilder.h"
@@ -26,6 +27,8 @@ TAVRINE_DEFINE(CountingGroup, "Test.CountingGroup") {}
 
 class LayoutTest : public EngineTest {
  protected:
+  ConnectedClient connected;
+
   template <class Group>
   static Ref<Group> AddGroup(const Ref<RectTransform>& rect) {
     const auto group = rect->GetSceneObject()->AddComponent<Group>();

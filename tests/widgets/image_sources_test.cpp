@@ -151,7 +151,10 @@ TEST_F(MeshSpriteTest, DrawsItsSpriteWithThePackagedShader) {
   EXPECT_THAT(Pixel(16, 48), IsColor(kBlack)) << "left of the sprite";
 }
 
-class ScreenCaptureTest : public GpuTest {};
+class ScreenCaptureTest : public GpuTest {
+ protected:
+  ConnectedClient connected;
+};
 
 TEST_F(ScreenCaptureTest, ARectangleThatLeavesTheScreenIsReadOnlyWhereItIsOn) {
   SetScreenSize(200, 100);

@@ -5,6 +5,7 @@
 #include "engine/canvas/screen_points.h"
 #include "engine/input/input.h"
 #include "support/builder/sources.h"
+#include "support/client/connected_client.h"
 #include "support/engine/engine_test.h"
 
 namespace tavrine {
@@ -56,6 +57,7 @@ class WidgetTest : public EngineTest {
   }
   std::vector<std::string> TakeHeard() { return std::exchange(heard, {}); }
 
+  ConnectedClient connected;
   Ref<SceneObject> canvas;
   std::vector<std::string> heard;
 

@@ -1,5 +1,6 @@
 #include <random>
 
+#include "actors/attach/actor_attachment.h"
 #include "engine/base/application.h"
 #include "engine/base/compression.h"
 #include "engine/base/encoding.h"
@@ -185,6 +186,24 @@ TEST_F(WalkingTest, CameraFollowsSwipesPinchesAndStaysAboveTheGround) {
   loose->ClearFocalPoint();
   RunFrames(3, 0.1);
   EXPECT_EQ(loose->GetTransform()->GetPosition(), Vector3(1, 2, 3));
+}
+
+TEST_F(WalkingTest, CameraFollowsWhatOtherLateStepsMoveInTheSameFrame) {
+  InstantiateSource(R"({"children": [
+    {"name": "Saddle", "position": [5, 0, 5]},
+    {"name": "Hero"},
+    {"name": "Rig", "components": [{"type": "CameraFollow", "target": "#Hero", "OriginAngle": [30, 0], "distance": 10,
+      "TargetOffset": [0, 1, 0]}]}]})");
+  RunFrames();
+  // It joins the late steps after the rig, so that only the rig's place can put the rig after it.
+  const auto seat = SceneObject::Find("Hero")->AddComponent<AttachTransform>();
+  seat->target = SceneObject::Find("Saddle")->GetTransform();
+  const Ref<Transform> focalPoint = SceneObject::Find("CamerafocalPoint")->GetTransform();
+  for (const float x : {9.f, -3.f}) {
+    seat->target->SetPosition({x, 0, 5});
+    RunFrames();
+    EXPECT_EQ(focalPoint->GetPosition(), Vector3(x, 1, 5));
+  }
 }
 
 TEST_F(WalkingTest, CameraIgnoresGesturesThatAreNotNumbers) {

@@ -1,8 +1,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "content/builder/project.h"
-#include "content/served/content_server.h"
+#include "content/client/served/content_server.h"
+#include "content/client/served_build.h"
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
 

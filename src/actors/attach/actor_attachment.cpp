@@ -1,5 +1,6 @@
 #include "actors/attach/actor_attachment.h"
 
+#include "core/scheduling/frame_places.h"
 #include "core/utility/scene_extensions.h"
 #include "engine/animation/animator/animator.h"
 #include "engine/base/clock.h"
@@ -18,13 +19,12 @@ const char* const kMountDown = "MountDown";
 
 }  // namespace
 
-// Its late step comes before those of the attachments that follow its points; the camera's comes after all.
 TAVRINE_DEFINE(ActorAttachment, "ActorAttachment") {
   type.Field("prof", &Self::prof).Field("attachPoints", &Self::attachPoints);
   type.Field("sceneObjectAttaches", &Self::sceneObjectAttaches).Field("testWeapon", &Self::testWeapon);
   type.Field("testWeapon2", &Self::testWeapon2).Field("testMount", &Self::testMount);
   type.Field("testWing", &Self::testWing).Field("enable", &Self::enable).Field("offSet", &Self::offSet);
-  type.Operation("JumpUp", &Self::JumpUp).StepOrder(-1);
+  type.Operation("JumpUp", &Self::JumpUp).StepOrder(FramePlace::kRiderSeats);
 }
 
 TAVRINE_DEFINE(AttachObject, "AttachObject") {

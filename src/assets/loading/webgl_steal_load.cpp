@@ -4,7 +4,6 @@
 #include "content/cache/webgl_bundle_cache.h"
 #include "content/packs/string_pool.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
-#include "content/packs/webgl_init_cfg_lzma_bundle.h"
 #include "core/game_state.h"
 #include "core/srp_time.h"
 #include "core/system_infos.h"
@@ -45,10 +44,6 @@ std::vector<LoadAssetItem> assetList;
 float nextLoadTime = 0;
 bool useStealLoadProfSexXinshou0 = false;
 LoadState xinshou0LoadState = LoadState::None;
-
-[[maybe_unused]] const bool isConnected =
-    (WebGLInitCfgLzmaBundle::SetSectionReader(WebGLInitCfgLzmaBundle::Section::StealLoads, &Steal::ReadDataInBuffer),
-     true);
 
 void Preload(const LoadAssetItem& item, Action done, LoadPriority priority, int keepAliveTime, bool withAttachments) {
   WebGLPreLoad::LoadAsset(item.GetBundleName(), StringPool::GetString(item.assetNameStrId), *item.GetType(),

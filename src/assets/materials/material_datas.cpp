@@ -4,7 +4,6 @@
 #include <set>
 
 #include "assets/materials/material_tables.h"
-#include "content/packs/webgl_init_cfg_lzma_bundle.h"
 #include "core/webgl_logs.h"
 #include "engine/assets/bundle.h"
 #include "engine/base/containers.h"
@@ -51,10 +50,6 @@ struct State {
   std::unordered_map<Ref<Material>, int> keywordCloneRefCounts;
   std::vector<CleanupMaterialItem> cleanupList;
 } state;
-
-const bool isConnected = (WebGLInitCfgLzmaBundle::SetSectionReader(WebGLInitCfgLzmaBundle::Section::Materials,
-                                                                   &MaterialDatas::ReadDataInBuffer),
-                          true);
 
 void LogOnce(std::string_view line) { WebGLLogs::LogError(WebGLLogType::Error_One, line); }
 

@@ -2,7 +2,6 @@
 
 #include "assets/pools/sprite_atlas_pools.h"
 #include "content/packs/string_pool.h"
-#include "content/packs/webgl_init_cfg_lzma_bundle.h"
 #include "core/game_state.h"
 #include "core/system_infos.h"
 #include "core/webgl_logs.h"
@@ -24,10 +23,6 @@ struct AliasAtlasItem {
 };
 
 OrderedMap<std::string, AliasAtlasItem> aliasAtlasDic;
-
-[[maybe_unused]] const bool isConnected =
-    (WebGLInitCfgLzmaBundle::SetSectionReader(WebGLInitCfgLzmaBundle::Section::AliasAtlases, &Alias::ReadDataInBuffer),
-     true);
 
 const std::string& ReadName(ByteReader& reader) {
   const int index = reader.Read<int32_t>();

@@ -1,5 +1,6 @@
 #include "core/scheduling/scheduler.h"
 
+#include "core/scheduling/frame_places.h"
 #include "core/scheduling/task_queues.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
@@ -14,7 +15,7 @@ TaskQueues queues([](const std::exception& error, ListHandle) { Log::Error(error
 
 }  // namespace
 
-TAVRINE_DEFINE(Scheduler, "Tavrine.Scheduler") {}
+TAVRINE_DEFINE(Scheduler, "Tavrine.Scheduler") { type.StepOrder(FramePlace::kShared); }
 
 Ref<Scheduler> Scheduler::Instance() {
   if (!instance) instance = SceneObject::Create("Scheduler")->AddComponent<Scheduler>();

@@ -1,4 +1,4 @@
-// The sound of the timelines' audio tracks, through an AudioSource on the bound object.
+#include "engine/audio/timeline_sound.h"
 
 #include "engine/animation/timeline/timeline.h"
 #include "engine/audio/audio_source.h"
@@ -24,7 +24,10 @@ void Play(SceneObject& object, const Ref<Asset>& clip, double offset) {
   if (!source->IsPlaying()) source->Play();
 }
 
-const bool isSupplied = (TimelineSound::play = &Play, true);
-
 }  // namespace
+
+void ConnectTimelineSound() { TimelineSound::play = &Play; }
+
+void DisconnectTimelineSound() { TimelineSound::play = nullptr; }
+
 }  // namespace tavrine

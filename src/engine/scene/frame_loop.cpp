@@ -42,9 +42,7 @@ void Broadcast(Call call) {
   }
 }
 
-}  // namespace
-
-FrameHook::FrameHook(FrameSlot slot, void (*step)()) {
+void Claim(FrameSlot slot, Step step) {
   Step& place = GetSteps()[static_cast<size_t>(slot)];
   if (place) {
     std::fprintf(stderr, "frame slot %d is claimed twice\n", static_cast<int>(slot));
@@ -53,7 +51,20 @@ FrameHook::FrameHook(FrameSlot slot, void (*step)()) {
   place = step;
 }
 
+}  // namespace
+
+FrameHook::FrameHook(FrameSlot slot, void (*step)()) { Claim(slot, step); }
+
 bool FrameLoop::IsClaimed(FrameSlot slot) { return GetSteps()[static_cast<size_t>(slot)] != nullptr; }
+
+void FrameLoop::Connect(FrameSlot slot, void (*step)()) {
+  if (GetSteps()[static_cast<size_t>(slot)] != step) Claim(slot, step);
+}
+
+void FrameLoop::Disconnect(FrameSlot slot, void (*step)()) {
+  Step& place = GetSteps()[static_cast<size_t>(slot)];
+  if (place == step) place = nullptr;
+}
 
 void FrameLoop::RunFrame() {
   Time::BeginFrame();

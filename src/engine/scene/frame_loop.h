@@ -112,6 +112,11 @@ class FrameLoop {
   static void Shutdown();
   /// Whether a module of this program has claimed the slot.
   static bool IsClaimed(FrameSlot slot);
+  /// Claims a slot from the call that connects a client folder, rather than from a constant. Connecting the same step
+  /// again changes nothing; another step in a claimed slot ends the program, as a second FrameHook does.
+  static void Connect(FrameSlot slot, void (*step)());
+  /// Empties the slot if it holds `step`.
+  static void Disconnect(FrameSlot slot, void (*step)());
 };
 
 }  // namespace tavrine

@@ -1,5 +1,6 @@
 #include "host/bridge/sdk_scheduler.h"
 
+#include "core/scheduling/frame_places.h"
 #include "core/scheduling/task_queues.h"
 #include "engine/base/clock.h"
 #include "engine/scene/declaration.h"
@@ -19,7 +20,7 @@ TaskQueues& GetQueues() {
 
 }  // namespace
 
-TAVRINE_DEFINE(SdkScheduler, "Tavrine.SdkScheduler") {}
+TAVRINE_DEFINE(SdkScheduler, "Tavrine.SdkScheduler") { type.StepOrder(FramePlace::kShared); }
 
 void SdkScheduler::Initialize() {
   if (!instance) instance = SceneObject::Create("Scheduler")->AddComponent<SdkScheduler>();

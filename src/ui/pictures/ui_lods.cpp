@@ -154,14 +154,6 @@ void AddTemplate(const UILodsSetting::TemplateItem& row) {
   state.templateLodDic.try_emplace({StringPool::GetString(row.abNameStrId), assetName}, std::move(item));
 }
 
-const bool isConnected = [] {
-  WebGLAssetPools::ViewHooks& hooks = WebGLAssetPools::GetViewHooks();
-  hooks.isNeedLoadTemplateLod = &UILods::IsNeedLoadTemplateLod;
-  hooks.tryLoadTemplateLod = &UILods::TryLoadTemplateLod;
-  hooks.isTemplateLodLoadComplete = &UILods::IsTemplateLodLoadComplete;
-  return true;
-}();
-
 }  // namespace
 
 void UILodsSetting::TemplateItem::Declare(Declaration<TemplateItem>& type) {
@@ -174,6 +166,19 @@ TAVRINE_DEFINE(UILodsSetting, "UILodsSetting") {
   type.Field("normalMemSizeLimit", &Self::normalMemSizeLimit).Field("bigMemSizeLimit", &Self::bigMemSizeLimit);
   type.Field("templates", &Self::templates).Field("templatePaths", &Self::templatePaths);
   type.Field("excludeCollectRawimagePrefixList", &Self::excludeCollectRawimagePrefixList);
+}
+
+void UILods::Connect() {
+  WebGLAssetPools::ViewHooks& hooks = WebGLAssetPools::GetViewHooks();
+  hooks.isNeedLoadTemplateLod = &IsNeedLoadTemplateLod;
+  hooks.tryLoadTemplateLod = &TryLoadTemplateLod;
+  hooks.isTemplateLodLoadComplete = &IsTemplateLodLoadComplete;
+}
+
+void UILods::Disconnect() {
+  WebGLAssetPools::ViewHooks& hooks = WebGLAssetPools::GetViewHooks();
+  hooks.isNeedLoadTemplateLod = hooks.isTemplateLodLoadComplete = {};
+  hooks.tryLoadTemplateLod = {};
 }
 
 void UILods::Initialize(const UILodsSetting& setting) {

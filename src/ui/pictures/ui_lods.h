@@ -41,6 +41,10 @@ class UILods {
   static inline bool isUse = false;
   static void SetIsUse(bool value) { isUse = value; }
 
+  /// Has the template pool ask the three questions below.
+  static void Connect();
+  static void Disconnect();
+
   static void Initialize(const UILodsSetting& setting);
   /// Takes up to four assets out of the packs that were fetched in the background.
   static void Update();

@@ -114,11 +114,6 @@ void UpdateStealLoad() {
       LoadPriority::Steal, false);
 }
 
-const bool isConnected = [] {
-  WebGLAssetPools::GetViewHooks().onViewLoad = &UIViewStealLoad::OnLoad;
-  return true;
-}();
-
 }  // namespace
 
 void UIViewStealLoadSetting::TemplateItem::Declare(Declaration<TemplateItem>& type) {
@@ -132,6 +127,10 @@ TAVRINE_DEFINE(UIViewStealLoadSetting, "UIViewStealLoadSetting") {
   type.Field("bigMemStealCount", &Self::bigMemStealCount).Field("bigMemCacheTime", &Self::bigMemCacheTime);
   type.Field("templates", &Self::templates).Field("templatePaths", &Self::templatePaths);
 }
+
+void UIViewStealLoad::Connect() { WebGLAssetPools::GetViewHooks().onViewLoad = &OnLoad; }
+
+void UIViewStealLoad::Disconnect() { WebGLAssetPools::GetViewHooks().onViewLoad = {}; }
 
 void UIViewStealLoad::Initialize(const UIViewStealLoadSetting& setting) {
   state = {.isUseStealLoad = setting.isUseStealLoad};

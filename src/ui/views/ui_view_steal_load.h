@@ -35,6 +35,9 @@ class UIViewStealLoadSetting : public SettingsAsset {
 /// one at a time, before they are asked for. Main thread only.
 class UIViewStealLoad {
  public:
+  /// Has the template pool tell OnLoad.
+  static void Connect();
+  static void Disconnect();
   /// Reads what earlier runs have learned, and drops the entries that no longer make sense.
   static void Initialize(const UIViewStealLoadSetting& setting);
   /// For a role below level 100 nothing is learned or preloaded in this run.

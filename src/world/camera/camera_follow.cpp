@@ -1,6 +1,7 @@
 #include "world/camera/camera_follow.h"
 
 #include "core/game_layers.h"
+#include "core/scheduling/frame_places.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/clock.h"
 #include "engine/gfx/components/camera.h"
@@ -17,8 +18,7 @@ constexpr float kSwingPixelsPerSecond = 50, kSwingPatience = 1.5f, kSwingLeap = 
 }  // namespace
 
 TAVRINE_DEFINE(CameraFollow, "CameraFollow") {
-  // After the late step of whatever it follows.
-  type.StepOrder(1000);
+  type.StepOrder(FramePlace::kCameraRigs);
   type.Field("distance", &Self::distance_).Field("autoRotation", &Self::autoRotation);
   type.Field("freeCameraLocalPosition", &Self::freeCameraLocalPosition_);
   type.Field("IsChangeAngle", &Self::IsChangeAngle).Field("autoRotationCD", &Self::autoRotationCD);

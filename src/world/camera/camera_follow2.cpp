@@ -1,6 +1,7 @@
 #include "world/camera/camera_follow2.h"
 
 #include "core/game_layers.h"
+#include "core/scheduling/frame_places.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/clock.h"
 #include "engine/gfx/components/camera.h"
@@ -21,8 +22,7 @@ std::optional<float> GroundBelow(float x, float z) {
 }  // namespace
 
 TAVRINE_DEFINE(CameraFollow2, "CameraFollow2") {
-  // After the late step of whatever it follows.
-  type.StepOrder(1000);
+  type.StepOrder(FramePlace::kCameraRigs);
   type.Field("Distance", &Self::Distance);
 }
 

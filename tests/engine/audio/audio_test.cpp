@@ -3,6 +3,7 @@
 #include "engine/animation/timeline/timeline_director.h"
 #include "engine/audio/audio_output.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/timeline_sound.h"
 #include "engine/scene/transform.h"
 #include "support/builder/sources.h"
 #include "support/engine/engine_test.h"
@@ -13,6 +14,9 @@ namespace {
 
 class AudioTest : public EngineTest {
  protected:
+  AudioTest() { ConnectTimelineSound(); }
+  ~AudioTest() override { DisconnectTimelineSound(); }
+
   static Ref<AudioSource> AddSource(const std::string& file) {
     const auto source = SceneObject::Create("Source")->AddComponent<AudioSource>();
     source->SetClip(AudioClip::FromFile(ToBytes(file)));

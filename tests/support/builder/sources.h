@@ -13,7 +13,8 @@ using Sources = std::map<std::string, std::string>;
 /// The root of the project's own source tree.
 Path GetProjectFolder();
 void WriteSources(const Path& folder, const Sources& sources);
-/// The sources may refer to the sample's packaged ones. Throws Error as the builder does.
+/// The sources may refer to the sample's packaged ones. Throws Error as the builder does. They go through the importers
+/// and passes that the program links: the core's in the engine's tests, the whole builder's in the client's.
 std::vector<BuiltBundle> BuildBundles(const Sources& sources);
 /// Builds and loads them all; by name.
 std::map<std::string, Ref<Bundle>> LoadBundles(const Sources& sources);

@@ -3,6 +3,7 @@
 #include "engine/canvas/canvas.h"
 #include "support/engine/fonts.h"
 #include "support/engine/gpu_test.h"
+#include "ui/toolkit/base/ui_startup.h"
 #include "ui/toolkit/drawables/image.h"
 #include "ui/toolkit/drawables/text.h"
 
@@ -16,6 +17,14 @@ Ref<T> AddAt(const Ref<Component>& parent, const Rect& area) {
   rectangle->SetOffsets(area.GetMin(), area.GetMax());
   return rectangle->GetSceneObject()->GetOrAddComponent<T>();
 }
+
+/// The UI toolkit plugged into the engine as the client's launch plugs it in, for as long as it lives; for fixtures of
+/// programs without the boot.
+struct ConnectedUI {
+  ConnectedUI() { UIStartup::Connect(); }
+  ConnectedUI(const ConnectedUI&) = delete;
+  ~ConnectedUI() { UIStartup::Disconnect(); }
+};
 
 /// An overlay canvas over a black screen.
 class CanvasTest : public GpuTest {
@@ -33,6 +42,7 @@ class CanvasTest : public GpuTest {
     return text;
   }
 
+  ConnectedUI connected;
   Ref<Camera> camera = AddCamera();
   Ref<Canvas> canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
   Ref<Font> font;

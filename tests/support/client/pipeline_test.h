@@ -3,6 +3,7 @@
 #include "render/features.h"
 #include "render/pipeline/pipeline_context.h"
 #include "render/settings/features_settings.h"
+#include "support/client/connected_client.h"
 #include "support/engine/gpu_test.h"
 
 namespace tavrine {
@@ -50,6 +51,7 @@ class PipelineTest : public GpuTest {
   /// For a feature: a float copy of a colour or depth texture, to read pixels from. The bound target stays.
   static Ref<RenderTexture> ReadTexture(PipelineContext& context, const TargetId& source);
 
+  ConnectedClient connected;
   Ref<KelRenderPipelineAsset> asset;
 
  private:

@@ -1,17 +1,19 @@
 #include "support/client/served_content.h"
 
 #include "content/cache/webgl_load_cache.h"
+#include "content/client/served/content_server.h"
+#include "content/client/served_build.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "content/packs/webgl_init_cfg_lzma_bundle.h"
-#include "content/served/content_server.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/srp_engine.h"
 
 namespace tavrine {
 
 ServedContent::ServedContent(const Sources& sources, Slice slice) : slice_(slice) {
+  Lifetimes::Connect();
   server.ServeFolder(GetFolder());
   server.Serve("/report", "");
   Build(sources);

@@ -17,8 +17,8 @@ namespace tavrine {
 ///     content.server.Inject("/lzmas/", HttpServer::Fault::Cut, 1);
 class ServedContent {
  public:
-  /// Throws Error as the builder does. The sources may refer to the sample's packaged ones. The content runs the
-  /// managers of the slice, as the client does.
+  /// Connects the client's folders as a launch does. Throws Error as the builder does. The sources may refer to the
+  /// sample's packaged ones. The content runs the managers of the slice, as the client does.
   explicit ServedContent(const Sources& sources = {}, Slice slice = Slice::Content);
   ~ServedContent();
 

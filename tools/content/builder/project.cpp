@@ -106,7 +106,7 @@ ContentProject::ContentProject(const Path& folder, std::string_view bundlePrefix
     if (!IsSource(folder, file) || (isPackaged_ && *file.begin() == kRawFolder)) continue;
     const std::string name = ToLower(file.filename().string());
     const std::string bundle = std::string(bundlePrefix) + ToLower(file.parent_path().string());
-    const Importer* importer = Importer::Find(name);
+    const Importer* importer = Importer::Find(bundle, name);
     if (!isPackaged_ && bundle.starts_with(kPackagedPrefix)) {
       AddMistake(Format("{0}: the folder is reserved", file.string()));
     } else if (!importer) {
@@ -249,25 +249,6 @@ std::vector<BuiltBundle> ContentProject::WriteBundles() const {
     links.dependencies.clear();
   }
   return bundles;
-}
-
-std::string BuildContent(const Path& folder, const Path& packagedFolder, const Path& output) {
-  ContentProject project(folder, packagedFolder);
-  project.isServed = true;
-  ServedTree& tree = project.served;
-  for (const Path& file : ListFiles(folder)) {
-    const bool isScript = file.extension() == ".lua" && !file.filename().native().starts_with('.');
-    if (!isScript && file != DeliveryPlan::kFileName) continue;
-    try {
-      tree.AddSource(file, ReadSource(folder / file));
-    } catch (const Error& error) {
-      project.AddMistake(error.what());
-    }
-  }
-  project.Import();
-  for (BuiltBundle& bundle : project.WriteBundles()) tree.AddBundle(std::move(bundle.bytes), bundle.dependencies);
-  for (auto& [name, bytes] : project.extraFiles) tree.AddFile(name, std::move(bytes));
-  return tree.Write(output);
 }
 
 void BuildPackaged(const Path& folder, const Path& output) {

@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <typeindex>
 
 #include "content/builder/source_file.h"
-#include "content/served/served_tree.h"
 
 namespace tavrine {
 
@@ -68,14 +68,14 @@ class ContentProject {
   /// For an asset that a pass has replaced: after the last pass it is left out, unless a kept asset refers to it.
   void DropUnlessReferenced(const Ref<Object>& object) { droppable_.insert(object); }
 
-  /// Its bundles are delivered with the tables of `served`, so passes may put ids in place of references.
-  bool isServed = false;
-  /// The material with id N is entry N - 1.
-  std::vector<Ref<Object>> databaseMaterials;
-  /// Files that a pass made beside the bundles, by their path in the output.
-  std::map<std::string, Bytes> extraFiles;
-  /// Where passes get string and guid ids, and leave their tables.
-  ServedTree served;
+  /// What a part of the builder above the engine keeps for the length of the build, made on first use; the project
+  /// knows nothing else of it. The client's importers and passes keep their served tree here.
+  template <class T>
+  T& GetPart() {
+    std::shared_ptr<void>& part = parts_[typeid(T)];
+    if (!part) part = std::make_shared<T>();
+    return *static_cast<T*>(part.get());
+  }
 
  private:
   class LinkWriter;
@@ -102,6 +102,7 @@ class ContentProject {
   /// Where the packaged sources were looked for in vain.
   Path missingPackaged_;
   bool refersToPackaged_ = false;
+  std::map<std::type_index, std::shared_ptr<void>> parts_;
 };
 
 /// A step that reworks the imported content before it is written; lower orders run first. Meant for a constant at
@@ -109,9 +110,6 @@ class ContentProject {
 struct BuildPass {
   BuildPass(int order, void (*run)(ContentProject&));
 };
-
-/// Builds the tree that a content network serves into `output`, and returns its asset version.
-std::string BuildContent(const Path& folder, const Path& packagedFolder, const Path& output);
 
 /// Builds the packaged sources into `output` as Resources mounts them, and copies those below "files/" as they are.
 void BuildPackaged(const Path& folder, const Path& output);

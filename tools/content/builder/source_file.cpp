@@ -21,14 +21,20 @@ const TypeInfo& FindType(std::string_view name, const TypeInfo& base) {
 
 }  // namespace
 
-Importer::Importer(std::string_view suffix, void (*import)(SourceFile&)) : suffix(suffix), import(import) {
+Importer::Importer(std::string_view suffix, void (*import)(SourceFile&), std::string_view folder)
+    : suffix(suffix), import(import), folder(folder) {
   GetImporters().push_back(this);
 }
 
-const Importer* Importer::Find(std::string_view fileName) {
+const Importer* Importer::Find(std::string_view bundle, std::string_view fileName) {
+  const std::string bundleFolder = Format("{0}/", bundle);
+  const auto rank = [](const Importer* importer) {
+    return std::pair(!importer->folder.empty(), importer->suffix.size());
+  };
   const Importer* best = nullptr;
   for (const Importer* importer : GetImporters()) {
-    if (fileName.ends_with(importer->suffix) && (!best || importer->suffix.size() > best->suffix.size()))
+    if (fileName.ends_with(importer->suffix) && bundleFolder.starts_with(importer->folder) &&
+        (!best || rank(importer) > rank(best)))
       best = importer;
   }
   return best;

@@ -8,15 +8,17 @@ namespace tavrine {
 class ContentProject;
 class SourceFile;
 
-/// Makes assets of the files whose names end in `suffix`; the longest suffix wins. Meant for a constant at namespace
-/// scope. An importer that adds nothing marks files that only other sources read.
+/// Makes assets of the files whose names end in `suffix`, or with a `folder` ("audio/") only of those in the bundles
+/// below it; one for a folder wins over one for any, then the longest suffix. Meant for a constant at namespace scope.
+/// An importer that adds nothing marks files that only other sources read.
 struct Importer {
-  Importer(std::string_view suffix, void (*import)(SourceFile&));
+  Importer(std::string_view suffix, void (*import)(SourceFile&), std::string_view folder = {});
   /// Null when no importer takes the file.
-  static const Importer* Find(std::string_view fileName);
+  static const Importer* Find(std::string_view bundle, std::string_view fileName);
 
   std::string_view suffix;
   void (*import)(SourceFile&);
+  std::string_view folder;
 };
 
 /// Throws Error when the file cannot be read.

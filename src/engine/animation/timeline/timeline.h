@@ -47,8 +47,9 @@ class TimelineTrack : public Asset {
   void OnFieldsRead() override;
 };
 
-/// How audio tracks are heard, which the sound module supplies. It plays `clip` on the object from `offset` seconds and
-/// keeps it in step; none silences the object.
+/// How audio tracks are heard, which the sound module supplies once connected (engine/audio/timeline_sound.h). It plays
+/// `clip` on the object from `offset` seconds and keeps it in step; none silences the object. Without it tracks are
+/// silent.
 struct TimelineSound {
   static inline std::function<void(SceneObject& object, const Ref<Asset>& clip, double offset)> play;
 };

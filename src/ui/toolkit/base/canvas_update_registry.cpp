@@ -18,8 +18,6 @@ DirtySet<UIBehaviour, UIBehaviour::kGraphicRebuildQueue> m_GraphicRebuildQueue;
 std::vector<Ref<UIBehaviour>> running;
 bool isUpdating = false, isRebuildingLayout = false, isRebuildingGraphics = false;
 
-const bool kIsHooked = static_cast<bool>(Canvas::willRender += &CanvasUpdateRegistry::PerformUpdate);
-
 struct Sample {
   explicit Sample(std::string_view name) {
     Guarded([&] { UIProfilings::Begin(name); });

@@ -7,9 +7,14 @@ namespace tavrine {
 
 class Canvas;
 
-/// The toolkit's part in start and restart.
+/// The toolkit's part in launch, start and restart.
 class UIStartup {
  public:
+  /// Plugs the toolkit into the engine for the process: the event system's step, the canvas update before canvases are
+  /// drawn, the rebuild of the texts whose font atlas grew, and the layouts that an object switched on or off moves.
+  /// Connecting again changes nothing.
+  static void Connect();
+  static void Disconnect();
   /// Also lets the host's touch ends release the event system's swipe stop.
   static void Initialize(bool isLowMemDevice, bool isAssetBundle);
   static void OnGameStop();

@@ -8,8 +8,6 @@ namespace {
 
 SafeList<Ref<Text>> trackedTexts;
 
-const bool kIsHooked = static_cast<bool>(Font::textureRebuilt += &FontUpdateTracker::RebuildForFont);
-
 }  // namespace
 
 TAVRINE_DEFINE(Text, "Engine.UI.Text") {

@@ -1,7 +1,6 @@
 #include "ui/toolkit/events/event_system.h"
 
 #include "engine/scene/declaration.h"
-#include "engine/scene/frame_loop.h"
 #include "ui/toolkit/events/execute_events.h"
 #include "ui/toolkit/events/graphic_raycaster.h"
 #include "ui/toolkit/events/input_module.h"
@@ -10,8 +9,6 @@ namespace tavrine {
 namespace {
 
 std::vector<Ref<EventSystem>> enabledSystems;
-
-const FrameHook hook(FrameSlot::UIEvents, &EventSystem::ProcessCurrent);
 
 Ref<BaseInputModule> FindModule(const Ref<const EventSystem>& system) {
   const auto module = system ? system->GetComponent<BaseInputModule>() : nullptr;

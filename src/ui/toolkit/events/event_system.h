@@ -33,7 +33,7 @@ class EventSystem : public Behaviour {
   /// Makes every raycast miss.
   static void SetIsUseRaycastStopDebug(bool isOn) { isRaycastIsStopDebug = isOn; }
 
-  /// The frame loop calls it.
+  /// The frame loop calls it, from the slot that the toolkit's connection claims (UIStartup::Connect).
   static void ProcessCurrent();
 
   static inline bool isIgnoerMouseEventProcess = false;

@@ -13,8 +13,6 @@ DirtySet<UIBehaviour, UIBehaviour::kLayoutQueue> dirtyMarkers;
 std::vector<Ref<RectTransform>> drivenRts;
 Ref<RectTransform> runningRoot;
 
-[[maybe_unused]] const auto& kFollowActivation = RectTransform::activeChanged += &LayoutMgr::OnReapplyDrivenProperties;
-
 /// By index, because a visit may add or destroy components.
 template <class Interface, class Visit>
 void ForEachEnabled(const Transform& object, Visit visit) {
