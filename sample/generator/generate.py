@@ -79,20 +79,55 @@ def emoji(u, v):
     return (*color, clamp((0.44 - rim) * 60))
 
 
-# Damage digits, 0 to 9 and "-" in a row of cells; the glyph table is uis/fonts_bundle/damage.font.
-SEGMENTS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg", "g"]
+# Damage digits, 0 to 9 and "-" in a row of cells; the glyph table is uis/fonts_bundle/damage.font. Each is drawn
+# as strokes of a round pen, inside the middle of its cell, so that neighbours keep a gap that the outline does not
+# close.
+PEN = 0.075
 
 
-def digits(u, v, blur=1.0):
+def arc(cx, cy, rx, ry, start, stop, steps=24):
+    """Points of an ellipse's arc, angles in degrees counterclockwise from the right, y down."""
+    return [(cx + rx * math.cos(math.radians(a)), cy - ry * math.sin(math.radians(a)))
+            for a in (start + (stop - start) * step / steps for step in range(steps + 1))]
+
+
+def curve(a, control, b, steps=16):
+    return [tuple(p * (1 - t) ** 2 + q * 2 * t * (1 - t) + r * t * t for p, q, r in zip(a, control, b))
+            for t in (step / steps for step in range(steps + 1))]
+
+
+LEFT, RIGHT, TOP, BOTTOM = 0.29, 0.71, 0.16, 0.84
+SIX = [arc(0.5, 0.65, 0.21, 0.19, 0, 360), curve((LEFT, 0.65), (LEFT, 0.24), (0.66, TOP))]
+NUMERALS = [
+    [arc(0.5, 0.5, 0.21, 0.34, 0, 360)],
+    [[(0.36, 0.27), (0.52, TOP), (0.52, BOTTOM)]],
+    [arc(0.5, 0.35, 0.21, 0.19, 165, -30) + [(LEFT, BOTTOM), (RIGHT + 0.01, BOTTOM)]],
+    [arc(0.49, 0.34, 0.19, 0.18, 155, -90) + arc(0.49, 0.67, 0.22, 0.17, 90, -155)[1:]],
+    [[(0.62, BOTTOM), (0.62, TOP), (LEFT - 0.01, 0.63), (RIGHT + 0.02, 0.63)]],
+    [[(RIGHT, TOP), (0.33, TOP), (0.31, 0.47)] + arc(0.5, 0.65, 0.21, 0.19, 120, -150)],
+    SIX,
+    [[(LEFT, TOP), (RIGHT, TOP), (0.43, BOTTOM)]],
+    [arc(0.5, 0.33, 0.18, 0.17, 0, 360), arc(0.5, 0.665, 0.21, 0.175, 0, 360)],
+    [[(1 - x, 1 - y) for x, y in stroke] for stroke in SIX],
+    [[(0.33, 0.55), (0.67, 0.55)]],
+]
+
+
+def distance_to(stroke, x, y):
+    best = math.inf
+    for (ax, ay), (bx, by) in zip(stroke, stroke[1:]):
+        dx, dy = bx - ax, by - ay
+        along = clamp(((x - ax) * dx + (y - ay) * dy) / max(dx * dx + dy * dy, 1e-12))
+        best = min(best, math.hypot(x - ax - dx * along, y - ay - dy * along))
+    return best
+
+
+def digits(u, v, pixels=32):
     cell = min(int(u * 11), 10)
     x, y = u * 11 - cell, v
-    lit = SEGMENTS[cell]
-    bars = {"a": (0.5, 0.12, 0.3, 0.06), "d": (0.5, 0.88, 0.3, 0.06), "g": (0.5, 0.5, 0.3, 0.06),
-            "f": (0.18, 0.31, 0.07, 0.17), "b": (0.82, 0.31, 0.07, 0.17),
-            "e": (0.18, 0.69, 0.07, 0.17), "c": (0.82, 0.69, 0.07, 0.17)}
-    inside = max(min(w - abs(x - cx), h - abs(y - cy)) for cx, cy, w, h in (bars[name] for name in lit))
+    away = min(distance_to(stroke, x, y) for stroke in NUMERALS[cell])
     color = mix(rgb("#FFF2A8"), rgb("#F04A2A"), y)
-    return (*color, clamp((inside + 0.04) * 40 / blur))
+    return (*color, clamp((PEN - away) * pixels + 0.5))
 
 
 def mascot(u, v):
@@ -111,6 +146,13 @@ def mascot(u, v):
     else:
         color = mix(rgb("#F6C27A"), rgb("#E0803A"), clamp(cy))
     return (*color, clamp(edge * 40))
+
+
+def glint(u, v):
+    """A four-pointed star of light that fades from its middle."""
+    x, y = abs(u - 0.5) * 2, abs(v - 0.5) * 2
+    rays = max(clamp(1 - x * 8) * (1 - y), clamp(1 - y * 8) * (1 - x))
+    return (1, 1, 1, clamp(max(rays, clamp(1 - math.hypot(x, y) * 2.5)) ** 1.5))
 
 
 def footprint(u, v):
@@ -160,8 +202,9 @@ def main(root):
     write_png(root / "uis/rawimages/dusk.png", 480, 270, dusk)
     write_png(root / "uis/emoji_atlas/emoji_tex.png", 256, 256, emoji)
     write_png(root / "uis/fonts_texture/fontatlas.png", 352, 32, digits)
-    write_png(root / "uis/fonts_texture_lod1/fontatlas_lod1.png", 88, 8, lambda u, v: digits(u, v, 4))
+    write_png(root / "uis/fonts_texture_lod1/fontatlas_lod1.png", 88, 8, lambda u, v: digits(u, v, 8))
     write_png(root / "uis/view/bag/mascot.png", 128, 64, mascot)
+    write_png(root / "uis/view/bag/glint.png", 32, 32, glint)
 
 
     write_png(root / "effects2/common_template/footprint.png", 32, 64, footprint)

@@ -150,6 +150,42 @@ def sky_color(u, v):
     return mix(color, rgb("#FFF3E6"), clamp((billow - 0.2) * 2) * clamp(up * 14 - 0.5) * clamp(2 - up * 4) * 0.85)
 
 
+def ripples(dice, size=128, count=28):
+    """The rain's rings, in the layout that packaged/render/rain.glsl reads: for each texel its nearest drop's
+    distance as a share of the drop's reach, the drop's moment in the period, and the way from the drop."""
+    drops = [(dice.uniform(0, size), dice.uniform(0, size), dice.uniform(9, 18), dice.random()) for _ in range(count)]
+
+    def paint(u, v):
+        x, y = u * size, v * size
+        best = (1, 0, 0.5, 0.5)
+        for cx, cy, reach, moment in drops:
+            # The tile repeats, so a drop is also near across its edges.
+            dx, dy = (x - cx + size / 2) % size - size / 2, (y - cy + size / 2) % size - size / 2
+            away = math.hypot(dx, dy)
+            if away / reach < best[0]:
+                best = (away / reach, moment, 0.5 + dx / max(away, 1e-6) / 2, 0.5 + dy / max(away, 1e-6) / 2)
+        return best
+
+    return paint
+
+
+def streaks(dice, columns=18):
+    """Water running down, in the layout that packaged/render/rain.glsl reads: how wet a streak makes the surface,
+    and its slope across, which rises and falls along each streak as drops come down it."""
+    lanes = [(dice.random(), dice.uniform(0.012, 0.03), dice.randint(1, 4), dice.random()) for _ in range(columns)]
+
+    def paint(u, v):
+        wet = slope = 0
+        for middle, width, beads, phase in lanes:
+            offset = (u - middle + 0.5) % 1 - 0.5
+            strength = 0.55 + 0.45 * math.sin((v * beads + phase) * math.tau)
+            bump = math.exp(-(offset / width) ** 2) * strength
+            wet, slope = max(wet, bump), slope - bump * offset / width
+        return (clamp(0.5 + slope * 0.5), clamp(wet), 0)
+
+    return paint
+
+
 def dome():
     rings, sides = (-90, 0, 5, 10, 20, 35, 60, 90), 24
     grid = [(math.radians(up), side / sides) for up in rings for side in range(sides + 1)]
@@ -222,3 +258,5 @@ def generate(root):
     write(root / "scenes/sky/dome.asset", json.dumps(dome()))
     write_png(root / "scenes/sky/evening.png", 512, 192, sky_color)
     write_png(root / "scenes/light/white.png", 4, 4, lambda u, v: (1, 1, 1))
+    write_png(root / "scenes/map_meadow_main/ripples.png", 128, 128, ripples(dice))
+    write_png(root / "scenes/map_meadow_main/streaks.png", 64, 64, streaks(dice))

@@ -61,7 +61,8 @@ void BindSceneTools(const LuaModule& lua) {
       .Variable("mainSpeed", &FlyCamera::mainSpeed)
       .Variable("shiftAdd", &FlyCamera::shiftAdd)
       .Variable("maxShift", &FlyCamera::maxShift)
-      .Variable("camSens", &FlyCamera::camSens);
+      .Variable("camSens", &FlyCamera::camSens)
+      .Variable("area", &FlyCamera::area);
   lua.Module("SrpEngine.Analyze").Class<SRPBatcherProfiler>("SRPBatcherProfiler");
   lua.Module("SrpEngine.Particle")
       .Class<ParticleTestUI>("ParticleTestUI")

@@ -3,6 +3,7 @@
 #include "assets/materials/material_property_blocks.h"
 #include "engine/base/text.h"
 #include "engine/gfx/components/skinned_renderer.h"
+#include "engine/gfx/drawing/settings.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/transform.h"
 #include "support/client/pooled_content.h"
@@ -108,6 +109,9 @@ class GPUSkinDrawing : public GpuTest {
   GPUSkinDrawing() {
     SetScreenSize(128, 128);
     AddCamera()->GetSceneObject()->AddComponent<BlockHandOver>();
+    // The GPU-skinned strip is lit: a white light from everywhere draws it as bright as the unlit one.
+    RenderSettings::Current().ambientMode = RenderSettings::AmbientMode::Flat;
+    RenderSettings::Current().ambientLight = kWhite;
   }
 
   Ref<SceneObject> Spawn(std::string_view name, float x) {

@@ -161,7 +161,8 @@ TEST_F(ProfilePanel, AWalkEndsInACombinedReportWithEachKindsPartAndTheClickedPat
   RunFrames(120);
   Click(button);
   const std::string path = WebGLAutomatedProfile::GetTransformPath(button);
-  EXPECT_THAT(path, EndsWith(Format("/Shop|{0}/Toggle|0", view->GetTransform()->GetSiblingIndex())));
+  EXPECT_THAT(path, EndsWith(Format("/Shop|{0}/Toggle|{1}", view->GetTransform()->GetSiblingIndex(),
+                                    button->GetTransform()->GetSiblingIndex())));
   // It lay over the panel's toggle.
   DestroyImmediate(view);
   Click(Panel("/Toggle"));

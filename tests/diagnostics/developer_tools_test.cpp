@@ -20,6 +20,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "support/engine/engine_test.h"
+#include "support/engine/gpu_test.h"
 
 namespace tavrine {
 namespace {
@@ -88,6 +89,36 @@ TEST_F(DeveloperTools, TheCornerOverlayRenewsItsRateOnlyOnceTenFramesAreCounted)
   Gui::Reset();
 }
 
+class StatisticsPixels : public GpuTest {
+ protected:
+  ~StatisticsPixels() override { Gui::Reset(); }
+};
+
+TEST_F(StatisticsPixels, TheCornerTextsKeepClearOfTheScreensEdgesOnABoxThatReadsOverBrightFog) {
+  // At 768 pixels high the overlay is at its own scale.
+  SetScreenSize(320, 768);
+  AddCamera(kWhite);
+  LuaState state;
+  DeveloperHost::getLuaState = [&] { return &state; };
+  SceneObject::Create("overlay")->AddComponent<Statistics>()->SetLuaState(&state);
+  Render();
+  const Bitmap screen = Render();
+  DeveloperHost::getLuaState = nullptr;
+
+  for (int x = 0; x < screen.width; ++x) {
+    for (const int y : {0, 1, 2, screen.height - 1}) ASSERT_THAT(screen.At(x, y), IsColor(kWhite)) << x << ", " << y;
+  }
+  for (int y = 0; y < screen.height; ++y) {
+    for (const int x : {0, 1, 2, screen.width - 1}) ASSERT_THAT(screen.At(x, y), IsColor(kWhite)) << x << ", " << y;
+  }
+  // The rows of the two texts, 30 pixels each above the margin of 10, are mostly dark.
+  int dark = 0, all = 0;
+  for (int y = 12; y < 68; ++y) {
+    for (int x = 12; x < 120; ++x, ++all) dark += screen.At(x, y).r < 128;
+  }
+  EXPECT_GT(dark, all * 3 / 4);
+}
+
 class FlyCameraTest : public EngineTest {
  protected:
   FlyCameraTest() : camera(SceneObject::Create("camera")->AddComponent<FlyCamera>()) {}
@@ -105,6 +136,29 @@ TEST_F(FlyCameraTest, ItFliesOnlyWhileThePrimaryButtonIsHeld) {
   const float start = Z();
   RunFrames(1, 0.1);
   EXPECT_NEAR(Z() - start, 100 * 0.1, 1e-3);
+}
+
+TEST_F(FlyCameraTest, ItNeverLooksPastTheVerticalAndStaysInsideItsArea) {
+  const Ref<Transform> transform = camera->GetTransform();
+  Input::PushMouseMove({100, 100});
+  Input::PushMouseButton(MouseButton::Left, true);
+  RunFrames(1, 0.1);
+  // Up by 300 degrees in all, and then down by as much: each way the view stops short of the vertical, upright.
+  for (const float step : {100.f, -100.f}) {
+    for (int frame = 0; frame < 12; ++frame) {
+      Input::PushMouseMove(Input::GetMousePosition() + Vector2(0, step));
+      RunFrames(1, 0.1);
+      EXPECT_GT(transform->GetUp().y, 0) << frame;
+    }
+    EXPECT_NEAR(transform->GetForward().y, step > 0 ? 1 : -1, 1e-3);
+  }
+
+  // A second of flight at 100 a second goes 90 past the area's edge.
+  transform->SetEulerAngles({});
+  camera->area = Bounds::FromMinMax({-5, 1, -5}, {5, 20, 5});
+  Input::PushKey(KeyCode::W, true);
+  RunFrames(10, 0.1);
+  EXPECT_EQ(transform->GetPosition(), Vector3(0, 1, 5));
 }
 
 TEST_F(FlyCameraTest, ShiftSpeedsUpWithTimeToItsCapAndReleasingItHalvesTheFactor) {

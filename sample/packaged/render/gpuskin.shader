@@ -1,11 +1,15 @@
 // For characters skinned on the GPU: the vertices follow the bone textures that the GPU-skin player writes into each
 // renderer's property block, at the global time. A bone texture holds, for every baked frame (y), the first three
 // rows of each bone's matrix in the character's space (x = 3 × bone + row); the bind-pose texture holds the bind poses
-// the same way in one row. Neighbouring frames are blended, and while a cross-fade runs, the two states' poses.
+// the same way in one row. Neighbouring frames are blended, and while a cross-fade runs, the two states' poses. The
+// skinned surface is lit and casts shadows as the characters' own shader does, by day and by night.
 @shader "Tavrine/GPUSkin"
 @property _MainTex texture white
 @property _Color color 1 1 1 1
 @property _CullMode float 2
+@property _Metallic float 0
+@property _Smoothness float 0
+@property _EmissionColor color 0 0 0 1
 @property _BoneTex texture black
 @property _BlendBoneTex texture black
 @property _BindPosesTex texture black
@@ -17,8 +21,7 @@
 @property _WorldToLocalMatrixs2 vector 0 0 1 0
 @cull [_CullMode]
 @common
-varying vec2 uv;
-varying vec4 tint;
+#include "surface.glsl"
 #ifdef VERTEX
 layout(location = 6) in vec4 gpuskin_BoneIndices;
 layout(location = 7) in vec4 gpuskin_BoneWeights;
@@ -28,7 +31,6 @@ uniform vec4 _SkinInfo1;
 // The playing state and the one faded to: start time, frames, width, 1 when looping.
 uniform vec4 _SkinInfo2, _SkinInfo3;
 uniform vec4 _WorldToLocalMatrixs0, _WorldToLocalMatrixs1, _WorldToLocalMatrixs2;
-uniform vec4 _MainTex_ST, _Color;
 
 mat4 Rows(sampler2D rows, int x, int y) {
   return transpose(mat4(texelFetch(rows, ivec2(x, y), 0), texelFetch(rows, ivec2(x + 1, y), 0),
@@ -60,30 +62,71 @@ mat4 Skin(sampler2D bones, vec4 info) {
   return total > 0.0 ? skin / total : mat4(1.0);
 }
 
+// Places the vertex as the surface's vertex stage does, skinned.
 void GPUSkinVertex() {
   mat4 skin = Skin(_BoneTex, _SkinInfo2);
   float blend = _SkinInfo1.y;
   if (blend > 0.0) skin = skin * (1.0 - blend) + Skin(_BlendBoneTex, _SkinInfo3) * blend;
   mat4 toLocal = transpose(mat4(_WorldToLocalMatrixs0, _WorldToLocalMatrixs1, _WorldToLocalMatrixs2,
                                 vec4(0.0, 0.0, 0.0, 1.0)));
-  uv = in_Uv0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
-  tint = in_Color * _Color;
-  gl_Position = ObjectToClip((toLocal * skin * vec4(in_Position, 1.0)).xyz);
+  mat4 posed = toLocal * skin;
+  worldPosition = ObjectToWorld((posed * vec4(in_Position, 1.0)).xyz);
+  worldNormal = ObjectToWorldNormal(mat3(posed) * in_Normal);
+  vertexColor = in_Color;
+  uv = vec4(in_Uv0.xy * _MainTex_ST.xy + _MainTex_ST.zw, 0.0, 0.0);
+  gl_Position = engine_ViewProjection * vec4(worldPosition, 1.0);
 }
-#else
-uniform sampler2D _MainTex;
 #endif
 
-// Drawn by the pipeline at every quality, and by a camera without one.
-@pass "GPUSkin"
+@pass "Forward"
+@tag Forward
+@keywords ENABLE_HEIGHT_FOG _SCREEN_SPACE_OCCLUSION _ADDITIONAL_LIGHTS
+@keywords _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_SCREEN _MAIN_LIGHT_SHADOWS_CASCADE _SHADOWS_SOFT
 @vertex
 void main() { GPUSkinVertex(); }
 @fragment
-void main() { fragColor = texture(_MainTex, uv) * tint; }
+#include "lit_fragment.glsl"
 
-@pass "GPUSkin_Mid"
+@pass "Forward_Mid"
 @tag Forward_Mid
+@keywords ENABLE_HEIGHT_FOG _SCREEN_SPACE_OCCLUSION _MAIN_LIGHT_SHADOWS _MAIN_LIGHT_SHADOWS_CASCADE
 @vertex
 void main() { GPUSkinVertex(); }
 @fragment
-void main() { fragColor = texture(_MainTex, uv) * tint; }
+#define DIFFUSE_ONLY
+#include "lit_fragment.glsl"
+
+@pass "DepthOnly"
+@tag DepthOnly
+@colormask 0
+@vertex
+void main() { GPUSkinVertex(); }
+@fragment
+void main() { fragColor = BaseColor(); }
+
+@pass "DepthOnly_Mid"
+@tag DepthOnly_Mid
+@colormask 0
+@vertex
+void main() { GPUSkinVertex(); }
+@fragment
+void main() { fragColor = BaseColor(); }
+
+@pass "ShadowCaster"
+@tag ShadowCaster
+@colormask 0
+@vertex
+void main() {
+  GPUSkinVertex();
+  BiasShadowCaster();
+}
+@fragment
+void main() { fragColor = BaseColor(); }
+
+// The outline that a projected shadow is made of, as coverage in every channel: its texture keeps only red.
+@pass "ShadowProjection"
+@tag ShadowProjection
+@vertex
+void main() { GPUSkinVertex(); }
+@fragment
+void main() { fragColor = vec4(BaseColor().a); }

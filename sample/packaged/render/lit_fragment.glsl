@@ -1,5 +1,6 @@
 // The fragment stage of the standard surface's colour passes.
 #include "lighting.glsl"
+#include "rain.glsl"
 
 uniform float _Metallic, _Smoothness;
 uniform vec4 _EmissionColor;
@@ -26,17 +27,20 @@ vec3 Occlude(vec3 color) {
   return color;
 }
 
-// Set by the scene's rain: how wet what faces the sky is, and how strongly the drops ripple it.
-uniform float _RainWaterDensity, _RippleIntensity;
-
 void main() {
   vec4 base = BaseColor();
   vec3 normal = normalize(worldNormal);
-  float wet = clamp(_RainWaterDensity, 0.0, 1.0) * smoothstep(0.2, 0.8, normal.y);
-  // Slow, wide rings: finer ones would shimmer between pixels.
-  float ripple = sin(length(fract(worldPosition.xz * 0.25) - 0.5) * 24.0 - engine_Time.y * 3.0);
-  base.rgb *= 1.0 - wet * 0.35;
-  float smoothness = mix(_Smoothness, 0.7 + 0.006 * _RippleIntensity * ripple, wet);
+  // In the rain, what faces the sky is wet and rings where drops fall; water runs down the rest.
+  float rain = clamp(_RainWaterDensity, 0.0, 1.0), facingUp = smoothstep(0.2, 0.8, normal.y);
+  float wet = rain * facingUp;
+  // Drops ring only where water would stand.
+  float standing = wet * smoothstep(0.85, 0.97, normal.y);
+  vec3 ripple = RainRipples(worldPosition.xz) * min(_RippleIntensity * 0.2, 1.0) * standing;
+  vec2 running = RunningWater(worldPosition, normal) * rain * (1.0 - facingUp) * _RainRuningBump;
+  vec3 across = normalize(vec3(-normal.z, 0.0, normal.x) + vec3(1e-4, 0.0, 0.0));
+  normal = normalize(normal + vec3(ripple.x, 0.0, ripple.y) * 0.3 + across * running.x * 0.3);
+  base.rgb *= (1.0 - wet * 0.35 - running.y * 0.25) * (1.0 + ripple.z * 0.2);
+  float smoothness = mix(_Smoothness, 0.75, max(wet, running.y));
   Surface surface = Surface(worldPosition, normal, base.rgb, _Metallic, smoothness, uv.zw);
   vec3 glow = _EmissionColor.rgb;
 #ifdef _EMISSION

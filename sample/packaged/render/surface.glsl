@@ -28,17 +28,22 @@ void SurfaceVertex() {
   gl_Position = engine_ViewProjection * vec4(worldPosition, 1.0);
 }
 
-// Moves the caster away from the light, and into itself where the light grazes it, so that it does not shade itself.
-// Across the texels that the filter reads, the depth of a face changes with the tangent of its angle to the light; a
-// step into the face by the sine of that angle moves its depth by the tangent, so faces at every angle stay clear.
-void ShadowCasterVertex() {
-  SurfaceVertex();
+// Moves the caster that the vertex stage has placed away from the light, and into itself where the light grazes it,
+// so that it does not shade itself. Across the texels that the filter reads, the depth of a face changes with the
+// tangent of its angle to the light; a step into the face by the sine of that angle moves its depth by the tangent, so
+// faces at every angle stay clear.
+void BiasShadowCaster() {
   float facing = clamp(dot(worldNormal, _LightDirection.xyz), 0.0, 1.0);
   float grazing = sqrt(1.0 - facing * facing);
   vec3 position = worldPosition + _LightDirection.xyz * _ShadowBias.x + worldNormal * grazing * _ShadowBias.y;
   gl_Position = engine_ViewProjection * vec4(position, 1.0);
   // What lies before the near plane still casts.
   gl_Position.z = max(gl_Position.z, -gl_Position.w);
+}
+
+void ShadowCasterVertex() {
+  SurfaceVertex();
+  BiasShadowCaster();
 }
 #endif
 

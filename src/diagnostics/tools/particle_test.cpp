@@ -132,7 +132,9 @@ void FlyCamera::OnFrame() {
   const Ref<Transform> transform = GetTransform();
   const Vector2 delta = GetInputPosition() - lastMouse;
   const Vector3 angles = transform->GetEulerAngles();
-  transform->SetEulerAngles({angles.x - delta.y * camSens, angles.y + delta.x * camSens, 0});
+  // Euler angles come back from 0 to 360: a view tipped over the vertical would look upside down.
+  const float pitch = Clamp(Repeat(angles.x + 180, 360) - 180 - delta.y * camSens, -kMaxPitch, kMaxPitch);
+  transform->SetEulerAngles({pitch, angles.y + delta.x * camSens, 0});
   lastMouse = GetInputPosition();
 
   Vector3 move = GetBaseInput();
@@ -146,11 +148,10 @@ void FlyCamera::OnFrame() {
   }
   const float height = transform->GetPosition().y;
   transform->SetPosition(transform->GetPosition() + transform->GetRotation() * (move * deltaTime));
-  if (Input::IsKeyHeld(KeyCode::Space)) {
-    Vector3 position = transform->GetPosition();
-    position.y = height;
-    transform->SetPosition(position);
-  }
+  Vector3 position = transform->GetPosition();
+  if (Input::IsKeyHeld(KeyCode::Space)) position.y = height;
+  if (area.extents != Vector3()) position = glm::clamp(position, area.GetMin(), area.GetMax());
+  transform->SetPosition(position);
 }
 
 }  // namespace tavrine

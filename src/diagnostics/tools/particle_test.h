@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/math/geometry.h"
 #include "engine/math/math.h"
 #include "engine/scene/component.h"
 
@@ -39,7 +40,8 @@ class ParticleTestUI final : public Behaviour {
 };
 
 /// Free flight of its object, normally a camera, while the primary button is held: drag to look, W A S D to move,
-/// Left Shift to speed up, Space to keep the height; two fingers fly forward.
+/// Left Shift to speed up, Space to keep the height; two fingers fly forward. The view never tips over the vertical,
+/// and the object stays inside `area` once that has a size.
 class FlyCamera final : public Behaviour {
   TAVRINE_OBJECT(FlyCamera, Behaviour)
 
@@ -48,9 +50,14 @@ class FlyCamera final : public Behaviour {
   static Vector2 GetInputPosition();
   static Vector3 GetBaseInput();
 
+  /// How far the view may look up or down, in degrees from the horizon.
+  static constexpr float kMaxPitch = 89;
+
   float mainSpeed = 100, shiftAdd = 250, maxShift = 1000, camSens = 0.25f;
   Vector2 lastMouse{255, 255};
   float totalRun = 1;
+  /// The box that the object flies in; one without size leaves it free.
+  Bounds area;
 
  private:
   void OnFrame() override;

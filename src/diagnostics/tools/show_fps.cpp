@@ -307,15 +307,19 @@ void Statistics::OnGui() {
   const int kilobytes = luaState->GetHeapKilobytes();
   const auto height = static_cast<float>(Screen::height);
   const float scale = height / 768, h = itemHeight * scale, w = itemWidth * scale;
-  Gui::Label({0, height - h, w, h}, Format("lua: {0}MB", std::floor(kilobytes * 100.0 / 1024) / 100));
-  if (Gui::Button({w, height - h, w, h}, "Lua GC")) luaState->CollectGarbage();
+  // Clear of the screen's edges, on a box of their own, so that they read over bright fog too.
+  const float left = kMargin * scale, top = height - kMargin * scale - 2 * h, inset = kMargin * scale / 2;
+  Gui::Box({left, top, 2 * w, 2 * h});
   if (frameCount > 9) {
     const float rate = timeCount > 0 ? static_cast<float>(frameCount) / timeCount : 0;
     fps = static_cast<int>(std::floor(rate));
     timeCount = 0;
     frameCount = 0;
   }
-  Gui::Label({0, height - 2 * h, w, h}, Format("fps: {0}", fps));
+  Gui::Label({left + inset, top + inset, w - inset, h - inset}, Format("fps: {0}", fps));
+  Gui::Label({left + inset, top + h + inset, w - inset, h - inset},
+             Format("lua: {0}MB", std::floor(kilobytes * 100.0 / 1024) / 100));
+  if (Gui::Button({left + w, top + h, w, h}, "Lua GC")) luaState->CollectGarbage();
 }
 
 }  // namespace tavrine

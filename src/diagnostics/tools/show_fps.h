@@ -98,6 +98,8 @@ class Statistics final : public Behaviour {
   int GetFps() const { return fps; }
 
   static inline float itemHeight = 30, itemWidth = 120;
+  /// Between the screen's edges and the box, at a screen 768 pixels high.
+  static constexpr float kMargin = 10;
 
   LuaState* luaState = nullptr;
   float timeCount = 0;

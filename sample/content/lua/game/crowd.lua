@@ -1,5 +1,6 @@
 -- Who else is in the meadow: a crowd at its edge, drawn by GPU skinning, that idles and waves by itself, and a
 -- villager whose cape sways on spring bones as it walks to and fro with a sword in its hand.
+local GroundShadows = require("ground_shadows")
 local Kit = require("kit")
 
 local CROWD_AT, ROWS, COLUMNS, SPACING = {x = -9, z = 11}, 5, 10, 1.3
@@ -35,15 +36,26 @@ local function AddPerson(stage, row, column)
     if not person then return end
     person.transform.position = Engine.Vector3.New(CROWD_AT.x + column * SPACING, 0, CROWD_AT.z + row * SPACING)
     person.transform.rotation = Engine.Quaternion.Euler(0, 180, 0)
+    person:GetComponent(ActorRender):SetIsCastShadow(true)
     -- Each at a moment of its own, so that they do not wave as one.
     person:GetComponent(Engine.Animator):Play("idle", 0, math.random())
   end, LoadPriority.Low, stage.characters)
+end
+
+-- On Low, one projector wide enough for the whole crowd lays its shadows, from the middle of it.
+local function ShadeCrowd(stage)
+  local middle = Engine.SceneObject.New("Crowd's middle").transform
+  middle:SetParent(stage.characters)
+  local across, deep = (COLUMNS - 1) * SPACING / 2, (ROWS - 1) * SPACING / 2
+  middle.position = Engine.Vector3.New(CROWD_AT.x + across, 0, CROWD_AT.z + deep)
+  Engine.Routine.Start(GroundShadows.Follow, middle, stage.characters, "crowd_shadow")
 end
 
 function Crowd.Start(stage)
   for row = 0, ROWS - 1 do
     for column = 0, COLUMNS - 1 do AddPerson(stage, row, column) end
   end
+  ShadeCrowd(stage)
   StartVillager(stage)
 end
 

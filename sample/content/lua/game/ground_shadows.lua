@@ -12,9 +12,10 @@ local function IsWanted()
   return QualityConfig.QualityLevel == LOW
 end
 
--- Waits for the projector, which Release gives back.
-function GroundShadows.Follow(target, parent)
-  local shadow = Kit.Create("effects2/common_template", "ground_shadow", parent)
+-- Waits for the projector, which Release gives back; `template` names a projector of another reach than a
+-- character's.
+function GroundShadows.Follow(target, parent, template)
+  local shadow = Kit.Create("effects2/common_template", template or "ground_shadow", parent)
   shadow:GetComponent(ShadowProjector):SetTarget(target)
   shadow:SetActive(IsWanted())
   shadows[shadow] = true

@@ -11,6 +11,32 @@ local QUALITY_NAMES = {[0] = "High", "Low"}
 
 local Hud = {}
 
+-- How long the answer of a linked word stays under the chat line, and the chat box's height with it and without.
+local ANSWER_SECONDS = 6
+local ONE_ROW, TWO_ROWS = 44, 78
+
+-- Says `line` on the console and under the chat line, where it stays a few seconds; a later answer takes its place.
+local function Answerer(view)
+  local box, text = Kit.Find(view, "Safe/ChatBox", Engine.RectTransform), Kit.Find(view, "Safe/ChatBox/Reply", UI.Text)
+  local shownUntil = 0
+  local function Show(isShown)
+    text.sceneObject:SetActive(isShown)
+    box.sizeDelta = Engine.Vector2.New(box.sizeDelta.x, isShown and TWO_ROWS or ONE_ROW)
+  end
+  return function(line)
+    Kit.Say(line)
+    text.text = line
+    local isShowing = shownUntil > Engine.Time.time
+    shownUntil = Engine.Time.time + ANSWER_SECONDS
+    if isShowing then return end
+    Show(true)
+    Engine.Routine.Start(function()
+      Engine.Routine.WaitUntil(function() return Engine.Time.time >= shownUntil end)
+      Show(false)
+    end)
+  end
+end
+
 function Hud.Open(name)
   local view = Kit.OpenView("hud")
   SafeAreaAdpater.Bind(view.transform:Find("Safe").sceneObject)
@@ -35,17 +61,18 @@ function Hud.Open(name)
   Guide.Show(view)
 
   -- The chat line: a clickable name and a link, each a button span with its own index.
-  local chat = Kit.Find(view, "Safe/Chat", EmojiTextSpace.EmojiText)
+  local chat = Kit.Find(view, "Safe/ChatBox/Chat", EmojiTextSpace.EmojiText)
   chat.text = "[smile] <color=#F3D36B>Server</color>: welcome, <button><1><line>" .. name ..
     "</line></button>! [heart] <button><2><line>help</line></button> [star]"
-  chat:AddClickListener(function() Kit.Say("Hello, " .. name .. "!") end, 1)
-  chat:AddClickListener(function() Kit.Say("Click to walk, right-drag to look around, scroll to zoom.") end, 2)
+  local answer = Answerer(view)
+  chat:AddClickListener(function() answer("Hello, " .. name .. "!") end, 1)
+  chat:AddClickListener(function() answer("Click to walk, right-drag to look around, scroll to zoom.") end, 2)
 
   local link = Kit.Find(view, "Safe/Player/Link", UI.Text)
   link.text = "Offline"
   -- The panels that name plates keep clear of.
   local covers = {}
-  for _, path in ipairs({"Player", "Quality", "Restart", "Bag", "Joystick/Stick", "Help"}) do
+  for _, path in ipairs({"Player", "Quality", "Restart", "Bag", "Joystick/Stick", "ChatBox", "Help"}) do
     covers[#covers + 1] = Kit.Find(view, "Safe/" .. path, Engine.RectTransform)
   end
   return {plates = view.transform:Find("Plates"), link = link, joystick = Kit.Find(view, "Safe/Joystick", UIJoystick),

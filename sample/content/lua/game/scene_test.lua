@@ -7,6 +7,9 @@ local SceneTest = {}
 
 -- Where the camera starts: above the meadow's south edge, looking north over it.
 local EYE, LOOK = Engine.Vector3.New(0, 9, -24), Engine.Vector3.New(0, 0, 4)
+-- It flies at a walk's pace that Left Shift raises to a gallop's, over the ground and not below the hills at its rim.
+local SPEED, SPEED_UP, TOP_SPEED = 10, 15, 40
+local AREA = Engine.Bounds.New(Engine.Vector3.New(0, 22, 0), Engine.Vector3.New(120, 36, 120))
 
 -- The map of that name, "meadow" for the scene "map_meadow_main" in the bundle "scenes/map_meadow_main".
 function SceneTest.Run(sceneName)
@@ -24,7 +27,8 @@ function SceneTest.Run(sceneName)
   if rig then rig.enabled = false end
   camera.transform.position = EYE
   camera.transform:LookAt(LOOK)
-  camera.sceneObject:AddComponent(SrpEngine.Analyze.FlyCamera)
+  local fly = camera.sceneObject:AddComponent(SrpEngine.Analyze.FlyCamera)
+  fly.mainSpeed, fly.shiftAdd, fly.maxShift, fly.area = SPEED, SPEED_UP, TOP_SPEED, AREA
   -- The camera is the streaming's centre, so that what it flies to is loaded.
   SceneOptimizeMgr.SetCenterPoint(camera.transform)
   if not Kit.Await(function(done) SceneOptimizeMgr.StartLoadEngineMeshs(bundle, done) end) then return false end

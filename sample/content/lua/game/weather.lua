@@ -30,14 +30,21 @@ end
 local function Scaled(color, by) return Engine.Color.New(color.r * by, color.g * by, color.b * by, color.a) end
 
 -- The sky's picture is of the day; at night it is tinted towards a deep blue, and the ambient light and fog dim. Rain
--- greys it.
+-- greys it. The pond mirrors the sky, so its water takes the same tint.
 local function Dimmer()
   local settings, sky = Engine.RenderSettings.current, Find("Main/Sky"):GetComponent(BackgroundDome):GetMaterial()
   local ambientSky, ambientGround, fogColor = settings.ambientSky, settings.ambientGround, settings.fogColor
+  local pond, pondValues = Find("Main/Models/Pond/Shape"), Engine.PropertyBlock.New()
+  pond = pond and pond:GetComponent(Engine.MeshRenderer)
   return function(share, clouds)
     local night, grey = 1 - share, 0.4 + 0.6 * clouds
-    sky:SetColor("_Color", Engine.Color.New((1 - 0.86 * night) * grey, (1 - 0.83 * night) * grey,
-                                            (1 - 0.68 * night) * (0.1 + 0.9 * grey), 1))
+    local tint = Engine.Color.New((1 - 0.86 * night) * grey, (1 - 0.83 * night) * grey,
+                                  (1 - 0.68 * night) * (0.1 + 0.9 * grey), 1)
+    sky:SetColor("_Color", tint)
+    if pond then
+      pondValues:SetColor("_SkyColor", tint)
+      pond:SetPropertyBlock(pondValues)
+    end
     local ambient = 0.3 + 0.7 * share
     settings.ambientSky, settings.ambientGround = Scaled(ambientSky, ambient), Scaled(ambientGround, ambient)
     settings.fogColor = Scaled(fogColor, 0.25 + 0.75 * share)
@@ -49,7 +56,7 @@ local Relight = function() end
 local clouds = 1
 
 local function RunDay(firstHour)
-  local sun, clocks = Find("Main/Sun"):GetComponent(Engine.Light), Children("Main/Day")
+  local sun, clocks = Find("Main/Directional Light"):GetComponent(Engine.Light), Children("Main/Day")
   local dim = Dimmer()
   Relight = function()
     sun.intensity = (NIGHTLIGHT + (DAYLIGHT - NIGHTLIGHT) * Share(sun, 0)) * clouds
