@@ -167,8 +167,13 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
   Await("Ada has walked to");
   Keep("footprints");
 
+  // Drag the stick, to the pond's bank.
+  display.Act("mousemove 100 497 mousedown 1 mousemove 100 480 sleep 0.3 mousemove 100 460 sleep 1.5 mouseup 1");
+  Await("Ada has walked to");
+  Keep("stick");
+
   // Click the pond to look under its water, near its edge too.
-  display.Act("mousemove 200 330 click 1");
+  display.Act("mousemove 652 424 click 1");
   Await("The camera dives into the pond");
   // Blue-green through and through, not the blue of the sky in the surface when the camera looks down at it.
   See("under_water", [](const Bitmap& screen) {
@@ -179,9 +184,7 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
   });
   Await("The camera is back from the pond");
 
-  // Drag the stick, and scroll to zoom.
-  display.Act("mousemove 100 497 mousedown 1 mousemove 100 480 sleep 0.3 mousemove 100 460 sleep 1.5 mouseup 1");
-  Await("Ada has walked to");
+  // Scroll to zoom.
   const double coat = Share(display.TakeScreenshot(), kMiddle, IsCoat);
   display.Act("click --repeat 8 --delay 100 5");
   See("zoomed_out", [&](const Bitmap& screen) { return Share(screen, kMiddle, IsCoat) < coat / 2; });
