@@ -37,14 +37,15 @@ function(tavrine_objects name folder)
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/embedded)
 endfunction()
 
-# tavrine_folder(FOLDER [USES FOLDER...] [CALLS FOLDER...] [LIBRARIES LIBRARY...]): one folder of src/; only it sees
-# the headers of its libraries. USES names the earlier folders that it calls, CALLS the later ones.
+# tavrine_folder(FOLDER [USES FOLDER...] [LIBRARIES LIBRARY...]): one folder of src/; only it sees the headers of its
+# libraries. USES names the earlier folders that it calls.
 function(tavrine_folder folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;CALLS;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;LIBRARIES")
   string(REPLACE "/" "_" name ${folder})
   list(TRANSFORM arg_USES REPLACE "/" "_")
-  list(TRANSFORM arg_CALLS REPLACE "/" "_")
-  tavrine_objects(${name} ${folder} USES ${arg_USES} ${arg_CALLS} LIBRARIES ${arg_LIBRARIES})
+  tavrine_objects(${name} ${folder} USES ${arg_USES} LIBRARIES ${arg_LIBRARIES})
+  set_property(GLOBAL APPEND PROPERTY TAVRINE_FOLDERS ${name})
+  file(WRITE ${CMAKE_BINARY_DIR}/links/folders/${name} "${PROJECT_SOURCE_DIR}/src/${folder}\n")
 endfunction()
 
 # tavrine_jar(USER NAME FOLDER): the Java sources below FOLDER as bin/java/NAME.jar, built along with the target USER.
@@ -75,6 +76,9 @@ function(tavrine_program name)
     list(APPEND pending ${uses})
   endwhile()
 
+  # What scripts/check_links.py holds the program to.
+  list(JOIN linked "\n" listed)
+  file(WRITE ${CMAKE_BINARY_DIR}/links/programs/${name} "${listed}\n")
   add_executable(${name})
   # Every object holds copies of the C++ library's templates. Naming the library before the archives lets the linker
   # find them there first, so that such a copy pulls in no member of an archive that the program does not use.

@@ -2,12 +2,12 @@
 """Checks every #include of src/, tools/, tests/ and bench/ against the order of the folders.
 
 A folder of src/ includes only those listed before it in src/CMakeLists.txt, so the engine never includes the client.
-The profiler hooks are a leaf that anyone may include. A third-party header appears in src/ only in the folders that
+A third-party header appears in src/ only in the folders that
 wrap it. Tests and benchmarks of a folder include that folder, those before it and the fixtures; the engine's fixtures
 include only the engine; the builder includes every folder but the boot.
 
-Prints each include that breaks a rule as FILE:LINE and fails. An exception that no longer matches an include fails as
-well, so that the list stays true. docs/architecture.md shows the same list.
+Prints each include that breaks a rule as FILE:LINE and fails. There are no exceptions: where an earlier folder must
+reach a later one, it declares a hook that the later one connects.
 """
 
 import pathlib
@@ -15,51 +15,6 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-
-# The direct calls that are plainer than a hook: (including file, included header, reason).
-EXCEPTIONS = [
-    ("src/core/srp_engine.cpp", "render/pipeline/kel_render_pipeline.h",
-     "disposes only a pipeline of the client's own kind"),
-    ("src/core/srp_engine.cpp", "render/pipeline/kel_render_pipeline_asset.h",
-     "keeps and puts back the pipeline asset of the client's own kind"),
-    ("src/host/webgl_touch.cpp", "ui/toolkit/events/event_system.h",
-     "puts the page's touches in place of the engine's"),
-    ("src/host/webgl_touch.cpp", "ui/toolkit/events/input_module.h",
-     "puts the page's touches in place of the engine's"),
-    ("src/host/page/mini_game_components.cpp", "ui/toolkit/controls/input_field.h",
-     "WxInputField drives the UI's input field"),
-    ("src/assets/loading/warmups.cpp", "ui/toolkit/base/ui_data.h",
-     "reads the UI's default font"),
-    ("src/assets/attach/material_attach.cpp", "ui/toolkit/drawables/graphic.h",
-     "gives drawables their materials"),
-    ("src/assets/attach/sprite_attach.cpp", "ui/toolkit/drawables/image.h",
-     "gives images their sprites"),
-    ("src/assets/webgl_actors.cpp", "render/cameras.h",
-     "measures against the main camera"),
-    ("src/assets/webgl_actors.cpp", "render/culling/cpu_culling_utility.h",
-     "uses the culling's screen-size measure"),
-    ("src/render/pipeline/forward_render.cpp", "features/effects/effects.h",
-     "asks the effects whether the depth map is needed"),
-    ("src/features/quality/quality_config.cpp", "ui/pictures/ui_lods.h",
-     "SetIsUseUILod switches the UI's placeholders"),
-    # Tests of the calls above look at the side that they reach.
-    ("tests/assets/attach_test.cpp", "ui/toolkit/drawables/image.h",
-     "checks the sprite that SpriteAttach gave an image"),
-    ("tests/assets/preloads_test.cpp", "ui/toolkit/base/ui_data.h",
-     "sets the UI's default font that the warm-ups read"),
-    ("tests/render/passes_test.cpp", "ui/toolkit/masks/mask.h",
-     "draws a masked canvas, which needs the camera's stencil"),
-    ("tests/content/builder_test.cpp", "net/framing.h",
-     "talks to the development game server, which frames its messages as net/ does"),
-    ("tests/engine/base/foundation_test.cpp", "engine/scene/frame_loop.h",
-     "preferences are saved when the frame loop pauses"),
-    ("tests/engine/base/text_test.cpp", "engine/math/math.h",
-     "formats a vector"),
-    ("tests/support/engine/engine_test.cpp", "core/srp_time.h",
-     "header only: a fresh frame of the client's clock, so that one test's frame time does not last into the next"),
-]
-
-LEAF = "diagnostics/webgl_profiles.h"
 
 # Third-party headers by the start of their name, and the folders of src/ that may include them.
 WRAPPED = {
@@ -137,8 +92,6 @@ def below(target, rank):
 
 def allowed(source, target, name):
     """Whether the file `source` (a layer) may include `name`, which resolves to the layer `target`."""
-    if target[0] == "src" and name == LEAF:
-        return True
     kind = source[0]
     if kind == "src":
         return below(target, RANK[source[1]])
@@ -181,8 +134,6 @@ def sources():
 
 
 def main():
-    exceptions = {(file, header): reason for file, header, reason in EXCEPTIONS}
-    used = set()
     faults = []
     for path in sources():
         source = layer(path)
@@ -200,17 +151,8 @@ def main():
             target_path = resolve(name, path)
             if target_path is None:
                 continue  # Not one of ours: text inside a string, such as shader source.
-            if (str(path), name) in exceptions:
-                used.add((str(path), name))
-                continue
             if not allowed(source, layer(target_path), name):
                 faults.append(f"{where}: may not include \"{name}\" ({target_path})")
-    for key in exceptions.keys() - used:
-        faults.append(f"{key[0]}: listed as including \"{key[1]}\", which it no longer does")
-    docs = (ROOT / "docs/architecture.md").read_text()
-    for file, header in exceptions:
-        if f"`{file}` | `{header}`" not in docs:
-            faults.append(f"docs/architecture.md: the exception {file} -> {header} is missing from the table")
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

@@ -3,7 +3,7 @@
 #include "assets/loading/asset_load_pools.h"
 #include "assets/loading/scene_objects.h"
 #include "assets/pools/typed_pools.h"
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 #include "engine/base/application.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"

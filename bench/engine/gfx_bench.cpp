@@ -86,9 +86,9 @@ class SphereCulling {
   std::vector<std::pair<uint64_t, uint32_t>> visible_;
 };
 
-/// The argument is the field's half width: at 20 all cubes are in view, at 500 a third.
-void CullAndSort10000(benchmark::State& state) {
-  const CubeField field(10000, state.range(0));
+/// The arguments are the number of renderers and the field's half width: at 20 all cubes are in view, at 500 a third.
+void CullAndSort(benchmark::State& state) {
+  const CubeField field(static_cast<int>(state.range(0)), static_cast<float>(state.range(1)));
   CullingResults results;
   std::vector<const CullingResults::Item*> sorted;
   SphereCulling floor(field);
@@ -103,7 +103,12 @@ void CullAndSort10000(benchmark::State& state) {
   state.counters["visible"] = sorted.size();
   state.counters["floor_visible"] = floor.Run();
 }
-BENCHMARK(CullAndSort10000)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(CullAndSort)
+    ->Args({1000, 500})
+    ->Args({10000, 500})
+    ->Args({100000, 500})
+    ->Args({10000, 20})
+    ->Unit(benchmark::kMillisecond);
 
 void Submit2000(benchmark::State& state) {
   const CubeField field(2000, 20);

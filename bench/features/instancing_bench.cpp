@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/gfx/device/gl_state.h"
+#include "engine/gfx/device/gpu_program.h"
+#include "engine/gfx/shading/engine_properties.h"
 #include "render/instancing/gpu_instances.h"
 #include "support/client/pipeline_test.h"
 #include "support/cpu_time.h"
@@ -38,10 +41,55 @@ class Meadow : public PipelineTest {
   void TestBody() override {}
 };
 
-/// A frame without flowers, the same flowers as ordinary renderers, the floor, and then as one instanced draw.
+/// The least that drawing the same copies takes: into the same target, with the program that the engine draws them
+/// with, bound once a frame, and for each run of copies the block of their matrices and one instanced draw.
+class BareInstancedLoop {
+ public:
+  explicit BareInstancedLoop(Meadow& meadow) : material_(meadow.material) {
+    matrices_ = New<ConstantBuffer>();
+    matrices_->SetData<Matrix4>(meadow.matrices);
+    Shader& shader = *material_->GetShader();
+    const int pass = material_->FindPass("Forward");
+    program_ =
+        shader.GetVariant(shader.GetPasses()[pass], material_->GetKeywordMask(shader) | shader.GetGlobalKeywordMask(),
+                          Shader::Geometry::Instanced);
+    count_ = static_cast<int>(meadow.matrices.size());
+  }
+
+  void Run() const {
+    const Ref<RenderTexture> target = Graphics::GetBackBuffer();
+    gl::BindTarget({target->GetDeviceTexture(), target->GetDeviceDepth()});
+    gl::SetViewport({0, 0, target->GetWidth(), target->GetHeight()});
+    gl::Clear(kBlack, 1.f);
+    const ValueSources values{
+        .material = &material_->GetValues(), .instances = matrices_.Get(), .instanceTotal = count_};
+    program_->Bind(values, Matrix4(1));
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLuint block = glGetUniformBlockIndex(program, "engine_Instances");
+    Mesh& quad = *Mesh::GetQuad();
+    gl::BindArrays(quad.GetDeviceArrays());
+    const int indices = quad.GetSubMesh(0).count;
+    const GLuint buffer = matrices_->GetDeviceBuffer();
+    for (int first = 0; first < count_; first += GpuProgram::kInstancesPerRun) {
+      const int copies = std::min(GpuProgram::kInstancesPerRun, count_ - first);
+      glBindBufferRange(GL_UNIFORM_BUFFER, block, buffer, sizeof(Matrix4) * first,
+                        sizeof(Matrix4) * GpuProgram::kInstancesPerRun);
+      glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, copies);
+    }
+  }
+
+ private:
+  Ref<Material> material_;
+  Ref<ConstantBuffer> matrices_;
+  GpuProgram* program_ = nullptr;
+  int count_ = 0;
+};
+
+/// A frame without flowers, the same flowers as ordinary renderers, then as one instanced draw, and the floor of that.
 void InstancedMeadow(benchmark::State& state) {
   Meadow meadow;
-  double ordinary = 0, instanced = 0, empty = 0;
+  double ordinary = 0, instanced = 0, empty = 0, bare = 0;
   for (auto _ : state) {
     empty += meadow.CpuSecondsPerFrame();
     const std::vector<Ref<MeshRenderer>> renderers = meadow.AddRenderers();
@@ -52,6 +100,15 @@ void InstancedMeadow(benchmark::State& state) {
         GPUInstances::Instance().AddInstancing(Mesh::GetQuad(), meadow.material, meadow.matrices, false, -1, {});
     instanced += meadow.CpuSecondsPerFrame();
     GPUInstances::Instance().RemoveInstancing(key);
+
+    const BareInstancedLoop loop(meadow);
+    loop.Run();
+    GraphicsDevice::Finish();
+    bare += CpuSecondsOf([&] {
+              for (int frame = 0; frame < kFrames; ++frame) loop.Run();
+              GraphicsDevice::Finish();
+            }) /
+            kFrames;
   }
   state.counters["ordinary_ms"] = ordinary / state.iterations() * 1000;
   state.counters["instanced_ms"] = instanced / state.iterations() * 1000;
@@ -59,6 +116,8 @@ void InstancedMeadow(benchmark::State& state) {
   // What the flowers themselves cost, above a frame without them.
   state.counters["empty_ms"] = empty / state.iterations() * 1000;
   state.counters["flowers_times_cheaper"] = (ordinary - empty) / (instanced - empty);
+  state.counters["bare_ms"] = bare / state.iterations() * 1000;
+  state.counters["ratio"] = instanced / bare;
 }
 BENCHMARK(InstancedMeadow)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -62,7 +62,7 @@ void BindCharacters(LuaState& lua) {
 
   using Utility = AnimatorUtility;
   using Animated = const Ref<Animator>&;
-  lua.Module("SrpEngine.AnimatorUtility")
+  lua.Class<Utility>("AnimatorUtility")
       .Function("HasState", &Utility::HasState)
       .Function("CrossFadeInFixedTime", &Utility::CrossFadeInFixedTime)
       .Function("Play", &Utility::Play)
@@ -76,6 +76,10 @@ void BindCharacters(LuaState& lua) {
       .Function("ResetTrigger", &Utility::ResetTrigger)
       .Function("SetLayerWeight", static_cast<void (*)(Animated, int, float)>(&Utility::SetLayerWeight),
                 static_cast<void (*)(Animated, const std::string&, float)>(&Utility::SetLayerWeight));
+  // The same table in its namespace, where scripts also look for it.
+  lua.Module("SrpEngine").Class<Utility>("AnimatorUtility");
+  // The animator's culling modes at the root as well.
+  lua.Enum<Animator::CullingMode>("CullingMode");
 
   lua.Class<BindBones>("BindBones").Variable("skinPlayer", &BindBones::skinPlayer);
   lua.Class<Bones>("Bones")

@@ -24,14 +24,6 @@ Ref<SceneObject> TryGetOrCreateInId(int bundleNameId, int assetNameId, bool useG
                                       useGoPool, parent);
 }
 
-template <class Warmup>
-void BindWarmup(LuaModule module) {
-  module.Function("Initialize", &Warmup::Initialize)
-      .Function("Clear", &Warmup::Clear)
-      .Function("WamrupAll", &Warmup::WamrupAll)
-      .Function("Update", &Warmup::Update);
-}
-
 }  // namespace
 
 void BindPools(LuaState& lua) {
@@ -51,8 +43,11 @@ void BindPools(LuaState& lua) {
       .Function("Create", WithDefaults(&SceneObjects::Create, noParent))
       .Function("ReleaseInObj", WithDefaults(&SceneObjects::ReleaseInObj, noCleanup))
       .Function("Release", WithDefaults(&SceneObjects::Release, noCleanup, false));
-  BindWarmup<ShaderWarmup>(lua.Module("ShaderWarmup"));
-  BindWarmup<TextWarmup>(lua.Module("TextWarmup"));
+  lua.Module("ShaderWarmup")
+      .Function("Initialize", &ShaderWarmup::Initialize)
+      .Function("Clear", &ShaderWarmup::Clear)
+      .Function("WamrupAll", &ShaderWarmup::WamrupAll)
+      .Function("Update", &ShaderWarmup::Update);
   lua.Module("WebGLPreLoad")
       .Function("Initialize", &WebGLPreLoad::Initialize)
       .Function("OnGameStop", &WebGLPreLoad::OnGameStop)

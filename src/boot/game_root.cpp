@@ -113,6 +113,13 @@ WebGLLoader& GameRoot::GetLoader() const {
 }
 
 void GameRoot::OnWake() {
+  // A script or a template may add another; it would take the managers from under the running one.
+  if (Instance && Instance != this && Instance->restartDone_) {
+    Log::Error(Format("[GameRoot] a boot object runs already, so the one added to {0} is removed", GetName()));
+    // As after a restart's first half: nothing of this one starts, stops or answers.
+    restartDone_ = false;
+    return Destroy(this);
+  }
   WebGLLogs::Initialize();
   WebGLLoginLog::LogStep("[GameRoot] Awake");
   // The Java side may answer from the first call on.
@@ -129,6 +136,7 @@ void GameRoot::OnWake() {
 }
 
 void GameRoot::OnStart() {
+  if (!restartDone_) return;
   WebGLLoginLog::LogStep("[GameRoot] Start");
   Lifetimes::Start(Slice::Client);
   StartupWebGLLoad();

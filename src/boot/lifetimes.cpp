@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 
+#include "actors/render/webgl_actors.h"
 #include "assets/attach/avatar_attach.h"
+#include "assets/attach/template_attachs.h"
 #include "assets/loading/asset_load_pools.h"
 #include "assets/loading/scene_objects.h"
 #include "assets/loading/warmups.h"
@@ -23,7 +25,6 @@
 #include "assets/pools/sprite_atlas_pools.h"
 #include "assets/pools/webgl_alias_atlas.h"
 #include "assets/renderer_visibles.h"
-#include "assets/webgl_actors.h"
 #include "assets/webgl_base_res.h"
 #include "audio/backends/host_audio.h"
 #include "audio/backends/webgl_web_audio.h"
@@ -46,6 +47,7 @@
 #include "content/packs/webgl_lzma_bundles.h"
 #include "content/scene_loads.h"
 #include "core/game_state.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/query_answer.h"
 #include "core/scheduling/scheduler.h"
 #include "core/scheduling/srp_scheduler.h"
@@ -60,7 +62,7 @@
 #include "diagnostics/tools/developer_gm.h"
 #include "diagnostics/tools/developer_hotupdate.h"
 #include "diagnostics/tools/show_fps.h"
-#include "diagnostics/webgl_profiles.h"
+#include "diagnostics/webgl_profile_kinds.h"
 #include "engine/scene/frame_loop.h"
 #include "features/effects/effects.h"
 #include "features/quality/quality_config.h"
@@ -77,13 +79,16 @@
 #include "render/executers.h"
 #include "render/features.h"
 #include "render/instancing/gpu_instances.h"
+#include "render/pipeline/kel_render_pipeline_asset.h"
 #include "render/render_textures.h"
 #include "render/settings/named_shaders.h"
 #include "ui/emoji/emoji_texts.h"
 #include "ui/fonts/font_attachs.h"
+#include "ui/fonts/text_warmup.h"
 #include "ui/lists/node_template_list.h"
 #include "ui/ordering/override_order_group_mgr.h"
 #include "ui/pictures/image_attach.h"
+#include "ui/pictures/ui_attach_targets.h"
 #include "ui/pictures/ui_lods.h"
 #include "ui/toolkit/base/ui_startup.h"
 #include "ui/views/ui_base_view.h"
@@ -228,11 +233,7 @@ constexpr Lifetime kAll[] = {
      .slice = C,
      .frame = &WebGLLoadCache::Update,
      .stop = &WebGLLoadCache::Clear,
-     .exit =
-         [] {
-           WebGLLoadCache::Clear();
-           WebGLLoadCache::isUseCache = false;
-         }},
+     .exit = &WebGLLoadCache::Reset},
     {.name = "WebGLDiskCache", .exit = &WebGLDiskCache::Reset},
     {.name = "WebGLBundleCache",
      .slice = C,
@@ -272,6 +273,11 @@ constexpr Lifetime kAll[] = {
      .exit = &WebGLSharedBuffers::OnGameStop},
 
     // assets
+    {.name = "TemplateAttachs",
+     .slice = A,
+     .start = &TemplateAttachs::Connect,
+     .exit = &TemplateAttachs::Disconnect,
+     .outlivesRestart = true},
     {.name = "MaterialMgr",
      .slice = A,
      .frame = [] { MaterialMgr::Instance().Update(); },
@@ -368,6 +374,11 @@ constexpr Lifetime kAll[] = {
     {.name = "WebGLAliasAtlas", .exit = [] { WebGLAliasAtlas::ReadDataInBuffer({}); }},
 
     // render
+    {.name = "KelRenderPipelineAsset",
+     .slice = C,
+     .start = &KelRenderPipelineAsset::ConnectEngine,
+     .exit = &KelRenderPipelineAsset::DisconnectEngine,
+     .outlivesRestart = true},
     {.name = "Cameras", .exit = &Cameras::Reset},
     {.name = "RenderTextures",
      .slice = C,
@@ -417,6 +428,11 @@ constexpr Lifetime kAll[] = {
      .exit = [] { CameraDepthMgr::Instance().OnGameStop(); }},
 
     // ui
+    {.name = "UIAttachTargets",
+     .slice = A,
+     .start = &UIAttachTargets::Connect,
+     .exit = &UIAttachTargets::Disconnect,
+     .outlivesRestart = true},
     {.name = "OverrideOrderGroupMgr",
      .play = [] { OverrideOrderGroupMgr::Instance().OnGameStartup(); },
      .stop = [] { OverrideOrderGroupMgr::Instance().OnGameStop(); },
@@ -431,7 +447,15 @@ constexpr Lifetime kAll[] = {
      .frame = &RawImageAttachs::Update,
      .stop = &RawImageAttachs::OnGameStop,
      .exit = &RawImageAttachs::OnGameStop},
-    {.name = "UILods", .frame = &UILods::Update, .stop = &UILods::OnGameStop, .exit = &UILods::OnGameStop},
+    {.name = "UILods",
+     .start = [] { QualityConfig::switchUILod = &UILods::SetIsUse; },
+     .frame = &UILods::Update,
+     .stop = &UILods::OnGameStop,
+     .exit =
+         [] {
+           UILods::OnGameStop();
+           QualityConfig::switchUILod = nullptr;
+         }},
     {.name = "UIStartup",
      .start = [] { UIStartup::Initialize(WebGLDevice::IsLowMem(), SystemInfos::GetIsAssetBundle()); },
      .stop = &UIStartup::OnGameStop,
@@ -469,7 +493,12 @@ constexpr Lifetime kAll[] = {
            RotateFloatTween::Reset();
          }},
 
-    // diagnostics: the profiler's hooks around the frame, and its own step.
+    // diagnostics: the kinds behind the profiler's hooks, the hooks around the frame, and its own step.
+    {.name = "WebGLProfileKinds",
+     .slice = C,
+     .start = &WebGLProfileKinds::Register,
+     .exit = &WebGLProfileKinds::Forget,
+     .outlivesRestart = true},
     {.name = "ProfileFrameBegin", .frame = &WebGLProfiles::OnGameUpdateBegin, .outlivesRestart = true},
     {.name = "WebGLProfiles", .frame = &WebGLProfiles::Update, .stop = &WebGLProfiles::OnGameStop},
     {.name = "ProfileFrameEnd", .frame = &WebGLProfiles::OnGameUpdateEnd, .outlivesRestart = true},
@@ -500,8 +529,9 @@ constexpr Lifetime kAll[] = {
 
 /// The start step, after the waking step.
 constexpr std::string_view kStartOrder[] = {
-    "SystemInfos", "Scheduler", "UIDefaults", "NamedShaders", "WebGLLocalPrefs", "WebGLChannelAgent", "WebGLDevice",
-    "GameRoot", "HostFlags", "UIStartup", "WebGLMemory", "WebGLSharedBuffers", "WebGLLzmaBundles", "WebGLBundleCache",
+    "WebGLProfileKinds", "KelRenderPipelineAsset", "TemplateAttachs", "UIAttachTargets", "SystemInfos", "Scheduler",
+    "UIDefaults", "NamedShaders", "WebGLLocalPrefs", "WebGLChannelAgent", "WebGLDevice", "GameRoot", "HostFlags",
+    "UIStartup", "UILods", "WebGLMemory", "WebGLSharedBuffers", "WebGLLzmaBundles", "WebGLBundleCache",
     // The asset layer.
     "AssetLoadPools", "AnimationClipPools", "AttachPointPools", "SkeletonDataAssetPools", "TexturePools",
     "SpriteAtlasPools", "SpritePools", "MaterialPools", "MeshPools", "BakeMeshPools", "SceneMeshPools", "TemplatePools",

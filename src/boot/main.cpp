@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 #include "boot/bindings/lua_reference.h"
 #include "boot/game_root.h"
@@ -65,6 +66,9 @@ int TellHowTheBootEnded() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Scripts print to standard output and the log goes to standard error. Sent to one file, standard output would come
+  // in blocks, long after the log lines written at the same time.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   ClientOptions options;
   std::vector<std::string> settingsFiles;
   CLI::App commandLine("The Tavrine client.", "tavrine");

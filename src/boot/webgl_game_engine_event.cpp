@@ -11,11 +11,12 @@
 #include "content/download/webgl_load_utility.h"
 #include "content/download/webgl_steal_download.h"
 #include "core/game_state.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/webgl_jsgc.h"
 #include "core/webgl_login_log.h"
 #include "core/webgl_logs.h"
-#include "diagnostics/webgl_profiles.h"
 #include "net/base_net_client.h"
+#include "ui/fonts/text_warmup.h"
 
 namespace tavrine {
 namespace {

@@ -3,10 +3,10 @@
 #include "content/cache/webgl_bundle_cache.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/system_infos.h"
 #include "core/webgl_memory.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 

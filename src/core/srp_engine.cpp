@@ -7,14 +7,12 @@
 #include "engine/gfx/drawing/settings.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/scenes.h"
-#include "render/pipeline/kel_render_pipeline.h"
-#include "render/pipeline/kel_render_pipeline_asset.h"
 
 namespace tavrine {
 namespace {
 
 Ref<SRPEngine> impl;
-Ref<KelRenderPipelineAsset> defaultRenderPipleineAsset;
+Ref<RenderPipelineAsset> defaultRenderPipleineAsset;
 std::vector<Ref<Object>> assetsNeedUnloadWhenGameRestart;
 std::vector<Ref<Object>> assetsNeedUnloadWhenSceneChange;
 
@@ -22,14 +20,8 @@ void Unload(std::vector<Ref<Object>>& assets) {
   for (const Ref<Object>& asset : std::exchange(assets, {})) DestroyImmediate(asset);
 }
 
-/// Both slots, since either one would keep a pipeline alive.
-void UsePipelineAsset(const Ref<RenderPipelineAsset>& asset) {
-  QualitySettings::SetPipelineAsset(asset);
-  Graphics::SetPipelineAsset(asset);
-}
-
 void EnsureDisposePipeline() {
-  if (dynamic_cast<KelRenderPipeline*>(Graphics::GetPipeline())) UsePipelineAsset(nullptr);
+  if (SRPEngine::disposeOwnPipeline) SRPEngine::disposeOwnPipeline();
 }
 
 void DisposeModules() {
@@ -70,11 +62,12 @@ void SRPEngine::DisposeEngine() {
   EnsureDisposePipeline();
   ClearColor();
   DisposeModules();
-  if (defaultRenderPipleineAsset) UsePipelineAsset(defaultRenderPipleineAsset);
+  if (defaultRenderPipleineAsset && restoreOwnPipelineAsset) restoreOwnPipelineAsset(defaultRenderPipleineAsset);
 }
 
-Ref<KelRenderPipelineAsset> SRPEngine::GetPipelineAsset() {
-  return Graphics::GetActivePipelineAsset().As<KelRenderPipelineAsset>();
+void SRPEngine::UsePipelineAsset(const Ref<RenderPipelineAsset>& asset) {
+  QualitySettings::SetPipelineAsset(asset);
+  Graphics::SetPipelineAsset(asset);
 }
 
 void SRPEngine::ClearColor() {
@@ -113,7 +106,7 @@ void SRPEngine::ExecuteStopAllRoutines() {
 
 void SRPEngine::OnWake() {
   FrameCount = 0;
-  if (!defaultRenderPipleineAsset) defaultRenderPipleineAsset = GetPipelineAsset();
+  if (!defaultRenderPipleineAsset) defaultRenderPipleineAsset = Graphics::GetActivePipelineAsset();
 }
 
 void SRPEngine::OnFrame() {

@@ -4,7 +4,7 @@
 
 namespace tavrine {
 
-class KelRenderPipelineAsset;
+class RenderPipelineAsset;
 
 /// The root of the engine layer: starts, steps and disposes its modules, and hosts its frame routines on a persistent
 /// scene object.
@@ -23,6 +23,11 @@ class SRPEngine : public Behaviour {
   static inline void (*startModules)() = nullptr;
   static inline void (*updateModules)() = nullptr;
   static inline void (*disposeModules)() = nullptr;
+  /// The client's own kind of pipeline lives in a later folder too, whose row connects these: the disposal's end of an
+  /// active pipeline of that kind, and its return of the asset that the host object woke with, if it is of that kind.
+  /// Without them the engine layer leaves the pipeline as it is.
+  static inline void (*disposeOwnPipeline)() = nullptr;
+  static inline void (*restoreOwnPipelineAsset)(const Ref<RenderPipelineAsset>& asset) = nullptr;
 
   /// To be called once, when the first scene's objects have woken and before any of them starts.
   static void OnFirstSceneLoaded();
@@ -32,8 +37,8 @@ class SRPEngine : public Behaviour {
   static void ExecuteUpdate();
   static void DisposeEngine();
 
-  /// None unless the active pipeline asset is the client's own kind.
-  static Ref<KelRenderPipelineAsset> GetPipelineAsset();
+  /// Puts the asset in both slots, since either one would keep a pipeline alive.
+  static void UsePipelineAsset(const Ref<RenderPipelineAsset>& asset);
   static void ClearColor();
 
   /// Has the asset unloaded at the next scene change, or else at the next soft restart.

@@ -6,11 +6,13 @@
 namespace tavrine {
 namespace {
 
+/// A reset of the engine's time begins afresh too, so that nothing read before it lasts into the run after it.
 template <class Read>
 const auto& OncePerFrame(Read read) {
   static decltype(read()) value;
-  static int takenInFrame = -1;
-  if (std::exchange(takenInFrame, SRPTime::GetFrameCount()) != SRPTime::GetFrameCount()) value = read();
+  static std::pair<int, int> takenIn = {-1, -1};
+  const std::pair<int, int> now = {SRPTime::GetFrameCount(), Time::GetResetCount()};
+  if (std::exchange(takenIn, now) != now) value = read();
   return value;
 }
 

@@ -1,7 +1,7 @@
 #include "core/webgl_login_log.h"
 
+#include "core/profiling/webgl_profiles.h"
 #include "core/report_service.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/clock.h"
 #include "engine/base/containers.h"
 #include "engine/base/format.h"

@@ -36,8 +36,9 @@ void BindStubs(const LuaModule& lua) {
   lua.Class<RuntimeGUIMgr, Singleton<RuntimeGUIMgr>>("RuntimeGUIMgr")
       .Function("IsGUIOpening", &RuntimeGUIMgr::IsGUIOpening)
       .Function("GetGameSpeed", &RuntimeGUIMgr::GetGameSpeed);
-  lua.Module("RuntimeAssetHelper")
-      .Class<RuntimeAssetHelper::WriteHandle>("WriteHandle")
+  // The helper has no members of its own; its nested handle is at the root under its own name.
+  lua.Module("RuntimeAssetHelper");
+  lua.Class<RuntimeAssetHelper::WriteHandle>("WriteHandle")
       .Constructor<>()
       .Function("Stop", &RuntimeAssetHelper::WriteHandle::Stop);
   lua.Class<WebGLAnalyzeAdapter>("WebGLAnalyzeAdapter").Function("IsOpening", &WebGLAnalyzeAdapter::IsOpening);
@@ -85,7 +86,7 @@ void BindHotUpdate(const LuaModule& lua) {
 
 }  // namespace
 
-void BindDeveloperTools(LuaModule& lua) {
+void BindDiagnostics(LuaModule& lua) {
   BindStubs(lua);
   BindMonitors(lua);
   BindHotUpdate(lua);

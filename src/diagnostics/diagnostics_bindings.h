@@ -5,6 +5,6 @@
 namespace tavrine {
 
 /// The developer tools' members that scripts see.
-void BindDeveloperTools(LuaModule& lua);
+void BindDiagnostics(LuaModule& lua);
 
 }  // namespace tavrine

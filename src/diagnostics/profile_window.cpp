@@ -1,10 +1,10 @@
 #include "diagnostics/profile_window.h"
 
 #include "content/packs/webgl_lua_confuse.h"
+#include "core/profiling/webgl_base_profile.h"
 #include "diagnostics/kinds/webgl_frame_debug_profile.h"
 #include "diagnostics/kinds/webgl_lua_profile.h"
 #include "diagnostics/kinds/webgl_place_profiles.h"
-#include "diagnostics/webgl_base_profile.h"
 #include "diagnostics/webgl_generate_reports.h"
 #include "diagnostics/webgl_profile_kinds.h"
 #include "engine/base/format.h"

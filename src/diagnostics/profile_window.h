@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 #include "engine/scene/ref.h"
 
 namespace tavrine {

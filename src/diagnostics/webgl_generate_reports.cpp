@@ -1,11 +1,11 @@
 #include "diagnostics/webgl_generate_reports.h"
 
 #include "core/game_state.h"
+#include "core/profiling/webgl_base_profile.h"
 #include "core/report_service.h"
 #include "core/srp_time.h"
 #include "core/system_infos.h"
 #include "core/webgl_logs.h"
-#include "diagnostics/webgl_base_profile.h"
 #include "engine/base/format.h"
 #include "engine/math/math.h"
 #include "ui/toolkit/controls/selectable.h"

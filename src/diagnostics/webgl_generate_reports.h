@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/profiling/webgl_profiles.h"
 #include "engine/scene/ref.h"
 
 namespace tavrine {
@@ -8,7 +9,7 @@ class Button;
 class Text;
 
 /// The combined report: asks every profile kind in turn for its files and its section, and uploads the joined text. It
-/// starts with a button, and inside the developers' network also by itself. WebGLProfiles calls the last three.
+/// starts with a button, and inside the developers' network also by itself. The profiler's hooks call the last three.
 class WebGLGenerateReports {
  public:
   /// The button starts a report, and the text shows how far it is.
@@ -20,6 +21,10 @@ class WebGLGenerateReports {
   static void OnEnterGameScene();
   static void Update();
   static void OnGameStop();
+  /// The three above, as the profiler's hooks take them.
+  static WebGLProfiles::ReportHooks Hooks() {
+    return {.onEnterGameScene = &OnEnterGameScene, .update = &Update, .onGameStop = &OnGameStop};
+  }
 };
 
 }  // namespace tavrine

@@ -1,5 +1,7 @@
 #include "diagnostics/webgl_profile_kinds.h"
 
+#include <utility>
+
 #include "diagnostics/kinds/webgl_audio_profile.h"
 #include "diagnostics/kinds/webgl_frame_debug_profile.h"
 #include "diagnostics/kinds/webgl_frame_profiles.h"
@@ -13,60 +15,56 @@
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
 #include "diagnostics/kinds/webgl_usage_profiles.h"
 #include "diagnostics/kinds/webgl_verify_profiles.h"
-#include "diagnostics/webgl_profiles.h"
+#include "diagnostics/webgl_generate_reports.h"
 #include "ui/toolkit/events/execute_events.h"
 
 namespace tavrine {
 
-std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type) {
-  switch (type) {
-    case WebGLProfileType::WebGLABProfile:
-      return std::make_shared<WebGLABProfile>();
-    case WebGLProfileType::WebGLAssetProfile:
-      return std::make_shared<WebGLAssetProfile>();
-    case WebGLProfileType::WebGLCpuProfile:
-      return std::make_shared<WebGLCpuProfile>();
-    case WebGLProfileType::WebGLFpsProfile:
-      return std::make_shared<WebGLFpsProfile>();
-    case WebGLProfileType::WebGLMemoryProfile:
-      return std::make_shared<WebGLMemoryProfile>();
-    case WebGLProfileType::WebGLErrorLogProfile:
-      return std::make_shared<WebGLErrorLogProfile>();
-    case WebGLProfileType::WebGLLoginProfile:
-      return std::make_shared<WebGLLoginProfile>();
-    case WebGLProfileType::WebGLDownloadProfile:
-      return std::make_shared<WebGLDownloadProfile>();
-    case WebGLProfileType::WebGLLoadProfile:
-      return std::make_shared<WebGLLoadProfile>();
-    case WebGLProfileType::WebGLLuaProfile:
-      return std::make_shared<WebGLLuaProfile>();
-    case WebGLProfileType::WebGLGLRenderInfoProfile:
-      return std::make_shared<WebGLGLRenderInfoProfile>();
-    case WebGLProfileType::WebGLSceneProfile:
-      return std::make_shared<WebGLSceneProfile>();
-    case WebGLProfileType::WebGLUIProfile:
-      return std::make_shared<WebGLUIProfile>();
-    case WebGLProfileType::WebGLFrameDebugProfile:
-      return std::make_shared<WebGLFrameDebugProfile>();
-    case WebGLProfileType::WebGLParticleSystemProfile:
-      return std::make_shared<WebGLParticleSystemProfile>();
-    case WebGLProfileType::WebGLSkinProfile:
-      return std::make_shared<WebGLSkinProfile>();
-    case WebGLProfileType::WebGLShaderProfiles:
-      return std::make_shared<WebGLShaderProfile>();
-    case WebGLProfileType::WebGLGoProfile:
-      return std::make_shared<WebGLGoProfile>();
-    case WebGLProfileType::WebGLEffectProfile:
-      return std::make_shared<WebGLEffectProfile>();
-    case WebGLProfileType::WebGLPowerProfile:
-      return std::make_shared<WebGLPowerProfile>();
-    case WebGLProfileType::WebGLVerifyProfiles:
-      return std::make_shared<WebGLVerifyProfiles>();
-    case WebGLProfileType::WebGLAudioProfiles:
-      return std::make_shared<WebGLAudioProfile>();
-    default:
-      return nullptr;
-  }
+namespace {
+
+using Type = WebGLProfileType;
+
+template <class Kind>
+std::shared_ptr<WebGLBaseProfile> Make() {
+  return std::make_shared<Kind>();
+}
+
+/// The client's class of each kind; a kind missing here stays the base class.
+constexpr std::pair<Type, std::shared_ptr<WebGLBaseProfile> (*)()> kKinds[] = {
+    {Type::WebGLABProfile, &Make<WebGLABProfile>},
+    {Type::WebGLAssetProfile, &Make<WebGLAssetProfile>},
+    {Type::WebGLCpuProfile, &Make<WebGLCpuProfile>},
+    {Type::WebGLFpsProfile, &Make<WebGLFpsProfile>},
+    {Type::WebGLMemoryProfile, &Make<WebGLMemoryProfile>},
+    {Type::WebGLErrorLogProfile, &Make<WebGLErrorLogProfile>},
+    {Type::WebGLLoginProfile, &Make<WebGLLoginProfile>},
+    {Type::WebGLDownloadProfile, &Make<WebGLDownloadProfile>},
+    {Type::WebGLLoadProfile, &Make<WebGLLoadProfile>},
+    {Type::WebGLLuaProfile, &Make<WebGLLuaProfile>},
+    {Type::WebGLGLRenderInfoProfile, &Make<WebGLGLRenderInfoProfile>},
+    {Type::WebGLSceneProfile, &Make<WebGLSceneProfile>},
+    {Type::WebGLUIProfile, &Make<WebGLUIProfile>},
+    {Type::WebGLFrameDebugProfile, &Make<WebGLFrameDebugProfile>},
+    {Type::WebGLParticleSystemProfile, &Make<WebGLParticleSystemProfile>},
+    {Type::WebGLSkinProfile, &Make<WebGLSkinProfile>},
+    {Type::WebGLShaderProfiles, &Make<WebGLShaderProfile>},
+    {Type::WebGLGoProfile, &Make<WebGLGoProfile>},
+    {Type::WebGLEffectProfile, &Make<WebGLEffectProfile>},
+    {Type::WebGLPowerProfile, &Make<WebGLPowerProfile>},
+    {Type::WebGLVerifyProfiles, &Make<WebGLVerifyProfiles>},
+    {Type::WebGLAudioProfiles, &Make<WebGLAudioProfile>},
+};
+
+}  // namespace
+
+void WebGLProfileKinds::Register() {
+  for (const auto& [type, make] : kKinds) WebGLProfiles::RegisterKind(type, make);
+  WebGLProfiles::SetReportHooks(WebGLGenerateReports::Hooks());
+}
+
+void WebGLProfileKinds::Forget() {
+  for (const auto& [type, make] : kKinds) WebGLProfiles::RegisterKind(type, {});
+  WebGLProfiles::SetReportHooks({});
 }
 
 void InstallKindHosts() { ExecuteEvents::trackClickAction = &WebGLAutomatedProfile::TrackClick; }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include <memory>
-
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 
 namespace tavrine {
 
-/// The client's own class for a kind; none for a kind that the client leaves to the base class.
-std::shared_ptr<WebGLBaseProfile> MakeProfileKind(WebGLProfileType type);
+/// Connects the profiler's hooks to the client's kinds: each kind's class and the report generator. The profiler's
+/// lifetime row registers them when the client starts and forgets them when the process ends.
+class WebGLProfileKinds {
+ public:
+  static void Register();
+  static void Forget();
+};
+
 /// Gives the kinds what they need of the UI: the click recorder becomes the toolkit's click observer.
 void InstallKindHosts();
 

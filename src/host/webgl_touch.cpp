@@ -4,8 +4,6 @@
 #include "host/host_text.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_device.h"
-#include "ui/toolkit/events/event_system.h"
-#include "ui/toolkit/events/input_module.h"
 
 namespace tavrine {
 namespace {
@@ -31,7 +29,7 @@ std::vector<WebTouchItem> ParseTouches(std::string_view info) {
 
 void Dispatch(std::string_view info, TouchPhase phase, const WebGLTouch::Handler& event) {
   for (const auto& [identifier, position] : ParseTouches(info)) {
-    if (Touch{.phase = phase}.IsOver()) EventSystem::UnUseRycastStopOptimizeInTouchSwipe(identifier);
+    if (Touch{.phase = phase}.IsOver() && WebGLTouch::onTouchOver) WebGLTouch::onTouchOver(identifier);
     if (wXTouchInputOverride) wXTouchInputOverride->OnTouch(phase, identifier, position);
     event(identifier, position);
   }
@@ -60,12 +58,10 @@ void WebGLTouchInputOverride::OnTouch(TouchPhase phase, int identifier, const Ve
   touch->position = position;
 }
 
-void WebGLTouchInputOverride::OnEnable() {
-  if (const auto module = GetComponent<StandaloneInputModule>()) module->SetInputOverride(this);
-}
+void WebGLTouchInputOverride::OnEnable() { InputSource::SetCurrent(this); }
 
 void WebGLTouchInputOverride::OnDisable() {
-  if (const auto module = GetComponent<StandaloneInputModule>()) module->SetInputOverride(nullptr);
+  if (&InputSource::GetCurrent() == this) InputSource::SetCurrent(nullptr);
 }
 
 void WebGLTouchInputOverride::OnLateFrame() {

@@ -8,8 +8,8 @@
 
 namespace tavrine {
 
-/// Gives the UI's input module on the same object the host's touches in place of the engine's own. A touch reads
-/// Began for one frame, Moved until its next message, and is dropped at the late step after its end.
+/// While enabled, gives the UI the host's touches in place of the engine's own. A touch reads Began for one frame,
+/// Moved until its next message, and is dropped at the late step after its end.
 class WebGLTouchInputOverride : public Behaviour, public InputSource {
   TAVRINE_OBJECT(WebGLTouchInputOverride, Behaviour)
 
@@ -53,6 +53,8 @@ class WebGLTouch {
 
   /// On_TouchDown is raised for moves.
   static inline Handler On_TouchStart, On_TouchDown, On_TouchUp, On_TouchCancel;
+  /// Told of a finger's end or cancellation before anyone else; the UI's start-up connects its swipe stop here.
+  static inline void (*onTouchOver)(int fingerId) = nullptr;
 };
 
 }  // namespace tavrine

@@ -1,6 +1,6 @@
 #include "net/message_dispatcher.h"
 
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 #include "engine/base/containers.h"
 #include "net/framing.h"
 

@@ -13,8 +13,7 @@ void BindNet(LuaState& lua) {
       .Function("Clear", &BaseNetClient::Clear)
       .Function("StartReceive", &BaseNetClient::StartReceive)
       .Function("SetReadMsgMaxCount", &BaseNetClient::SetReadMsgMaxCount)
-      .Function("SendMsg", &BaseNetClient::SendMsg)
-      .CallbackType<void(bool)>("ConnectDelegate");
+      .Function("SendMsg", &BaseNetClient::SendMsg);
   lua.Module("WebGLSocketNetClient")
       .Function("IsUseWebSocket", &WebGLSocketNetClient::IsUseWebSocket)
       .Function("CreateNetClient", &WebGLSocketNetClient::CreateNetClient)

@@ -1,8 +1,8 @@
 #include "net/net_client.h"
 
+#include "core/profiling/webgl_profiles.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/webgl_logs.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/math/math.h"
 #include "net/framing.h"
 

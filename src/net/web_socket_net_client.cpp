@@ -1,9 +1,9 @@
 #include "net/web_socket_net_client.h"
 
+#include "core/profiling/webgl_profiles.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/webgl_login_log.h"
 #include "core/webgl_logs.h"
-#include "diagnostics/webgl_profiles.h"
 #include "net/web_socket.h"
 
 namespace tavrine {

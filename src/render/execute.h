@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/plug_in.h"
+#include "render/render_enums.h"
 
 namespace tavrine {
 
@@ -20,6 +21,8 @@ enum class ProcessStep {
 class IExecute : public PlugIn {
  public:
   virtual void Execute(ProcessStep processStep, PipelineContext& context) = 0;
+  /// What it needs of the context's camera, asked for each camera before the frame draws.
+  virtual AttributeFlag GetAttributeFlag(PipelineContext&) { return AttributeFlag::None; }
 };
 
 }  // namespace tavrine

@@ -25,6 +25,14 @@ void Executers::Execute(ProcessStep processStep, PipelineContext& context) {
   });
 }
 
+AttributeFlag Executers::GetAttributeFlag(PipelineContext& context) {
+  AttributeFlag flags = AttributeFlag::None;
+  list_.ForEach([&](const ExecuterItem& item) {
+    if (IExecute* executer = item.executer.Get()) flags |= executer->GetAttributeFlag(context);
+  });
+  return flags;
+}
+
 ListHandle Executers::Find(const IExecute* executer) const {
   ListHandle found;
   list_.ForEach([&](const ExecuterItem& item, ListHandle handle) {

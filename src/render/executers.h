@@ -19,6 +19,8 @@ class Executers final : public IExecute, public Singleton<Executers> {
   void RemoveExectuter(IExecute* executer);
 
   void Execute(ProcessStep processStep, PipelineContext& context) override;
+  /// What the listeners need of the context's camera.
+  AttributeFlag GetAttributeFlag(PipelineContext& context) override;
 
  private:
   struct ExecuterItem {

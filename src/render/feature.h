@@ -26,8 +26,6 @@ class IFeature : public IExecute {
     return object ? object->GetType().name : std::string_view();
   }
   virtual void Execute(PassEvent passEvent, PipelineContext& context) = 0;
-  /// What the feature needs of the context's camera.
-  virtual AttributeFlag GetAttributeFlag(PipelineContext&) { return AttributeFlag::None; }
   void Execute(ProcessStep, PipelineContext&) override {}
 };
 

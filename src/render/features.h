@@ -41,7 +41,7 @@ class Features final : public IExecute, public Singleton<Features> {
   void Execute(PassEvent passEvent, PipelineContext& context);
   void Execute(ProcessStep processStep, PipelineContext& context) override;
   /// What the open features need of the context's camera.
-  AttributeFlag GetAttributeFlag(PipelineContext& context);
+  AttributeFlag GetAttributeFlag(PipelineContext& context) override;
 
   void SetOverrideSkybox(ISkybox* skybox) { overrideSkybox_ = skybox; }
   ISkybox* GetOVerrideSkybox() const { return overrideSkybox_.Get(); }

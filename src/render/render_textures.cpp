@@ -38,7 +38,11 @@ TargetDescription DescribeColor(RtDimensionSize percent, ColorRtForamt format, b
 }  // namespace
 
 void RenderTextures::Initialize() {
-  if (!std::exchange(isInitialize, true)) m_RenderTextureFormatSupport.clear();
+  if (std::exchange(isInitialize, true)) return;
+  m_RenderTextureFormatSupport.clear();
+  // The engine keeps a released texture for as long as the account counts it, so that one asked for again within
+  // that time is the same texture and is counted once.
+  RenderTexture::poolIdleSeconds = kSecondsCountedAfterRelease;
 }
 
 void RenderTextures::Dispose() {

@@ -8,8 +8,10 @@ namespace tavrine {
 // Only the identity of an argument's class matters here, so the classes of later folders need no header.
 class Camera;
 class Canvas;
+class CellView;
 class CubeTexture;
 class RectTransform;
+class Scroller;
 class SpriteRenderer;
 class Text;
 class Texture;
@@ -118,6 +120,7 @@ std::vector<CallbackTypeRow> ListCallbackTypes() {
       Row<void(std::any, SceneObject*)>("UIDrag", "DropCallBackAction"),
       Row<int()>("ListViewDelegate", "NumberOfCellsDelegate"),
       Row<int(int)>("ListViewDelegate", "CellViewSizeDelegate"),
+      Row<CellView*(Scroller*, int, int)>("ListViewDelegate", "CellViewDelegate"),
       Row<void()>("ListViewCell", "RefreshCell"),
       Row<int()>("ListViewSimpleDelegate", "NumberOfCellsDelegate"),
       Row<int(int)>("ListViewSimpleDelegate", "CellSizeDelegate"),

@@ -1,6 +1,6 @@
 #include "scripting/lua_looper.h"
 
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 #include "engine/base/clock.h"
 #include "engine/lua/lua_state.h"
 #include "engine/scene/declaration.h"

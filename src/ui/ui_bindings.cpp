@@ -2,8 +2,11 @@
 
 #include "core/utility/scene_extensions.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/lua/lua_state.h"
 #include "ui/binding/ui_name_table.h"
+#include "ui/cutscene/cutscene_bindings.h"
 #include "ui/emoji/emoji_bindings.h"
+#include "ui/fonts/text_warmup.h"
 #include "ui/lists/lists_bindings.h"
 #include "ui/ordering/ordering_bindings.h"
 #include "ui/pictures/image_attach.h"
@@ -110,9 +113,17 @@ void BindExtensions(const LuaModule& engine) {
       .Function("DoFloatNumberTo", WithDefaults(&TextExtensions::DoFloatNumberTo, nullptr, nullptr));
 }
 
+void BindTextWarmup(const LuaModule& lua) {
+  lua.Module("TextWarmup")
+      .Function("Initialize", &TextWarmup::Initialize)
+      .Function("Clear", &TextWarmup::Clear)
+      .Function("WamrupAll", &TextWarmup::WamrupAll)
+      .Function("Update", &TextWarmup::Update);
+}
+
 }  // namespace
 
-void BindUI(LuaModule& lua) {
+void BindUI(LuaState& lua) {
   BindNameTable(lua);
   BindListener(lua);
   BindViews(lua);
@@ -120,7 +131,9 @@ void BindUI(LuaModule& lua) {
   BindOrdering(lua);
   BindLists(lua);
   BindSkeletons(lua);
+  BindTextWarmup(lua);
   BindExtensions(lua.Module("Engine"));
+  BindCutscene(lua);
 }
 
 }  // namespace tavrine

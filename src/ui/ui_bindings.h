@@ -1,10 +1,11 @@
 #pragma once
 
-#include "engine/lua/lua_class.h"
-
 namespace tavrine {
 
-/// The name table, the event listener, and the shortcuts that appear as methods of the toolkit's classes.
-void BindUI(LuaModule& lua);
+class LuaState;
+
+/// The name table, the event listener, the views, each subfolder's classes and the shortcuts that appear as methods of
+/// the toolkit's classes.
+void BindUI(LuaState& lua);
 
 }  // namespace tavrine

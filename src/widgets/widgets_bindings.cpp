@@ -38,9 +38,8 @@ void BindDrag(const LuaModule& lua) {
 }
 
 void BindToggles(const LuaModule& lua) {
+  // The click handler's callback type has a module of its own, and the class itself offers scripts nothing.
   lua.Class<AccordionElement>("AccordionElement").Function("Refresh", &AccordionElement::RefreshState);
-  lua.Class<ToggleClickHandler>("ToggleClickHandler")
-      .CallbackType<void(std::shared_ptr<PointerEventData>)>("PointerEventDelegate");
 }
 
 void BindTweens(const LuaModule& lua) {
@@ -59,7 +58,8 @@ void BindLayout(const LuaModule& lua) {
 }
 
 void BindImages(const LuaModule& lua) {
-  lua.Class<LoadRawImageURL>("LoadRawImageURL")
+  lua.Module("Tavrine")
+      .Class<LoadRawImageURL>("LoadRawImageURL")
       .Variable("URL", &LoadRawImageURL::GetURL, &LoadRawImageURL::SetURL)
       .Variable("url", &LoadRawImageURL::url);
   lua.Class<MeshSprite>("MeshSprite").Variable("sprite", &MeshSprite::GetSprite, &MeshSprite::SetSprite);
@@ -77,6 +77,10 @@ void BindEffects(const LuaModule& lua) {
 
 void BindMisc(const LuaModule& lua) {
   lua.Class<UIGrey>("UIGrey").Function("SetIsGrey", &UIGrey::SetIsGrey).Function("GetIsGrey", &UIGrey::GetIsGrey);
+  lua.Class<DropdownEx>("DropdownEx")
+      .Variable("ListShowStatus", &DropdownEx::GetListShowStatus, &DropdownEx::SetListShowStatus)
+      .Function("AddListChangeListener", &DropdownEx::AddListChangeListener)
+      .Function("RemoveListChangeListener", &DropdownEx::RemoveListChangeListener);
   lua.Class<ListenTrigger>("ListenTrigger")
       .FunctionVariable("triggerenter", &ListenTrigger::triggerenter)
       .CallbackType<void(Ref<SceneObject>)>("TriggerEnterDelegate");

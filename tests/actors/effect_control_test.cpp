@@ -27,7 +27,7 @@ class EffectLives : public ClientTest {
   void Take() {
     Lua("Take()");
     if (!RunUntilLua("spark")) throw Error("the effect does not arrive");
-    Lua("control = spark:GetComponent(Tavrine.EffectControl)");
+    Lua("control = spark:GetComponent(EffectControl)");
     control = SceneObject::Find("spark")->GetComponent<EffectControl>();
   }
   std::string Heard() { return Lua("local was = heard heard = '' return was"); }

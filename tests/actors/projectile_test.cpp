@@ -67,7 +67,9 @@ TEST_F(Projectiles, ABoltReachesAWalkingTargetCallsBackOnceEachAndHandsOverItsHi
 }
 
 TEST_F(Projectiles, AHitThatThrowsAgainKeepsItsNewFlightAndALostTargetIsStillReached) {
+  // The walker walked on while the bolt arrived, for as long as the download took.
   Lua(R"(
+    walker.transform.position = Engine.Vector3.New(0, 0, 1)
     projectile = bolt:GetComponent(Projectile)
     projectile:Play(Engine.Vector3.New(1, 1, 1), walker.transform, 0, function()
       Hear("first")()

@@ -276,6 +276,11 @@ TEST_F(RenderEffects, AGhostTrailLeavesFourFadingAfterimagesAndEndsOnTime) {
   Lua("ghost:ShowGhost(1, 1, 0, 0.5)");
   RunFrames();
   EXPECT_EQ(countShown(), 0) << "a trail of one ends at once";
+  for (const char* count : {"0", "-2^31", "-2^40"}) {
+    Lua(Format("ghost:ShowGhost(1, {0}, 0, 0.2)", count));
+    RunFrames();
+    EXPECT_EQ(hero->GetComponent<CharacterGhost>()->ghostType, -1) << "so does one of " << count;
+  }
   Lua("ghost:ShowGhost(1, 5, 0, 0.2)");
   RunFrames();
   EXPECT_EQ(countShown(), 1) << "the first afterimage is used again";

@@ -20,7 +20,6 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/declaration.h"
 #include "support/client/client_test.h"
-#include "ui/toolkit/drawables/image.h"
 
 namespace tavrine {
 namespace {
@@ -242,8 +241,6 @@ TEST_F(AttachTest, SpritesComeLooseOrFromTheirAtlasAndCanBeChanged) {
             {"type": "Engine.SpriteRenderer", "sprite": "loose/sign.png", "materials": ["plain.mat"]},
             {"type": "SrpEngine.WebGL.SpriteAttach", "billBoard": true}]})"},
          {"things/plain.mat", R"({"shader": "Engine/Sprite"})"},
-         {"things/icon.template", R"({"components": [{"type": "Engine.UI.Image", "sprite": "icons/coin.png"},
-                                                     {"type": "SrpEngine.WebGL.SpriteAttach"}]})"},
          {"loose/sign.png", MakePng(kRed)},
          {"icons/coin.png", MakePng(kBlue)},
          {"icons/gem.png", MakePng(kBlue)},
@@ -264,14 +261,11 @@ TEST_F(AttachTest, SpritesComeLooseOrFromTheirAtlasAndCanBeChanged) {
   sign->GetComponent<SpriteAttach>()->LoadSprite(StringPool::LuaStringToId("icons"),
                                                  StringPool::LuaStringToId("gem.png"), true);
   EXPECT_EQ(SpritePools::Instance().GetRefCount("loose", "sign.png"), 0);
-  const auto image = Spawn("icon")->GetComponent<Image>();
-  EXPECT_FALSE(image->GetSprite());
   sign->SetActive(true);
-  ASSERT_TRUE(RunUntil([&] { return image->GetSprite() && renderer->sprite->GetName() == "gem"; }));
-  EXPECT_EQ(image->GetSprite()->texture, renderer->sprite->texture);
+  ASSERT_TRUE(RunUntil([&] { return renderer->sprite && renderer->sprite->GetName() == "gem"; }));
+  EXPECT_EQ(SpriteAtlasPools::Instance().pools.GetRefCount("icons", SpriteAtlasPools::imageAtlasName), 1);
 
   DestroyImmediate(sign);
-  DestroyImmediate(image->GetSceneObject());
   EXPECT_EQ(SpriteAtlasPools::Instance().pools.GetRefCount("icons", SpriteAtlasPools::imageAtlasName), 0);
   EXPECT_EQ(MaterialDatas::GetUsingMaterialCount(), 0);
   EXPECT_THAT(TakeErrors(), IsEmpty());

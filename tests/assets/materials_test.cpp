@@ -364,6 +364,21 @@ TEST_F(MaterialTextures, APlaceholderShowsOnlyIfItCostsNoDownload) {
 
 using MaterialClones = AttachTest;
 
+TEST_F(MaterialClones, MaterialsOfAShaderAreInstancedOnlyWhenEveryOneOfThemAllowsIt) {
+  Serve(
+      {{"things/trio.template",
+        R"({"components": [{"type": "Engine.MeshRenderer", "materials": ["looks/a.mat", "looks/b.mat", "looks/c.mat"]}]})"},
+       {"looks/a.mat", R"({"shader": "Engine/Unlit", "enableInstancing": true})"},
+       {"looks/b.mat", R"({"shader": "Engine/Unlit", "colors": {"_Color": [1, 0, 0, 1]}})"},
+       {"looks/c.mat", R"({"shader": "Engine/Sprite", "enableInstancing": true})"}});
+  std::map<std::string, std::vector<bool>> instancedByShader;
+  for (int id = 1; const Ref<Material> material = MaterialDatas::GetSharedMaterial(id); ++id) {
+    instancedByShader[material->GetShader()->GetName()].push_back(material->enableInstancing);
+  }
+  EXPECT_THAT(instancedByShader, ElementsAre(testing::Pair("Engine/Sprite", ElementsAre(true)),
+                                             testing::Pair("Engine/Unlit", ElementsAre(false, false))));
+}
+
 TEST_F(MaterialClones, ARecycledCloneTakesItsRecordAndOnlyTheSharedTexturesThatItsShaderDeclares) {
   Serve({{"things/glow.template",
           R"({"components": [{"type": "Engine.MeshRenderer", "materials": ["looks/glow.mat"]}]})"},

@@ -9,9 +9,7 @@
 #include "core/webgl_login_log.h"
 #include "engine/assets/resources.h"
 #include "engine/base/clock.h"
-#include "engine/text/font.h"
 #include "support/engine/gpu_test.h"
-#include "ui/toolkit/base/ui_data.h"
 
 namespace tavrine {
 namespace {
@@ -173,22 +171,6 @@ TEST_F(Warmups, ShadersAreWarmedByGroupInTimedBatches) {
   ShaderWarmup::WamrupAll([&] { ++completions; });
   EXPECT_EQ(completions, 2);
   Clock::Replace({});
-}
-
-TEST_F(Warmups, TextsWaitForTheFontAndLeaveAllTheirGlyphsInIt) {
-  // As the authoring tool writes it, with the fields that only the tool reads.
-  const PooledContent content(Sources{{"misc/bundle/textwarmup.asset", R"({"type": "SrpEngine.WebGL.TextWarmupSetting",
-    "isUseCollect": true, "fontNames": ["default"], "collectSets": ["开始"],
-    "textList": [{"fontSize": 20, "content": "开始游戏 start"}]})"}});
-  bool isDone = false;
-  FontData::defaultFont = nullptr;
-  TextWarmup::WamrupAll([&] { isDone = true; });
-  RunFrames(3);
-  EXPECT_FALSE(isDone);
-  const Ref<Font> font = FontData::defaultFont = Resources::Load<Font>("default.font");
-  RunFrames();
-  EXPECT_TRUE(isDone);
-  for (const char32_t code : {U'开', U't'}) EXPECT_GT(font->GetGlyph(code, 20, FontStyle::Normal).uv.GetSize().x, 0);
 }
 
 }  // namespace

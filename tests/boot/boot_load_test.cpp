@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "boot/loader/decode_utility.h"
+#include "content/download/webgl_load_utility.h"
 #include "engine/base/application.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
@@ -9,12 +10,14 @@
 #include "engine/scene/frame_loop.h"
 #include "host/webgl_plat_setting.h"
 #include "support/client/client_test.h"
+#include "support/engine/small_disk.h"
 #include "ui/toolkit/controls/slider.h"
 #include "ui/toolkit/drawables/text.h"
 
 namespace tavrine {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -277,6 +280,36 @@ TEST_F(BootLoad, ADataFolderThatCannotBeWrittenIsLoggedAndSurvived) {
   ASSERT_EQ(AwaitBoot(), kStarted);
   FrameLoop::Shutdown();
   EXPECT_THAT(TakeErrors(), testing::IsSupersetOf({HasSubstr("below/lzmas/"), HasSubstr("below/preferences")}));
+}
+
+TEST_F(BootLoad, AFullDataFolderIsToldOfOnceAndAReadOnlyOneKeepsNoPreference) {
+  SmallDisk disk;
+  if (!disk.IsMounted()) GTEST_SKIP() << disk.GetWhyNot();
+  Application::persistentDataPath = disk.GetPath();
+  Serve({{"misc/bundle/note.txt", "hello"}, {"extra/note.txt", "hi"}, {kStartup, "function GameUpdate() end"}});
+  const auto bootAndDownload = [&] {
+    Launch();
+    EXPECT_EQ(AwaitBoot(), kStarted);
+    std::optional<WebGLLoadUtility::LoadResult> result;
+    WebGLLoadUtility::DownloadAssetBundle(
+        "extra", [&](Ref<Bundle>, auto outcome) { result = outcome; }, WebGLLoadUtility::LoadPriority::Normal);
+    EXPECT_TRUE(RunUntil([&] { return result.has_value(); }));
+    return result == WebGLLoadUtility::LoadResult::Succ;
+  };
+  disk.Fill();
+  EXPECT_TRUE(bootAndDownload());
+  const auto errors = TakeErrors();
+  EXPECT_THAT(errors, Contains(HasSubstr("the data folder takes no more files")).Times(1));
+  EXPECT_THAT(errors, testing::Not(Contains(HasSubstr("数据写入本地失败"))));
+
+  disk.Empty();
+  EXPECT_TRUE(bootAndDownload());
+  disk.SetReadOnly(true);
+  Server().ClearRequests();
+  EXPECT_TRUE(bootAndDownload());
+  EXPECT_EQ(Server().CountRequests("/extra_"), 0) << "from the cache";
+  Lua("WebGLLocalPrefs.SetInt('k', 1) WebGLLocalPrefs.Save()");
+  EXPECT_THAT(TakeErrors(), Contains(AllOf(HasSubstr("[Preferences]"), HasSubstr("Read-only file system"))));
 }
 
 TEST_F(BootLoad, AVersionThatClimbsOutOfTheCacheWritesNothingThere) {

@@ -31,8 +31,8 @@ using Type = WebGLProfileType;
 class DeveloperProfiles : public ProfilePanel {
  protected:
   /// Boots with profiling and opens the kind's view from its button.
-  void Open(std::string_view name, Sources sources) {
-    BootWithProfiling(true, "", std::move(sources));
+  void Open(std::string_view name, Sources sources, std::string reportUrl = "") {
+    BootWithProfiling(true, std::move(reportUrl), std::move(sources));
     Click(Panel("/Toggle"));
     Click(ItemButton(Format("打开{0}", name)));
   }
@@ -98,6 +98,27 @@ TEST_F(DeveloperProfiles, ContinuingTheAudioTestSkipsWhatTheLogSaysIsDoneAndMark
   EXPECT_EQ(Console(), "No Profile");
 }
 
+TEST_F(DeveloperProfiles, ContinuingTheAudioTestReadsItsLogBackFromTheReportAddressItself) {
+  // A report service that keeps each file below its own address, and has no other route.
+  HttpServer service;
+  service.Serve("/profile/report", "ok");
+  Open("Audio", {{"audio/a.wav", MakeWav({440, 0.1f})}, {"audio/b.wav", MakeWav({440, 0.2f})}},
+       service.GetUrl("/profile/report"));
+  auto& test = *ProfileOf<WebGLAudioProfile>(Type::WebGLAudioProfiles);
+  const auto player = std::make_shared<RecordingPlayer>();
+  player->readLog = [] { return std::string(); };
+  test.SetAudioProfile(player);
+  ASSERT_EQ(test.audioItems.size(), 2u);
+  service.Serve("/profile/report/audio_tm47.txt",
+                Format("{0}#{1}#PlaySucc\n", test.audioItems[0].path, test.audioItems[0].md5));
+
+  Click(ItemButton("继续上一次的测试"));
+  ASSERT_TRUE(RunUntil([&] { return Console() == "Test Finish"; })) << Console();
+  EXPECT_THAT(player->played, ElementsAre("audio/b"));
+  EXPECT_EQ(service.CountRequests("/profile/report/audio_tm47.txt"), 1);
+  test.SetAudioProfile(nullptr);
+}
+
 Sources ManyBundles(int count) {
   Sources sources;
   for (int i = 0; i < count; ++i) sources[Format("bulk/b{0}/note.txt", i)] = std::string(100, 'x');
@@ -118,17 +139,15 @@ TEST_F(DeveloperProfiles, ThePowerTestStartsAtMostOnePassOverItsListInAFrameAndT
   ASSERT_GT(listed, 10);
   // Past 2 GiB the total goes on counting.
   power.totalDownloadSize = int64_t{1} << 31;
-  int answered = 0;
-  for (int frame = 0; frame < 30; ++frame) {
-    const int before = power.totalDownloadCount + power.downloadingCount;
-    RunFrames();
-    const int started = power.totalDownloadCount + power.downloadingCount - before;
-    EXPECT_LE(started, listed) << frame;
+  // Bundles that are at hand answer inside the call, so a frame may make a whole pass, but no more.
+  int before = power.totalDownloadCount + power.downloadingCount;
+  ASSERT_TRUE(RunUntil([&] {
+    const int started = power.totalDownloadCount + power.downloadingCount;
+    EXPECT_LE(started - before, listed);
     EXPECT_LE(power.downloadingCount, WebGLPowerProfile::kMaxDownloading);
-    answered = power.totalDownloadCount;
-  }
-  // Bundles that are at hand answer inside the call, so each frame makes a whole pass.
-  EXPECT_GE(answered, listed);
+    before = started;
+    return power.totalDownloadCount >= listed;
+  }));
   EXPECT_GT(power.totalDownloadSize, int64_t{1} << 31);
   EXPECT_THAT(Console(), HasSubstr("大小：2048M"));
 }

@@ -121,6 +121,22 @@ TEST_F(DeveloperTools, AHotUpdateReloadsTheChangedFileAndOnlyThatOne) {
   DeveloperHotupdate::StartHotupdate();
   EXPECT_EQ(Lua("return table.concat(reloaded, ',') .. ' ' .. shown"), "ui.main 2");
 
+  // What the scripts reloaded under a module's name keeps that name, but its errors name its file.
+  // Each edit is stamped a second after the last, since a file system's clock may not move between two writes.
+  auto stamp = std::filesystem::last_write_time(sources / "Lua/ui/main.lua");
+  const auto edit = [&](const std::string& text) {
+    write("ui/main.lua", text);
+    std::filesystem::last_write_time(sources / "Lua/ui/main.lua", stamp += std::chrono::seconds(1));
+  };
+  edit("shown = 3\nfunction Broken() local t return t.x end");
+  DeveloperHotupdate::StartHotupdate();
+  EXPECT_EQ(Lua("return debug.getinfo(Broken).source"), "ui.main");
+  EXPECT_THAT([&] { Lua("Broken()"); },
+              testing::ThrowsMessage<Error>(testing::StartsWith("ui/main.lua:2: attempt to index local 't'")));
+  edit("shown = = 4");
+  EXPECT_THAT([&] { DeveloperHotupdate::StartHotupdate(); },
+              testing::ThrowsMessage<Error>(testing::HasSubstr("ui/main.lua:1: unexpected symbol near '='")));
+
   // At first sight every file counts as changed, named from the folder down; ".lua" goes wherever it stands.
   DeveloperHotupdate::Reset();
   std::vector<std::string> names;
@@ -214,7 +230,7 @@ TEST_F(DeveloperTools, TheSceneDriverLeavesTheGameAloneAndTheStandInsAnswerScrip
                 "RuntimeGUIMgr.Instance:GetGameSpeed(), "
                 "tostring(RuntimeGUIMgr.Instance:IsGUIOpening())"),
             "false -1 false");
-  EXPECT_EQ(Lua("local handle = RuntimeAssetHelper.WriteHandle.New() handle:Stop() return 'stopped'"), "stopped");
+  EXPECT_EQ(Lua("local handle = WriteHandle.New() handle:Stop() return 'stopped'"), "stopped");
 }
 
 }  // namespace

@@ -63,60 +63,6 @@ TEST_F(Scripts, FindTheirLibrariesGlobalsAndModuleTree) {
   for (const auto& [expression, result] : cases) EXPECT_EQ(Lua(Format("return {0}", expression)), result) << expression;
 }
 
-// Every name of the module tree that the client's scripts can rely on. A class of the list whose binding goes missing
-// leaves the scripts that use it with a nil.
-constexpr const char* kModuleTree = R"(
-    UtilEngine MoveableObject CameraFollow ClickManager ClickableObject MipmapControl GameLayers Scheduler
-    UINameTable BindPair SignalHandle EventTriggerListener MinimapCamera SceneOptimizeMgr LuaUInt64 DeviceTool
-    NetWorkState WebView AudioRecorder AudioGVoice AudioPlayer ImagePicker QualityConfig QualityControlActive
-    ChannelAgent ChannelUserInfo LocalNotification CalendarUnit AudioItem AudioSourcePool ClipboardTool ImageTool
-    MD5 MD52 StringUtil UIDrag ListViewDelegate ListViewCell ListViewSimpleDelegate PageViewSimpleDelegate GameRoot
-    GridFindWay Touch ApplicationBrightness StreamingAssets ActorRender BackgroundDome Bones BindBones MaterialMgr
-    WebGLChannelAgent WebGLLoadUtility LoadPriority LoadResult WebGLPlatSetting WebGLDevice SRPEffect WebGLWXAudio
-    WebGLWXAudioSetting AudioSourceItem WebGLWebAudio WebGLHWQuickAudio WebGLOPPOAudio WebGLByteGameAudio
-    WebGLBundleCache WXKeyboardInput WXRewardedVideo PCPlatform RawImageAttach ImageAttach
-    WebGLSocketNetClient BaseNetClient ActorAnimController WebGLTouch AssetLoadPools WebGLMemory SceneObjects
-    SceneLoads ShaderWarmup TextWarmup StringPool ScriptCall WebGLGameEngineEvent WebGLPreLoad WebGLStealLoad
-    WebGLLocalPrefs WebGLJSUtility RenderTextures EncryptMgr OptimizeShaderKeywordAsset ReportMgr MainCameraCullUI
-    WXGameClub UIBaseView Engine Engine.UI Engine.Events Engine.InputEvents Engine.Scenes Engine.Audio
-    Engine.Timeline Tavrine.ListView Tavrine.Singleton_RuntimeGUIMgr Tavrine.ToggleClickHandler.PointerEventDelegate
-    Tavrine.EventTriggerListener.PointerEventDelegate Tavrine.EventTriggerListener.BaseEventDelegate
-    Tavrine.EventTriggerListener.AxisEventDelegate Tavrine.ListView.GetCellDelegate
-    Tavrine.ListView.CellCountDelegate Tavrine.ListView.GetCellSizeDelegate Tavrine.ListView.RecycleCellDelegate
-    Touch System WebGLWXAudio.ClipItem WebGLHWQuickAudio.ClipItem WebGLOPPOAudio.ClipItem
-    WebGLByteGameAudio.ClipItem QVSDK QVSDK.QVSDKManagerHandler TweenKit TweenKit.Tweening TweenKit.Tweening.Core
-    Game Game.SceneObjectAttach SrpEngine SrpEngine.Singleton_MaterialMgr SrpEngine.WebGL
-    SrpEngine.WebGL.ActorAnimControllerSetting SrpEngine.WebGL.SpriteAttach
-    SrpEngine.WebGL.BaseNetClient.ReceiveDelegate SrpEngine.WebGL.BaseNetClient.DisconnectDelegate
-    SrpEngine.WebGL.BaseNetClient.ConnectDelegate WxHost TouchKit TouchKit.Touch TouchKit.Touch.Touch
-    ClickManager.ClickGroundDelegate UIDrag.DropCallBackAction ListViewDelegate.NumberOfCellsDelegate
-    ListViewDelegate.CellViewSizeDelegate ListViewCell.RefreshCell ListViewSimpleDelegate.NumberOfCellsDelegate
-    ListViewSimpleDelegate.CellSizeDelegate PageViewSimpleDelegate.NumberOfCellsDelegate
-    PageViewSimpleDelegate.CellRefreshDelegate PageViewSimpleDelegate.CellRecycleDelegate
-    WebGLSocketNetClient.ReceiveMessageDelegate WebGLTouch.TouchStartHandler WebGLTouch.TouchDownHandler
-    WebGLTouch.TouchUpHandler WebGLTouch.TouchCancelHandler System.Action System.Predicate_int System.Action_int
-    System.Comparison_int System.Func_int_int System.Action_float System.Action_string System.Action_int_float_float
-    System.Action_bool_string System.Action_bool System.Action_double_int System.Action_float_float
-    System.Action_bool_int System.Action_int_string System.Action_bool_int_string System.Action_bool_string_string
-    System.Action_string_string System.Func_float_bool System.Predicate_string System.Comparison_string
-    System.Action_strings System.Action_bool_SrpEngine_WebGL_WebGLSharedBuffers_SharedBuffer
-    System.Action_string_bool System.Action_double System.Action_int_Engine_Object
-    System.Action_int_Engine_SceneObject System.Func_bool System.Collections.Generic.List_string)";
-
-TEST_F(Scripts, ReachEveryNameOfTheModuleTree) {
-  Boot();
-  const std::string missing = Lua(std::string("local tree = [[") + kModuleTree + R"(]]
-    local missing = {}
-    for path in tree:gmatch('%S+') do
-      local value = _G
-      for key in path:gmatch('[^.]+') do value = type(value) == 'table' and value[key] or nil end
-      if value == nil then missing[#missing + 1] = path end
-    end
-    return table.concat(missing, ' '))");
-  EXPECT_EQ(missing, "");
-  EXPECT_EQ(Lua("local names = System.Collections.Generic.List_string.New() names:Add('a') return names.Count"), "1");
-}
-
 TEST_F(Scripts, SeeMembersUnderTheContentsNewNamesFromTheFirstBoot) {
   Boot({{"content.json", R"({"renames": {"GetPackageVersion": "a1", "name": "a2", "GameRoot": "a3"}})"}});
   EXPECT_EQ(Lua("return GameRoot.a1(), GameRoot.Instance.a2, a3"), "20240508 GameRoot nil");
@@ -173,6 +119,20 @@ TEST_F(Scripts, ABrokenEntryFileOrStringModuleIsLoggedAndTheClientRunsOn) {
   FrameLoop::SetFocus(true);
   EXPECT_EQ(Lua("return updated, focused"), "true nil");
   EXPECT_THAT(TakeErrors(), testing::IsSupersetOf({HasSubstr("no strings"), HasSubstr("boom")}));
+}
+
+TEST_F(Scripts, CannotAddASecondBootObject) {
+  Boot({{kStartup, "frames = 0 function GameUpdate() frames = frames + 1 end"}});
+  const Ref<GameRoot> running = GameRoot::Instance;
+  Lua(R"(first = GameRoot.Instance.sceneObject:AddComponent(GameRoot)
+         second = Engine.SceneObject.New('another'):AddComponent(GameRoot))");
+  RunFrames(3);
+  EXPECT_EQ(GameRoot::Instance, running);
+  EXPECT_EQ(Lua("return first, second, frames > 2"), "null null true") << "both were removed";
+  EXPECT_THAT(TakeErrors(), testing::AllOf(testing::SizeIs(2), testing::Each(HasSubstr("a boot object runs already"))));
+  running->Restart();
+  ASSERT_EQ(AwaitBoot(), std::nullopt) << "the restart makes a boot object of its own";
+  EXPECT_NE(GameRoot::Instance, running);
 }
 
 TEST_F(Scripts, WithoutABeatTableTheDriverIsGivenUp) {

@@ -5,6 +5,7 @@
 #include "boot/profile_panel.h"
 #include "content/cache/webgl_shared_buffers.h"
 #include "content/download/webgl_update_url.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/srp_time.h"
 #include "diagnostics/kinds/webgl_frame_debug_profile.h"
 #include "diagnostics/kinds/webgl_frame_profiles.h"
@@ -12,7 +13,6 @@
 #include "diagnostics/kinds/webgl_place_profiles.h"
 #include "diagnostics/kinds/webgl_shader_profile.h"
 #include "diagnostics/kinds/webgl_traffic_profiles.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/gfx/components/skinned_renderer.h"
@@ -24,6 +24,7 @@ namespace tavrine {
 namespace {
 
 using testing::ContainsRegex;
+using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
@@ -452,17 +453,25 @@ TEST_F(LuaKind, EmbeddedTracesGoToTheLogCollectionServiceOnlyWhenOneIsSet) {
   EXPECT_EQ(collector.CountRequests(), 0);
 
   WebGLChannelAgent::GetSetting().logCollectUrl = collector.GetUrl();
-  Lua(R"(WebGLEmbedLuaProfile.Profile('{"name": "b"},', false) WebGLEmbedLuaProfile.Report("mem.json", false))");
-  ASSERT_TRUE(RunUntil([&] { return collector.CountRequests("/profile/report") == 1; }));
-  const HttpServer::Request request = collector.GetRequests("/profile/report")[0];
+  const auto report = [&](const std::string& fileName) {
+    TakeErrors();
+    Lua(Format(R"(WebGLEmbedLuaProfile.Profile('{{"name": "b"}},', false) WebGLEmbedLuaProfile.Report("{0}", false))",
+               fileName));
+    // The upload is told of as it is handed over, and the post's outcome when it has been answered.
+    std::vector<std::string> said = TakeErrors();
+    EXPECT_THAT(said, ElementsAre(Format("[WebGLChannelAgent] UploadFile Succ {0}", fileName)));
+    EXPECT_TRUE(RunUntil([&] {
+      std::ranges::move(TakeErrors(), std::back_inserter(said));
+      return said.size() > 1;
+    }));
+    return said;
+  };
+  collector.Inject("/profile/report", HttpServer::Fault::ServerError, 1);
+  EXPECT_THAT(report("lost.json"), ElementsAre(HasSubstr("UploadFile Succ"), HasSubstr("RequestPost失败!")));
+  EXPECT_THAT(report("mem.json"), ElementsAre(HasSubstr("UploadFile Succ"), HasSubstr("RequestPost成功")));
+  const HttpServer::Request request = collector.GetRequests("/profile/report").back();
   EXPECT_EQ(request.target, "/profile/report?game_id=M9_vl_qot");
   EXPECT_THAT(request.body, HasSubstr("{\n\"traceEvents\": [\n{\"name\": \"b\"}]}"));
-  // Said only once the service has the file.
-  std::string said;
-  ASSERT_TRUE(RunUntil([&] {
-    for (const std::string& line : TakeErrors()) said += line + "\n";
-    return Contains(said, "UploadFile Succ mem.json");
-  })) << said;
 }
 
 TEST_F(SceneObjectKinds, ParticleSystemsAddTheLastActivationOfEachDestroyedEffect) {

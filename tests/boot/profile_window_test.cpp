@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 
 #include "boot/profile_panel.h"
-#include "diagnostics/webgl_profiles.h"
+#include "content/cache/webgl_bundle_cache.h"
+#include "content/download/webgl_load_utility.h"
+#include "core/profiling/webgl_profiles.h"
 #include "engine/base/application.h"
 #include "engine/base/log.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/gfx/device/graphics_device.h"
+#include "engine/gfx/resources/texture.h"
+#include "support/client/art_font.h"
 #include "support/engine/http_server.h"
+#include "ui/fonts/font_attachs.h"
 
 namespace tavrine {
 namespace {
@@ -41,13 +46,14 @@ TEST_F(ProfilePanel, OpensFoldedStartsTheAutomaticKindsAndUploadsAKindOnItsSecon
 
   // A bundle cached, handed out twice and let go while the kinds record.
   Lua(R"(
+    loaded = 0
     local function load(bundle, name)
       return AssetLoadPools.LoadAsset(bundle, name, Engine.TextAsset,
-        System.Action_int_Engine_Object(function() end), LoadPriority.Sync, false)
+        System.Action_int_Engine_Object(function() loaded = loaded + 1 end), LoadPriority.Sync, false)
     end
     first, second = load("a", "note.txt"), load("a", "note.txt")
   )");
-  RunFrames(2);
+  ASSERT_TRUE(RunUntilLua("loaded == 2"));
 
   const Ref<SceneObject> bundles = ItemButton("结束AssetBundle");
   if (const char* shots = std::getenv("TAVRINE_SCREENSHOTS")) {
@@ -73,6 +79,47 @@ TEST_F(ProfilePanel, OpensFoldedStartsTheAutomaticKindsAndUploadsAKindOnItsSecon
   // The next click starts the kind again, with its records kept.
   Click(bundles);
   EXPECT_EQ(bundles->GetComponentInChildren<Text>()->GetText(), "结束AssetBundle");
+}
+
+TEST_F(ProfilePanel, ExistTimeIsTheMeanSpanOfABundlesCachingsAndOfAnAssetsLoads) {
+  BootWithProfiling(true);
+  Click(Panel("/Toggle"));
+  // Bundle "a" cached for 10 s and, from the file cache, for 20 s.
+  for (const double seconds : {10.0, 20.0}) {
+    Ref<Bundle> cached;
+    WebGLLoadUtility::DownloadAssetBundle(
+        "a", [&](Ref<Bundle> bundle, WebGLLoadUtility::LoadResult) { cached = bundle; },
+        WebGLLoadUtility::LoadPriority::Sync);
+    ASSERT_TRUE(RunUntil([&] { return bool(cached); }));
+    RunFrames(1, seconds);
+    WebGLBundleCache::ReleaseAssetBundle("a");
+    ASSERT_FALSE(WebGLBundleCache::IsExistsBundle("a"));
+  }
+  // A picture loaded for 4 s and for 6 s, as the pools tell of it.
+  const Ref<Texture2D> picture = Texture2D::Create(16, 16);
+  for (const double seconds : {4.0, 6.0}) {
+    WebGLProfiles::OnLoadAsset("b", "p.png", *picture, 1024);
+    RunFrames(1, seconds);
+    WebGLProfiles::OnUnloadAsset("b", "p.png");
+  }
+
+  StopAndUpload("AssetBundle");
+  EXPECT_THAT(Report("_ab.csv"), ContainsRegex("\na, 2, 2, [0-9.]+, 15.0, False\n"));
+  StopAndUpload("Asset");
+  EXPECT_THAT(Report("_asset.csv"), HasSubstr("\np.png, b, 1.0, RGBA32, -, 2, 5.0, 0, False\n"));
+}
+
+TEST_F(ProfilePanel, TheArtFontsTwoPicturesCountAmongTheLoadedAssets) {
+  BootWithProfiling(true, "", ArtFontSources(kBlack, kWhite));
+  Click(Panel("/Toggle"));
+  Lua(R"(SceneObjects.CreateInId(StringPool.LuaStringToId("uis/fonts_bundle"), StringPool.LuaStringToId("number.template"),
+        true, function() end, LoadPriority.High))");
+  ASSERT_TRUE(RunUntil(
+      [] { return FontAttachs::GetLoadState(FontAttach::FontType::ArtFont) == FontAttachs::LoadState::Loaded; }));
+  StopAndUpload("Asset");
+  const std::string csv = Report("_asset.csv");
+  EXPECT_THAT(csv, ContainsRegex("\nfontatlas_lod1.png, uis/fonts_texture_lod1, [0-9.]+, RGBA32, -, 1, "));
+  EXPECT_THAT(csv, ContainsRegex("\nfontatlas.png, uis/fonts_texture, [0-9.]+, RGBA32, -, 1, "));
 }
 
 TEST_F(ProfilePanel, IgnoresClicksWhileAnUploadRunsAndShowsTheReasonOfAFailure) {

@@ -29,6 +29,27 @@ class Program : public testing::Test {
                   folder.GetPath().native(), GetProgram("tavrine"), options);
   }
 
+  /// Puts a login pack of another tool's making in the tree, with no scripts but `startup`.
+  void PackLogin(const std::string& startup) const {
+    WriteFile(folder / "startup.lua", startup);
+    WriteFile(folder / "pack.py", R"(
+import glob, struct, sys
+files = {b"login_strpool": b"", b"startup": open(sys.argv[2], "rb").read()}
+directory, offset = b"", 0
+for name, text in files.items():
+    directory += struct.pack("<i", len(name)) + name + struct.pack("<ii", offset, len(text))
+    offset += len(text)
+body = struct.pack("<i", len(directory)) + directory + b"".join(files.values())
+# A Brotli stream of one uncompressed block and an empty last one.
+stream = ((len(body) - 1) << 4 | 1 << 20).to_bytes(3, "little") + body + b"\x03"
+with open(glob.glob(sys.argv[1] + "/lzmas/lua_login_brotli_*")[0], "wb") as pack:
+    pack.write(struct.pack("<iii", 12 + len(stream), 1, len(body)) + stream)
+)");
+    const std::string pack =
+        Format("python3 {0} {1} {2}", (folder / "pack.py").native(), tree, (folder / "startup.lua").native());
+    ASSERT_THAT(Process(pack).Finish(), HasSubstr("exit 0"));
+  }
+
   TempFolder folder;
   const std::string tree = folder / "tree";
 };
@@ -40,22 +61,9 @@ TEST_F(Program, BootsFromAStaticServerAndFromALoginPackThatAnotherToolWrote) {
   HostAt(greeting.substr(greeting.find("http://"), greeting.find("/)") - greeting.find("http://")));
   EXPECT_THAT(Process(Client()).ReadUntil(kRunning), HasSubstr(kRunning));
 
-  WriteFile(folder / "pack.py", R"(
-import glob, struct, sys
-files = {b"login_strpool": b"", b"startup": b"""
+  PackLogin(R"(
   UpdateBeat, LateUpdateBeat, FixedUpdateBeat = {}, {}, {}
-  function GameUpdate() Engine.Application.Quit(7) end"""}
-directory, offset = b"", 0
-for name, text in files.items():
-    directory += struct.pack("<i", len(name)) + name + struct.pack("<ii", offset, len(text))
-    offset += len(text)
-body = struct.pack("<i", len(directory)) + directory + b"".join(files.values())
-# A Brotli stream of one uncompressed block and an empty last one.
-stream = ((len(body) - 1) << 4 | 1 << 20).to_bytes(3, "little") + body + b"\x03"
-with open(glob.glob(sys.argv[1] + "/lzmas/lua_login_brotli_*")[0], "wb") as pack:
-    pack.write(struct.pack("<iii", 12 + len(stream), 1, len(body)) + stream)
-)");
-  ASSERT_THAT(Process(Format("python3 {0} {1}", (folder / "pack.py").native(), tree)).Finish(), HasSubstr("exit 0"));
+  function GameUpdate() Engine.Application.Quit(7) end)");
   std::filesystem::remove_all(folder / "data");
   EXPECT_THAT(Process(Client("--frames 3000 --screenshot last.png")).Finish(), HasSubstr("exit 7"));
   EXPECT_THAT(ReadTextFile(folder / "last.png"), testing::Optional(testing::StartsWith("\x89PNG")));
@@ -89,6 +97,36 @@ TEST_F(Program, AHeadlessRunTellsByItsExitStatusWhetherTheBootReachedTheGame) {
   EXPECT_THAT(run(),
               testing::AllOf(testing::StartsWith("exit 3\n"),
                              HasSubstr(Format("OnLoadFail: QueryUrl, {0}/query?os=", HttpServer::GetDeadUrl()))));
+}
+
+// Standard output and standard error in one file, as a terminal or a log collector shows them.
+TEST_F(Program, PrintedLinesKeepTheirPlaceAmongTheLogsAndATracebackHasALineAStep) {
+  BuildSample(tree);
+  HttpServer server;
+  server.ServeFolder(tree);
+  HostAt(server.GetUrl());
+  PackLogin(R"(
+  UpdateBeat, LateUpdateBeat, FixedUpdateBeat = {}, {}, {}
+  print("printed first")
+  print_error("logged second")
+  print("printed third")
+  local frames = 0
+  function GameUpdate()
+    frames = frames + 1
+    if frames == 3 then Engine.Application.Quit(7) end
+    local broken
+    return broken.part
+  end)");
+  const std::string output = Process(Client()).Finish();
+  const auto placeOf = [&](const std::string& text) {
+    const size_t at = output.find(text);
+    EXPECT_NE(at, std::string::npos) << text;
+    return at;
+  };
+  EXPECT_LT(placeOf("\nprinted first\n"), placeOf("logged second\n"));
+  EXPECT_LT(placeOf("logged second\n"), placeOf("\nprinted third\n"));
+  EXPECT_THAT(output, testing::AllOf(HasSubstr("\nException: lib/startup.lua:11: attempt to index local 'broken'"),
+                                     HasSubstr("\nException: stack traceback:\n"), testing::Not(HasSubstr("\\n"))));
 }
 
 TEST_F(Program, StartsAfterBeingKilledInADownloadOrInAWriteAndWithAFullDisk) {

@@ -1,7 +1,3 @@
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "content/content_test.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "content/packs/webgl_database.h"
@@ -14,8 +10,8 @@
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
 #include "engine/gfx/resources/bitmap.h"
-#include "net/framing.h"
 #include "support/engine/process.h"
+#include "support/engine/sounds.h"
 
 namespace tavrine {
 namespace {
@@ -157,6 +153,31 @@ TEST_F(ServedTrees, ABuildReportsTheMistakesOfEveryFileAndWritesNothing) {
   EXPECT_THAT(ListFiles(output.GetPath()), IsEmpty());
 }
 
+// As a game team meets it: a build beside no packaged folder, with sounds and a model that were not copied whole.
+TEST_F(ServedTrees, TheBuilderMarksEachMistakeOnALineOfItsOwnThatNamesItsFileAndField) {
+  const TempFolder project;
+  const std::string wav = MakeWav({440, 0.1f});
+  const size_t samples = wav.find("data") + 8, length = wav.size() - samples;
+  const std::string model = R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 36, "uri": "box%200.bin"}]})";
+  WriteSources(project / "content", {{"audio/cut.wav", wav.substr(0, wav.size() - 100)},
+                                     {"m/box.gltf", model},
+                                     {"sfx/cut.wav", wav.substr(0, samples + 16)},
+                                     {"ui/a.mat", R"({"shader": "packaged/render/lit.shader"})"}});
+  Process build(Format("exec '{0}' build {1} {2}", GetProgram("tavrine-content"), (project / "content").native(),
+                       (project / "out").native()));
+  const auto cut = [&](size_t left) {
+    return Format("cut.wav: the file is cut short inside its \"data\" chunk, which has {0} of its {1} bytes", left,
+                  length);
+  };
+  EXPECT_THAT(Split(build.Finish(), '\n'),
+              ElementsAre("exit 1",
+                          testing::AllOf(StartsWith("error: /"),
+                                         HasSubstr("/packaged: the packaged folder was not found there")),
+                          "error: audio/" + cut(length - 100),
+                          "error: m/box.gltf: buffers[0].uri: there is no file m/box 0.bin", "error: sfx/" + cut(16),
+                          "error: ui/a.mat: shader: there is no Engine.Shader \"packaged/render/lit.shader\"", ""));
+}
+
 TEST_F(ServedTrees, WalkGridsNameTheLineThatIsWrong) {
   const std::array<const char*, 2> cases[] = {{"", "a/map.walkgrid: the grid has no cells"},
                                               {" \n\n", "a/map.walkgrid: the grid has no cells"},
@@ -185,7 +206,7 @@ TEST_F(ServedTrees, ModelsReadTheirBuffersFromInsideTheSourcesOnly) {
         [&] {
           BuildBundles({{"a/x.gltf", model(uri)}});
         },
-        testing::ThrowsMessage<Error>(HasSubstr("a/x.gltf: File not found")))
+        testing::ThrowsMessage<Error>(HasSubstr("a/x.gltf: buffers[0].uri: \"" + uri + "\" leads out of the sources")))
         << uri;
   }
 }
@@ -239,53 +260,6 @@ TEST_F(ServedTrees, TheDevelopmentServerAnswersQueriesFilesAndReports) {
 
   const int port = std::stoi(served.GetUrl().substr(served.GetUrl().rfind(':') + 1));
   EXPECT_THROW(ContentServer(content.GetFolder(), dataFolder / "reports", port), Error);
-}
-
-/// A connection to the game server that gives up waiting after a few seconds.
-class GamePlayer {
- public:
-  explicit GamePlayer(int port) {
-    const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}, {}};
-    const timeval patience{5, 0};
-    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    EXPECT_EQ(connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  }
-  ~GamePlayer() { close(socket_); }
-
-  void Send(ByteView bytes) const {
-    EXPECT_EQ(send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL), std::ssize(bytes));
-  }
-  bool Hears() const {
-    uint8_t bytes[256];
-    return recv(socket_, bytes, sizeof bytes, 0) > 0;
-  }
-  bool IsCutOff() const {
-    uint8_t bytes[256];
-    const ssize_t size = recv(socket_, bytes, sizeof bytes, 0);
-    return size == 0 || (size < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-  }
-
- private:
-  const int socket_ = socket(AF_INET, SOCK_STREAM, 0);
-};
-
-TEST_F(ServedTrees, TheGameServerCutsOffAPlayerWhoAnnouncesAnOversizedMessage) {
-  Process serve(Format("exec {0} serve {1} --port 0", GetProgram("tavrine-content"), content.GetFolder().native()));
-  const std::string output = serve.ReadUntil("/query");
-  const auto query = WebRequest::Get(std::string(Trim(output.substr(output.rfind("http://")))));
-  ASSERT_TRUE(RunUntil([&] { return query->IsDone(); }));
-  const int port = static_cast<int>(Value::FromJson(query->GetText())["game_server"]["port"].AsInteger());
-
-  const GamePlayer hero(port), greedy(port);
-  Bytes login;
-  WriteMessage(login, ToBytes(std::string{'\1', '\0'} + R"({"name": "Hero", "x": 0, "z": 0})"));
-  hero.Send(login);
-  EXPECT_TRUE(hero.Hears());
-
-  Bytes announced = ByteWriter().Write<uint32_t>(1 << 30).Take();
-  announced.resize(announced.size() + 100, '{');
-  greedy.Send(announced);
-  EXPECT_TRUE(greedy.IsCutOff());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "content/packs/webgl_lua_lzma_bundles.h"
 #include "engine/base/encoding.h"
+#include "engine/math/random.h"
+#include "support/engine/small_disk.h"
 
 namespace tavrine {
 namespace {
@@ -159,10 +161,13 @@ TEST_F(Downloads, TheSixteenthAttemptGivesTheOutcome) {
   WriteFile(dataFolder / "blocked", "");
   EXPECT_EQ(Download("gone"), "gone BadError");
   EXPECT_EQ(Download("junk"), "junk ExceptionFile");
-  EXPECT_EQ(Download("blocked/ui"), "blocked/ui ErrorFile");
+  EXPECT_EQ(Download("blocked/ui"), "blocked/ui Succ") << "from memory, once it proved it cannot be stored";
   EXPECT_EQ(server.CountRequests(), 3 * 16);
   EXPECT_THAT(TakeLog(),
               testing::AllOf(HasLine("尝试次数：15, 错误code:HttpError, clientIP:127.0.0.1"), HasLine("cannot write")));
+  WebGLBundleCache::ReleaseAssetBundle("blocked/ui");
+  EXPECT_EQ(Download("blocked/ui"), "blocked/ui Succ");
+  EXPECT_EQ(server.CountRequests(), 3 * 16) << "for the rest of the run";
 
   server.ClearFaults();
   EXPECT_EQ(Download("junk"), "junk Succ");
@@ -210,20 +215,22 @@ TEST_F(Downloads, APackIsFetchedOnceForAllItsBundlesAndThenNoMore) {
 TEST_F(Downloads, DamagedCachedFilesAreReplaced) {
   Mount({"ui", "p1"}, kPackPlan);
   const std::string files[] = {content.GetFileName("ui"), content.GetFileName(kPack)};
-  for (const std::string_view damage : {"empty", "cut", "zeroed"}) {
+  for (const std::string_view damage : {"empty", "cut", "zeroed", "a folder"}) {
     SCOPED_TRACE(damage);
     for (const std::string& name : files) {
       Bytes bytes = *ReadFile(content.GetFolder() / name);
       if (damage == "zeroed") std::fill(bytes.begin() + 12, bytes.end(), 0);
       if (damage != "zeroed") bytes.resize(damage == "cut" ? bytes.size() / 2 : 0);
-      WriteFile(dataFolder / name, bytes);
+      if (damage != "a folder") WriteFile(dataFolder / name, bytes);
+      if (damage == "a folder") std::filesystem::remove(dataFolder / name);
+      if (damage == "a folder") std::filesystem::create_directories(dataFolder / name / "in it");
     }
     Restart();
     EXPECT_EQ(Download("ui"), "ui Succ");
     EXPECT_EQ(Download("p1"), "p1 Succ");
     for (const std::string& name : files) EXPECT_EQ(ReadFile(dataFolder / name), ReadFile(content.GetFolder() / name));
   }
-  EXPECT_EQ(server.CountRequests(), 6);
+  EXPECT_EQ(server.CountRequests(), 8);
 }
 
 TEST_F(Downloads, ALuaPackMustMatchItsDigest) {
@@ -251,6 +258,31 @@ TEST_F(Downloads, APackThatCannotBeStoredIsStillUsed) {
   WriteFile(dataFolder / "lzmas", "");
   EXPECT_EQ(Download("p1"), "p1 Succ");
   EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("数据写入本地失败")));
+}
+
+TEST_F(Downloads, AFullDiskIsToldOfOnceAndWhatItCannotTakeIsUsedFromMemory) {
+  SmallDisk disk;
+  if (!disk.IsMounted()) GTEST_SKIP() << disk.GetWhyNot();
+  Application::persistentDataPath = disk.GetPath();
+  // Each 1 MiB of text that packs no smaller, so that the disk takes two at most.
+  const std::vector<std::string> names = Numbered(4);
+  Sources sources;
+  for (const std::string& name : names) {
+    std::string text(1 << 20, ' ');
+    for (char& c : text) c = static_cast<char>('!' + Random::Range(0, 90));
+    sources[name + "/b.txt"] = text;
+  }
+  Mount(names, "{}", sources);
+  for (const LoadPriority priority : {LoadPriority::Normal, LoadPriority::High}) {
+    for (const std::string& name : names) {
+      EXPECT_EQ(Download(name, priority), name + " Succ");
+      WebGLBundleCache::ReleaseAssetBundle(name);
+      EXPECT_FALSE(IsLoaded(name));
+    }
+  }
+  for (const std::string& name : names) EXPECT_EQ(server.CountRequests(Format("/{0}_", name)), 1) << name;
+  EXPECT_EQ(ListFiles(disk.GetPath()).size(), 2u);
+  EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("the data folder takes no more files")));
 }
 
 TEST_F(Downloads, TextIsTriedAsOftenAsAskedAndStoredOnlyWithoutAQueryAndFromAContentBase) {

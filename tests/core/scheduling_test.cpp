@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "core/core_modules.h"
 #include "core/scheduling/scheduler.h"
 #include "core/scheduling/signal.h"
 #include "core/scheduling/srp_scheduler.h"
@@ -30,6 +31,7 @@ class Scheduling : public EngineTest {
     return std::exchange(trace, {});
   }
 
+  CoreEngineModules modules;
   SRPScheduler& scheduler = SRPScheduler::Instance();
   std::string trace;
 };

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "core/game_state.h"
+#include "core/profiling/webgl_base_profile.h"
 #include "core/report_service.h"
 #include "core/srp_engine.h"
 #include "core/system_infos.h"
-#include "diagnostics/webgl_base_profile.h"
 #include "diagnostics/webgl_generate_reports.h"
 #include "support/engine/engine_test.h"
 #include "support/engine/http_server.h"
@@ -51,6 +51,7 @@ class Profiles : public EngineTest, public IReportService {
       WebGLProfiles::RegisterKind(type, [] { return std::make_shared<WebGLBaseProfile>(); });
     }
     WebGLProfiles::SetSystemBatteryAsyncAction([this](WebGLProfiles::BatteryAnswer answer) { answer(battery); });
+    WebGLProfiles::SetReportHooks(WebGLGenerateReports::Hooks());
   }
   ~Profiles() override {
     instance = nullptr;
@@ -58,6 +59,7 @@ class Profiles : public EngineTest, public IReportService {
     WebGLProfiles::RegisterKind(Type::WebGLCpuProfile, {});
     for (Type type : QuietKinds()) WebGLProfiles::RegisterKind(type, {});
     WebGLProfiles::SetSystemBatteryAsyncAction({});
+    WebGLProfiles::SetReportHooks({});
     SystemInfos::SetIsInsideNetWork(false);
   }
 

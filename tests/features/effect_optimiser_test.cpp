@@ -82,7 +82,7 @@ TEST_F(EffectOptimiserTest, QualityHidesAndStopsLimitedRenderersOutsideTheUI) {
 }
 
 TEST_F(EffectOptimiserTest, ScriptsOverrideTheTests) {
-  BindEffects(*lua);
+  BindEffectOptimiser(*lua);
   const auto effect = AddEffect(kGraded);
   const auto call = [&](std::string_view member) {
     RunLua(Format("Engine.SceneObject.Find('Fire'):GetComponent(SRPEffect):{0}", member));

@@ -104,7 +104,7 @@ TEST_F(Quality, ALevelChoosesItsRowAndImageEffectsAndSurvivesARestart) {
   Lua("QualityConfig.OnGameStop(); GameRoot.Instance:Restart()");
   ASSERT_EQ(AwaitBoot(), std::nullopt);
   EXPECT_EQ(Lua("return QualityConfig.QualityLevel, QualityConfig.Instance ~= nil"), "2 true");
-  EXPECT_EQ(SRPEngine::GetPipelineAsset()->quality.qualityLevel, SRPQualityLevel::Low);
+  EXPECT_EQ(KelRenderPipelineAsset::GetActive()->quality.qualityLevel, SRPQualityLevel::Low);
 }
 
 TEST_F(Quality, StaleHandlesAndMissingObjectsHarmNoScript) {

@@ -1,7 +1,7 @@
 #include "net/net_test.h"
 
+#include "core/profiling/webgl_profiles.h"
 #include "core/srp_engine.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text.h"
 #include "engine/net/web_request.h"

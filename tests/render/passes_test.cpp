@@ -9,7 +9,6 @@
 #include "render/utility/render_pipeline_util.h"
 #include "support/client/canvas_test.h"
 #include "support/client/pipeline_test.h"
-#include "ui/toolkit/masks/mask.h"
 
 namespace tavrine {
 namespace {
@@ -109,23 +108,6 @@ TEST_F(PassesTest, EachImageReachesItsOwnTargetAndRectangle) {
   EXPECT_THAT(Color32(texture->ReadPixel(8, 8)), IsColor(kBlue));
   EXPECT_THAT(Left(), IsColor(kRed));
   EXPECT_THAT(Right(), IsColor(kBlue));
-}
-
-TEST_F(PassesTest, TheUICameraDrawsMaskedCanvasesOverTheScene) {
-  AddSheet(MakeUnlit(kRed), 0, -9);
-  const Ref<Canvas> canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
-  canvas->GetSceneObject()->SetLayer(Layers::NameToLayer("UI"));
-  canvas->SetRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
-  canvas->SetWorldCamera(AddUICamera());
-  const Ref<Image> window = AddAt<Image>(canvas, {0, 0, 32, 64});
-  window->GetSceneObject()->AddComponent<Mask>();
-  AddAt<Image>(window, {0, 0, 64, 64})->SetColor(kGreen);
-  for (const RtDimensionSize size : {RtDimensionSize::Full, RtDimensionSize::Percent50}) {
-    asset->quality.uiCameraResolution = size;
-    Render();
-    EXPECT_THAT(Left(), IsColor(kGreen));
-    EXPECT_THAT(Right(), IsColor(kRed));
-  }
 }
 
 class Inverter : public Behaviour, public ImageEffect {

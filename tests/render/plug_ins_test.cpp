@@ -2,6 +2,7 @@
 #include "engine/gfx/drawing/graphics.h"
 #include "engine/gfx/drawing/settings.h"
 #include "render/executers.h"
+#include "render/pipeline/kel_render_pipeline_asset.h"
 #include "render/pipeline/render_target.h"
 #include "render/scriptable_render.h"
 #include "support/builder/sources.h"
@@ -69,7 +70,7 @@ TEST_F(PlugInsTest, ARestartDisposesThePipelineAndForgetsItsPlugIns) {
 
   SRPEngine::DisposeEngine();
   EXPECT_EQ(listener.Take(), "012345");
-  EXPECT_EQ(SRPEngine::GetPipelineAsset(), asset);
+  EXPECT_EQ(KelRenderPipelineAsset::GetActive(), asset);
   Render();
   EXPECT_THAT(Pixel(1, 1), IsColor(kBlack));
 

@@ -98,6 +98,24 @@ TEST_F(RenderServicesTest, ReleasedTexturesLeaveTheAccountAfterASecondOneAFrame)
   EXPECT_EQ(WebGLMemory::graphicMem, 0);
 }
 
+TEST_F(RenderServicesTest, ATextureAskedForAgainWithinASecondIsTheSameAndCountedOnceHoweverManyFramesPass) {
+  RunFrames();
+  const auto take = [] { return RenderTextures::GetTemporary(16, 16, 0, TargetFormat::Default); };
+  const Ref<RenderTexture> first = take();
+  RenderTextures::ReleaseTemporary(first);
+  RunFrames(54, 1.0 / 60);
+  ASSERT_EQ(take(), first);
+  EXPECT_EQ(RenderTextures::GetTotalRtCount(), 1);
+  EXPECT_EQ(RenderTextures::GetTotalRtSize(), WebGLMemory::CalcAssetMemSize(first.Get()));
+
+  // Past the second both forget it: the pool destroys it and the account lets it go.
+  RenderTextures::ReleaseTemporary(first);
+  RunFrames(70, 1.0 / 60);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(RenderTextures::GetTotalRtCount(), 0);
+  RenderTextures::Dispose();
+}
+
 using RenderTexturesLuaTest = WithLua<PipelineTest>;
 
 TEST_F(RenderTexturesLuaTest, GetTemporaryPicksItsFormAndRefusesBadSizes) {

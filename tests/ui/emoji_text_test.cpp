@@ -210,6 +210,16 @@ TEST_F(EmojiTextTest, AnUnderlineSitsUnderItsSpanAndEmojiTakeTheirAtlasCell) {
   EXPECT_EQ(mesh.GetData().colors[19].a, 0) << "no atlas yet";
 }
 
+TEST_F(EmojiTextTest, ALongEmojiDrawsNoCellBeyondTheAtlas) {
+  // A hundred cells at the atlas's foot, and two from a column far to its right.
+  EmojiTextUtil::BuildEmojiLookUp(std::string(kTable) + "4\tendless\t100\t0\t0\t0.25\t0.25\t4\n" +
+                                  "5\tfar\t2\t1e30\t0\t0.25\t0.25\t4\n");
+  for (const auto& [markup, rows] : {std::pair("[endless]", 4), std::pair("[far]", 0)}) {
+    const auto text = AddEmojiText(markup, 4000);
+    EXPECT_EQ(text->GetWorkerMesh()->GetVertexCount(), 4 * rows) << markup;
+  }
+}
+
 TEST_F(EmojiTextTest, BeforeTheTableEachCharacterIsDrawnAsItStands) {
   EmojiTextUtil::ResetEmojiLookUp();
   const auto text = AddEmojiText("ab[smile]", 200);

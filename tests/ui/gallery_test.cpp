@@ -138,14 +138,43 @@ TEST_F(GalleryScriptTest, HearsARealMouseAndKeyboard) {
   Window::Open({.width = 1000, .height = 600});
   const Gallery ui(nullptr);
   StartScript(ui);
-  const auto to = [&](std::string_view name, const Vector2& share = Vector2(0.5f)) {
-    const Vector2Int point = ui.At(name, share);
-    return Format("mousemove {0} {1} ", point.x, 599 - point.y);
+  // Each step goes only once the last has been seen: in a burst that reaches the UI within one frame, a scroll lands
+  // wherever the pointer is at the end of it.
+  const auto send = [&](const std::string& commands, const Callback<bool()>& isSeen) {
+    EXPECT_THAT(Process("exec xdotool " + commands).Finish(), testing::StartsWith("exit 0"));
+    EXPECT_TRUE(RunUntil([&] { return Window::PumpEvents(), isSeen(); })) << commands << " was never seen";
   };
-  const Process hands("exec xdotool " + to("Button") + "click 1 " + to("Toggle") + "click 1 " +
-                      to("Slider", {0.2f, 0.5f}) + "mousedown 1 " + to("Slider", {1.1f, 0}) + "mouseup 1 " +
-                      to("Scroll") + "click 5 " + to("Name") + "click 1 key shift+h i x BackSpace Return");
-  EXPECT_TRUE(RunUntil([&] { return Window::PumpEvents(), Contains(GetHeard(), "typed"); }));
+  const auto moveTo = [&](std::string_view name, const Vector2& share = Vector2(0.5f)) {
+    const Vector2Int point = ui.At(name, share);
+    send(Format("mousemove {0} {1}", point.x, 599 - point.y),
+         [=] { return Input::GetMousePosition() == Vector2(point); });
+  };
+  const auto isHeld = [] { return Input::IsButtonHeld(MouseButton::Left); };
+  const auto isHeard = [&](std::string_view what) { return [&, what] { return Contains(GetHeard(), what); }; };
+  const auto click = [&](const Callback<bool()>& isDone) {
+    send("mousedown 1", isHeld);
+    send("mouseup 1", isDone);
+  };
+  const Ref<InputField> name = ui.Get<InputField>("Name");
+  const auto isTyped = [&](std::string_view text) { return [=] { return name->GetText() == text; }; };
+
+  moveTo("Button");
+  click(isHeard("click"));
+  moveTo("Toggle");
+  click(isHeard("toggle"));
+  moveTo("Slider", {0.2f, 0.5f});
+  send("mousedown 1", isHeld);
+  moveTo("Slider", {1.1f, 0});
+  send("mouseup 1", [&] { return !isHeld(); });
+  moveTo("Scroll");
+  send("click 5", isHeard("scroll"));
+  moveTo("Name");
+  click([&] { return name->IsFocused(); });
+  send("key shift+h", isTyped("H"));
+  send("key i", isTyped("Hi"));
+  send("key x", isTyped("Hix"));
+  send("key BackSpace", isTyped("Hi"));
+  send("key Return", isHeard("typed"));
   EXPECT_EQ(GetHeard(), "click, toggle true, slide 10, scroll 0.93, typed Hi");
 }
 

@@ -89,6 +89,11 @@ TEST_F(GlyphEffectsTest, VerticalTextSetsTheGlyphsInColumns) {
   vertical->SetEnabled(true);
   EXPECT_EQ(Middles(Drawn(text)), plain);
   EXPECT_THAT(TakeErrors(), testing::Contains(testing::HasSubstr("VirticalText")));
+
+  // A spacing so small that a column holds more glyphs than an int counts: all of them, in the first column.
+  vertical->spacing = 1e-38f;
+  text->SetText("abc");
+  for (const Vector2& middle : Middles(Drawn(text))) EXPECT_NEAR(middle.x, -10, 1e-3);
 }
 
 class ImageFontTest : public GlyphEffectsTest {

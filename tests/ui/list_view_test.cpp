@@ -157,6 +157,18 @@ TEST_F(ListViewTest, GridsLayOutLinesAndFillSmallContentToTheView) {
   EXPECT_EQ(TopOf(small->ActiveCells()[0]), 200);
 }
 
+TEST_F(ListViewTest, AGridOfOutlandishSizesShowsWhatFitsWithinAnInt) {
+  const std::pair<const char*, std::vector<int>> cases[] = {
+      {R"("cellSize": [100, 1e-38])", {0, 1, 2, 3, 4, 5}},
+      {R"("cellSize": [100, 50], "arrangeCount": 2147483647)", {0, 1, 2, 3, 4, 5}},
+  };
+  for (const auto& [fields, shown] : cases) {
+    const auto grid =
+        Make(MakeList(Format(R"({"type": "Tavrine.GridView", "scrollDirection": "Vertical", {0}})", fields)), 6);
+    EXPECT_EQ(Shown(grid), shown) << fields;
+  }
+}
+
 TEST_F(ListViewTest, BadDataSourcesAreLoggedAndTheListGoesOn) {
   int reloaded = 0;
   const auto list = Make(kColumn, 0);

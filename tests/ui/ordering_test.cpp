@@ -75,6 +75,12 @@ TEST_F(OrderingTest, ARangeThatRunsOutGivesEveryLaterMemberTheTopOrder) {
   RunFrames();
   // The range is 101-103: the block fills it, and whoever follows stays at 103.
   EXPECT_THAT(Orders(window), ElementsAre(103, 108, 7, 103));
+
+  // One as long as an int can be ends at the top of the orders, and is never used up.
+  groups.SetGroupCanvasOrderInterval(std::numeric_limits<int>::max());
+  const auto wide = InstantiateSource(kWindow);
+  RunFrames();
+  EXPECT_THAT(Orders(wide), ElementsAre(103, 111, 7, 110));
 }
 
 TEST_F(OrderingTest, GroupsComeAndGoWithTheirMembersAndCanvases) {

@@ -15,7 +15,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 /// A red body on the root bone and a blue hand on an arm to its right, from a picture whose top half is red and whose
-/// bottom half is blue. "wave" lowers the hand, darkens the body and steps twice; "spin" turns the root half round.
+/// bottom half is blue. "wave" lowers the hand, darkens the body and steps twice; "spin" turns the root half round;
+/// "flicker" steps once in a loop far shorter than any frame.
 constexpr std::string_view kSkeleton =
     R"({"picture": "mascot.png", "regions": {"red": [0, 0, 2, 2], "blue": [0, 2, 2, 2]},
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "position": [16, 0]}],
@@ -27,7 +28,8 @@ constexpr std::string_view kSkeleton =
     "wave": {"bones": {"arm": {"translate": [{"time": 0, "by": [0, 0]}, {"time": 1, "by": [0, -16]}]}},
              "slots": {"body": {"color": [{"time": 0, "color": "#FFFFFF"}, {"time": 1, "color": "#000000"}]}},
              "events": [{"time": 0.25, "name": "step"}, {"time": 0.75, "name": "step", "int": 2}]},
-    "spin": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 180}]}}}}})";
+    "spin": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 180}]}}},
+    "flicker": {"events": [{"time": 1e-30, "name": "step"}]}}})";
 
 std::string MascotPicture() {
   // Bottom rows first.
@@ -114,6 +116,28 @@ TEST_F(SkeletonTest, ItDrawsItsBonesAsTheTracksPlayAndTellsScriptsWhatHappens) {
   RunLua("rebuilt = false mascot.Built = function(graphic) rebuilt = graphic == mascot end mascot:Rebuild()");
   EXPECT_TRUE(RunLua<bool>("return rebuilt"));
   EXPECT_EQ(RunLua<std::string>("return mascot.AnimationState:GetPlaying(0).Animation"), "wave") << "from the start";
+}
+
+TEST_F(SkeletonTest, AStepOverCountlessPassesFiresTheEventsOfTheLastOnesOnly) {
+  RunLua(R"(
+    state = mascot.AnimationState
+    state.Fired = function() fired = fired + 1 end
+    function Fire(chunk)
+      fired = 0
+      load(chunk)()
+      return fired
+    end)");
+  const std::pair<const char*, int> cases[] = {
+      {"state:Play(0, 'flicker', true) mascot:Advance(1 / 60)", 101},
+      {"state:Play(0, 'wave', true) mascot:Advance(1e30)", 202},
+      {"state:Play(0, 'wave', true) mascot.timeScale = 1e30 mascot:Advance(1 / 60) mascot.timeScale = 1", 202},
+      {"state:Play(0, 'wave', true) mascot:Advance(0.5) state.Speed = -1e30 mascot:Advance(1) state.Speed = 1", 1},
+  };
+  for (const auto& [chunk, most] : cases) {
+    SCOPED_TRACE(chunk);
+    EXPECT_THAT(RunLua<int>(Format("return Fire([[{0}]])", chunk)), testing::AllOf(testing::Ge(1), testing::Le(most)));
+    EXPECT_EQ(RunLua<int>("return Fire([[state:Play(0, 'wave', false) mascot:Advance(0.5)]])"), 1) << "and plays on";
+  }
 }
 
 TEST_F(SkeletonTest, ASkeletonFromItsPoolDrawsOnceAScriptGivesIt) {

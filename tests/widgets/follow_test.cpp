@@ -80,6 +80,13 @@ TEST_F(FollowTest, APlateShrinksWithDistanceFadesBetweenScalesAndDrawsNearerOnTo
   EXPECT_FLOAT_EQ(scale(), nearer);
   place(-20);  // Behind the camera, even near, it is hidden.
   EXPECT_EQ(scale(), 0);
+
+  // Under a canvas at the top of the orders, it stays there.
+  hud->GetComponent<Canvas>()->sortingOrder = std::numeric_limits<int>::max();
+  const auto top = AddPlate(R"(, {"type": "Tavrine.UIFollowDistance", "minDistance": 5, "maxDistance": 15})");
+  top->GetComponent<UIFollowDistance>()->SetTargetTransform(hero);
+  place(0);
+  EXPECT_EQ(top->GetComponent<Canvas>()->sortingOrder, std::numeric_limits<int>::max());
 }
 
 TEST_F(FollowTest, ALabelSitsOnItsTargetAndHidesWithIt) {

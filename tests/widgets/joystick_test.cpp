@@ -1,5 +1,7 @@
 #include "widgets/input/ui_joystick.h"
 
+#include "host/webgl_channel_agent.h"
+#include "host/webgl_touch.h"
 #include "widgets/widget_test.h"
 
 namespace tavrine {
@@ -111,6 +113,49 @@ TEST_F(JoystickTest, ACancelOrASceneChangeLetsGoWithoutAnEnd) {
   Scenes::activeSceneChanged(Scene{}, Scene{});
   EXPECT_THAT(TakeHeard(), ElementsAre("touched False -1"));
   EXPECT_FALSE(joystick->visibleRoot->IsActiveSelf());
+}
+
+/// A host whose page delivers the touches: the stick follows those, and the engine's own fingers are the gestures'.
+class HostTouchJoystick : public JoystickTest {
+ protected:
+  HostTouchJoystick() : host_(std::exchange(WebGLChannelAgent::GetSetting().platType, WebGLPlatType::Weixin)) {}
+  ~HostTouchJoystick() override {
+    // The stick leaves the touches it chose by the host that it chose them by.
+    if (joystick) DestroyImmediate(joystick->GetSceneObject());
+    WebGLChannelAgent::GetSetting().platType = host_;
+  }
+
+  Ref<UIJoystick> joystick;
+
+ private:
+  WebGLPlatType host_;
+};
+
+TEST_F(HostTouchJoystick, ATouchWhoseEndIsLostLetsGoOnceTheGesturesHaveSeenNoFingerForThreeSeconds) {
+  joystick = AddStick("Fixed");
+  WebGLTouch::OnWebTouchStart("7,150,150");
+  RunFrames();
+  ASSERT_EQ(joystick->GetFingerIndex(), 7);
+  const auto letGo = [&] {
+    std::vector<std::string> heard = TakeHeard();
+    std::erase_if(heard, [](const std::string& line) { return line.starts_with("update"); });
+    return heard;
+  };
+  letGo();
+  // A tap elsewhere ends in a frame of a quarter second in which no finger is down; only such frames count, and the
+  // idle ones between them do not.
+  const auto tapElsewhere = [&] {
+    Finger(1, TouchPhase::Began, {800, 500});
+    Input::PushTouch(1, TouchPhase::Ended, {800, 500});
+    RunFrames(1, 0.25);
+    RunFrames(10, 0.1);
+  };
+  for (int tap = 0; tap < 12; ++tap) tapElsewhere();
+  EXPECT_TRUE(joystick->IsTouched()) << "at three seconds exactly";
+  EXPECT_THAT(letGo(), ElementsAre());
+  tapElsewhere();
+  EXPECT_FALSE(joystick->IsTouched());
+  EXPECT_THAT(letGo(), ElementsAre("touched False -1")) << "a reset, without an end";
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "assets/loading/scene_objects.h"
 #include "core/game_layers.h"
 #include "support/client/pooled_content.h"
+#include "support/engine/lua_fixture.h"
 #include "ui/toolkit/drawables/image.h"
 #include "widgets/widget_test.h"
+#include "widgets/widgets_bindings.h"
 
 namespace tavrine {
 namespace {
@@ -76,7 +78,15 @@ TEST_F(SmallBehavioursTest, ATriggerRelayTellsOfEachFlatColliderThatComesIn) {
   EXPECT_THAT(TakeHeard(), testing::IsEmpty());
 }
 
-TEST_F(SmallBehavioursTest, ADropdownTellsOnceWhenItsListOpensAndCloses) {
+class DropdownScript : public WithLua<WidgetTest> {
+ protected:
+  DropdownScript() { BindWidgets(*lua); }
+  std::vector<std::string> LuaHeard() {
+    return lua->DoString<std::vector<std::string>>("local h = heard; heard = {}; return h");
+  }
+};
+
+TEST_F(DropdownScript, TellsItsListenersOnceWhenItsListOpensAndClosesUntilTheyLeave) {
   const auto object = Add(R"({"name": "Class", "components": [{"type": "Engine.RectTransform", "sizeDelta": [200, 40]},
       {"type": "Engine.UI.Image"},
       {"type": "Tavrine.DropdownEx", "options": ["A", "B"], "listTemplate": "#./List",
@@ -86,20 +96,34 @@ TEST_F(SmallBehavioursTest, ADropdownTellsOnceWhenItsListOpensAndCloses) {
        "children": [{"name": "Rows", "components": [{"type": "Engine.RectTransform"}], "children": [
          {"name": "Row", "components": [{"type": "Engine.RectTransform", "sizeDelta": [0, 30]}, {"type": "Engine.UI.Toggle"}]}]}]}]})");
   const auto dropdown = object->GetComponent<DropdownEx>();
-  dropdown->AddListChangeListener([this](bool open) { heard.push_back(open ? "open" : "closed"); });
+  lua->SetGlobal("dropdown", dropdown);
+  RunLua(R"(
+    heard = {}
+    function first(open) table.insert(heard, 'first ' .. tostring(open)) end
+    dropdown:AddListChangeListener(first)
+    dropdown:AddListChangeListener(function(open) table.insert(heard, 'second ' .. tostring(open)) end))");
   const auto active = [&](std::string_view name) {
     return object->GetTransform()->Find(name)->GetSceneObject()->IsActiveSelf();
   };
   dropdown->Show();
   RunFrames();
-  EXPECT_THAT(TakeHeard(), ElementsAre("open"));
+  EXPECT_THAT(LuaHeard(), ElementsAre("first true", "second true"));
+  EXPECT_TRUE(RunLua<bool>("return dropdown.ListShowStatus"));
   EXPECT_TRUE(active("Open"));
   EXPECT_FALSE(active("Closed"));
+
+  RunLua("dropdown:RemoveListChangeListener(first)");
   dropdown->Hide();
   RunFrames(30);
-  EXPECT_THAT(TakeHeard(), ElementsAre("closed"));
+  EXPECT_THAT(LuaHeard(), ElementsAre("second false"));
+  EXPECT_FALSE(RunLua<bool>("return dropdown.ListShowStatus"));
   EXPECT_FALSE(active("Open"));
   EXPECT_TRUE(active("Closed"));
+
+  // A script may set the state itself; only a change is told.
+  RunLua("dropdown.ListShowStatus = true dropdown.ListShowStatus = true");
+  EXPECT_THAT(LuaHeard(), ElementsAre("second true"));
+  EXPECT_TRUE(active("Open"));
 }
 
 TEST_F(SmallBehavioursTest, TapEffectsComeInTurnAndEachReleasesTheOneBefore) {

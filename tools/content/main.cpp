@@ -10,11 +10,8 @@ using namespace tavrine;
 
 namespace {
 
-/// The folder "packaged" beside the sources, if there is one.
-Path FindPackaged(const Path& sources) {
-  const Path beside = weakly_canonical(sources / "../packaged");
-  return is_directory(beside) ? beside : Path();
-}
+/// The folder "packaged" beside the sources, which may not be there.
+Path FindPackaged(const Path& sources) { return weakly_canonical(sources / "../packaged"); }
 
 void ParseGameServer(const std::string& text, QueryServices& services) {
   const auto colon = text.rfind(':');
@@ -76,7 +73,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     exitCode = app.exit(error);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "error: %s\n", error.what());
+    // A report lists one mistake a line, and each is marked.
+    for (const std::string_view line : Split(error.what(), '\n')) {
+      std::fprintf(stderr, "error: %.*s\n", static_cast<int>(line.size()), line.data());
+    }
     exitCode = 1;
   }
   FrameLoop::Shutdown();

@@ -12,7 +12,9 @@
 @property _Metallic float 0
 @property _Smoothness float 0
 @property _EmissionColor color 0 0 0 1
-@keywords _ALPHATEST_ON
+// Times _EmissionColor, under _EMISSION.
+@property _EmissionMap texture white
+@keywords _ALPHATEST_ON _EMISSION
 @cull [_CullMode]
 @common
 #include "surface.glsl"

@@ -3,6 +3,9 @@
 
 uniform float _Metallic, _Smoothness;
 uniform vec4 _EmissionColor;
+#ifdef _EMISSION
+uniform sampler2D _EmissionMap;
+#endif
 
 #ifdef ROLE_EFFECTS
 #include "material_effects.glsl"
@@ -35,7 +38,11 @@ void main() {
   base.rgb *= 1.0 - wet * 0.35;
   float smoothness = mix(_Smoothness, 0.7 + 0.006 * _RippleIntensity * ripple, wet);
   Surface surface = Surface(worldPosition, normal, base.rgb, _Metallic, smoothness, uv.zw);
-  vec4 color = vec4(Occlude(Shade(surface)) + _EmissionColor.rgb, base.a);
+  vec3 glow = _EmissionColor.rgb;
+#ifdef _EMISSION
+  glow *= texture(_EmissionMap, uv.xy).rgb;
+#endif
+  vec4 color = vec4(Occlude(Shade(surface)) + glow, base.a);
 #ifdef ROLE_EFFECTS
   color = ApplyMaterialEffects(color, int(_VectorParams1.y));
 #endif

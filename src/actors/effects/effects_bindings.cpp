@@ -13,8 +13,7 @@ namespace tavrine {
 
 void BindActorEffects(LuaState& lua) {
   using Control = EffectControl;
-  lua.Module("Tavrine")
-      .Class<Control>("EffectControl")
+  lua.Class<Control>("EffectControl")
       .Function("Play", &Control::Play)
       .Function("Stop", &Control::Stop)
       .Function("Pause", &Control::Pause)

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "actors/render/webgl_actors.h"
 #include "assets/renderer_visibles.h"
-#include "assets/webgl_actors.h"
 #include "engine/base/containers.h"
 #include "engine/math/color.h"
 #include "engine/scene/component.h"

@@ -59,12 +59,13 @@ void CharacterGhost::OnStart() {
 
 void CharacterGhost::ShowGhost(int type, int maxGhostNum, int /*maxConcurrentGhostNum*/, float timeInterval) {
   DisableAllGhosts();
-  curMaxGhostNum = maxGhostNum;
+  // Fewer than one is a trail of one, which ends at once; a script may pass any number.
+  curMaxGhostNum = std::max(maxGhostNum, 1);
   ghostType = type;
   curGhostIdx = 0;
   ghostLastCreateTime = 0;
   ghostInterval = timeInterval;
-  disableAllGhostTime = static_cast<float>(maxGhostNum - 1) * timeInterval + SRPTime::GetFrameTime();
+  disableAllGhostTime = static_cast<float>(curMaxGhostNum - 1) * timeInterval + SRPTime::GetFrameTime();
 }
 
 void CharacterGhost::DisableAllGhosts() {

@@ -57,7 +57,8 @@ class CharacterGhost : public Behaviour {
   static Ref<CharacterGhost> Bind(const Ref<SceneObject>& sceneObject);
 
   Ref<SkinnedRenderer> GetGhostBakeRenderer() const { return skinnedMeshRenderer; }
-  /// Starts a trail of `maxGhostNum` - 1 afterimages, `timeInterval` apart. The third number is not used.
+  /// Starts a trail of `maxGhostNum` - 1 afterimages, `timeInterval` apart; below 1 the count counts as 1. The third
+  /// number is not used.
   void ShowGhost(int type, int maxGhostNum, int maxConcurrentGhostNum, float timeInterval);
   /// Alpha falls by this much a second.
   void SetSpeedFactor(float factor) { speedFactor = factor; }

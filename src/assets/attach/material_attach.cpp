@@ -1,6 +1,7 @@
 #include "assets/attach/material_attach.h"
 
 #include "assets/attach/asset_slot.h"
+#include "assets/attach/attach_ui_targets.h"
 #include "assets/materials/material_datas.h"
 #include "assets/materials/material_pools.h"
 #include "assets/pools/typed_pools.h"
@@ -10,7 +11,6 @@
 #include "content/packs/webgl_database.h"
 #include "engine/gfx/components/renderer.h"
 #include "engine/scene/declaration.h"
-#include "ui/toolkit/drawables/graphic.h"
 
 namespace tavrine {
 namespace {
@@ -157,7 +157,8 @@ void MaterialAttach::CreateSharedMaterials() {
   }
   for (const GraphicItem& item : graphics) {
     const Ref<Material> material = MaterialDatas::GetSharedMaterial(item.materialId);
-    if (item.graphic) item.graphic->SetMaterial(material);
+    if (item.graphic && AttachUITargets::setGraphicMaterial)
+      AttachUITargets::setGraphicMaterial(item.graphic, material);
   }
   for (MaterialItem& item : materials) {
     item.material = MaterialDatas::GetSharedMaterial(item.materialId);

@@ -11,7 +11,6 @@
 
 namespace tavrine {
 
-class Graphic;
 class Material;
 class Renderer;
 
@@ -46,7 +45,8 @@ class MaterialAttach : public Behaviour {
     static void Declare(Declaration<MaterialItem>& type);
   };
   struct GraphicItem {
-    Ref<Graphic> graphic;
+    /// One of the UI's drawables.
+    Ref<Behaviour> graphic;
     int materialId = 0;
 
     static void Declare(Declaration<GraphicItem>& type);

@@ -1,5 +1,6 @@
 #include "assets/attach/sprite_attach.h"
 
+#include "assets/attach/attach_ui_targets.h"
 #include "assets/materials/material_datas.h"
 #include "assets/pools/sprite_atlas_pools.h"
 #include "content/packs/string_pool.h"
@@ -8,7 +9,6 @@
 #include "engine/gfx/components/camera.h"
 #include "engine/gfx/components/sprite_renderer.h"
 #include "engine/scene/declaration.h"
-#include "ui/toolkit/drawables/image.h"
 
 namespace tavrine {
 
@@ -31,7 +31,7 @@ void SpriteAttach::LoadSprite(int bundleNameId, int assetNameId, bool isInAtlas)
 void SpriteAttach::OnWake() {
   if (SystemInfos::GetIsAssetBundle()) material_ = MaterialDatas::GetSharedMaterial(materialId);
   if (!material_) return;
-  if (const auto image = GetComponent<Image>()) image->SetMaterial(material_);
+  if (AttachUITargets::setImageMaterial) AttachUITargets::setImageMaterial(*this, material_);
   if (const auto renderer = GetComponent<SpriteRenderer>()) renderer->SetSharedMaterial(material_);
 }
 
@@ -89,10 +89,8 @@ void SpriteAttach::TryReleaseSprite() {
 }
 
 void SpriteAttach::Show(const Ref<Sprite>& sprite) {
-  if (const auto image = GetComponent<Image>()) {
-    image->SetIsForceRenderingOff(!sprite);
-    image->SetSprite(sprite);
-  } else if (const auto renderer = GetComponent<SpriteRenderer>()) {
+  if (AttachUITargets::showImageSprite && AttachUITargets::showImageSprite(*this, sprite)) return;
+  if (const auto renderer = GetComponent<SpriteRenderer>()) {
     // Without a sprite it draws nothing, so its switch is left to those who hide it for other reasons.
     renderer->sprite = sprite;
   }

@@ -6,10 +6,10 @@
 #include "assets/pools/typed_pools.h"
 #include "assets/webgl_base_res.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/srp_time.h"
 #include "core/utility/object_pool.h"
 #include "core/webgl_logs.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/scene/scene_object.h"
 
 namespace tavrine {

@@ -41,27 +41,6 @@ class ShaderWarmupSetting : public SettingsAsset {
   std::vector<VariantItem> shaderVariants;
 };
 
-/// The texts whose glyphs TextWarmup lays out ahead of need.
-class TextWarmupSetting : public SettingsAsset {
-  TAVRINE_OBJECT(TextWarmupSetting, SettingsAsset)
-
- public:
-  struct TextItem {
-    /// Only for the log: every text is laid out in the default font.
-    std::string fontName;
-    int fontSize = 0;
-    std::string content;
-
-    static void Declare(Declaration<TextItem>& type);
-  };
-
-  /// The authoring tool's; the client lays out only `textList`.
-  bool isUseCollect = false;
-  std::vector<std::string> fontNames;
-  std::vector<TextItem> textList;
-  std::vector<std::string> collectSets;
-};
-
 /// Compiles shader variants in time-boxed batches while the player is in the menus, so that no frame of the game has
 /// to.
 class ShaderWarmup {
@@ -75,20 +54,6 @@ class ShaderWarmup {
   static void StartWarmup(float delay, float interval);
   static void StopWarmup();
   /// Hurries through the rest and calls back; at once when it is not initialised.
-  static void WamrupAll(Action callback);
-};
-
-/// The same for the glyphs of common texts, shortest text first. It waits for the UI's default font.
-class TextWarmup {
- public:
-  /// With the bundle "misc/bundle".
-  static void Initialize(Bundle& bundle);
-  static void Update();
-  static void Clear();
-
-  static void StartWarmup(float delay, float interval);
-  static void StopWarmup();
-  /// Does nothing, and never calls back, when it is not initialised.
   static void WamrupAll(Action callback);
 };
 

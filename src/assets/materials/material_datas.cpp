@@ -167,6 +167,8 @@ Ref<Material> MaterialDatas::GetSharedMaterial(int materialId) {
   if (!templateMaterial) return nullptr;
   Ref<Material> material = TryGetMatInPool(data->shaderIndex);
   if (!material) material = Material::Create(templateMaterial->GetShader());
+  // The records do not say; the template speaks for every material of its shader.
+  material->enableInstancing = templateMaterial->enableInstancing;
   SetMaterialData(*material, *data);
   state.sharedMaterialDic[material] = &(state.sharedMaterialIdDic[materialId] = {materialId, 1, material});
   ++state.usingMaterialCount;

@@ -29,7 +29,7 @@ AttachPointData AnimAttachPointTrsData::GetLocalPosition(float passTime) const {
   const float share = isFrameRate60 ? 0.5f : 1;
   const int count = static_cast<int>(attachPointArray.size());
   if (isLooping) passTime = std::fmod(passTime, count * 0.03333334f * share);
-  const int frame = std::clamp(static_cast<int>(passTime * 30 / share), 0, count - 1);
+  const int frame = std::clamp(Saturate(passTime * 30 / share), 0, count - 1);
   return attachPointArray[frame];
 }
 

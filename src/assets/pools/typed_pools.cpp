@@ -1,7 +1,5 @@
 #include "assets/pools/typed_pools.h"
 
-#include "assets/attach/avatar_attach.h"
-#include "assets/attach/material_attach.h"
 #include "assets/loading/asset_load_pools.h"
 #include "engine/animation/clips/animation_clip.h"
 #include "engine/animation/skeleton_data.h"
@@ -86,16 +84,12 @@ AssetLease<Sprite> SpritePools::TryGetOrLoadSprite(std::string_view bundleName, 
 }
 
 void TemplatePools::OnLoadAsset(const std::string&, const std::string&, Object& asset) {
-  const auto& root = static_cast<SceneObject&>(asset);
-  if (const auto avatars = root.GetComponent<AvatarAttach>()) avatars->ApplyAvatars();
-  if (const auto materials = root.GetComponent<MaterialAttach>()) materials->CreateSharedMaterials();
+  if (templateHooks.onLoaded) templateHooks.onLoaded(static_cast<SceneObject&>(asset));
 }
 
 void TemplatePools::OnUnloadAsset(const std::string&, const std::string&, const Ref<Object>& asset) {
   const auto root = asset.As<SceneObject>();
-  if (!root) return;
-  if (const auto avatars = root->GetComponent<AvatarAttach>()) avatars->ReleaseAvatars();
-  if (const auto materials = root->GetComponent<MaterialAttach>()) materials->ReleaseMaterials();
+  if (root && templateHooks.onUnloading) templateHooks.onUnloading(*root);
 }
 
 void SkeletonDataAssetPools::Initialize() {

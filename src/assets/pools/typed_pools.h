@@ -154,6 +154,14 @@ class TemplatePools final : public TypedPools<SceneObject, TemplatePools>, priva
 
   int GetTemplateCount() const { return GetAssetCount(); }
 
+  /// What a template's own components do once it has loaded and before it unloads. Those components use this pool,
+  /// so their folder connects these.
+  struct TemplateHooks {
+    void (*onLoaded)(SceneObject& root);
+    void (*onUnloading)(SceneObject& root);
+  };
+  static inline TemplateHooks templateHooks;
+
  private:
   void OnLoadAsset(const std::string& bundleName, const std::string& assetName, Object& asset) override;
   void OnUnloadAsset(const std::string& bundleName, const std::string& assetName, const Ref<Object>& asset) override;

@@ -4,9 +4,9 @@
 
 #include "content/download/webgl_load_utility.h"
 #include "content/download/webgl_update_url.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/srp_time.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/application.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"

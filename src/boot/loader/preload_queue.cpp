@@ -13,6 +13,7 @@
 #include "core/srp_time.h"
 #include "core/webgl_login_log.h"
 #include "engine/gfx/resources/sprite.h"
+#include "ui/fonts/text_warmup.h"
 #include "ui/views/ui_view_steal_load.h"
 
 namespace tavrine {

@@ -11,6 +11,7 @@
 #include "features/quality/optimize_shader_keyword_asset.h"
 #include "features/quality/quality_config.h"
 #include "ui/emoji/emoji_texts.h"
+#include "ui/fonts/text_warmup.h"
 #include "ui/pictures/ui_lods.h"
 #include "ui/views/ui_base_view.h"
 #include "ui/views/ui_view_steal_load.h"

@@ -37,8 +37,8 @@ Path EncryptMgr::DecryptAgentAssets(const Path& path) {
   try {
     WriteFile(*copy, *bytes);
     return *copy;
-  } catch (const Error& error) {
-    Log::Exception(error);
+  } catch (const WriteError& error) {
+    Log::Error(error.what());
     return {};
   }
 }

@@ -1,8 +1,8 @@
 #include "content/cache/webgl_bundle_cache.h"
 
 #include "content/packs/webgl_asset_bundle_manifest.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/srp_time.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {

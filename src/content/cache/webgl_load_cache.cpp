@@ -2,7 +2,9 @@
 
 #include "content/cache/encrypt_mgr.h"
 #include "content/cache/streaming_assets.h"
+#include "content/download/download_queue.h"
 #include "engine/base/application.h"
+#include "engine/base/containers.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 
@@ -25,6 +27,9 @@ Path cacheRootDir;
 StringSet streamingAssetsSet;
 /// A larger bundle than this draws a complaint, and raises it.
 size_t largestExpectedWrite = 8 << 20;
+/// Bundle files that the folder would not take, by cache name, so that this run downloads each of them once.
+StringMap<Bytes> keptInMemory;
+bool hasToldOfFullDisk = false;
 
 std::optional<Path> GetCachePath(std::string_view relativePath) {
   return cacheRootDir.empty() ? std::nullopt : PathInside(cacheRootDir, relativePath);
@@ -46,7 +51,28 @@ void ReadStreamingAssets() {
   }
 }
 
-bool WriteBundleFile(const Path& path, ByteView bytes) {
+/// A folder, say, where a file belongs is as damaged as a cut file, and goes the same way.
+void MakeWayFor(const Path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
+  std::filesystem::remove_all(path, error);
+}
+
+/// True for a full or read-only disk, which is told of once a run, since every later write fails the same way.
+bool TellOfFullDisk(const WriteError& error) {
+  if (!error.IsRefusedByDisk()) return false;
+  if (!std::exchange(hasToldOfFullDisk, true)) {
+    Log::Error(
+        Format("[WebGLLoadCache] the data folder takes no more files, so this run keeps what it downloads in "
+               "memory: {0}",
+               error.what()));
+  }
+  return true;
+}
+
+/// None once the file is written.
+std::optional<WriteError> WriteBundleFile(const Path& path, ByteView bytes) {
   if (GetFileSize(path)) {
     Log::Error(Format("[WebGLLoadCache] WriteCache BigBugg!!! Write File Repeat {0}", path.native()));
   }
@@ -55,17 +81,36 @@ bool WriteBundleFile(const Path& path, ByteView bytes) {
     largestExpectedWrite = bytes.size();
   }
   try {
+    MakeWayFor(path);
     WriteFile(path, bytes);
-    return true;
-  } catch (const Error& error) {
-    Log::Warning(error.what());
-    return false;
+    return std::nullopt;
+  } catch (const WriteError& error) {
+    if (!TellOfFullDisk(error)) Log::Warning(error.what());
+    return error;
   }
 }
 
+/// For a bundle that the folder did not take after all, and will not: used from memory for the rest of the run. One
+/// that was only to be stored is left for the network.
+void KeepInMemory(const std::string& name, const WriteCacheItem& item) {
+  if (item.loadItem->loadPriority == LoadPriority::StealLow) return item.writeComplete(nullptr, LoadResult::Succ);
+  const Ref<Bundle> bundle = Bundle::LoadFromMemory(item.bytes);
+  if (!bundle) return item.writeComplete(nullptr, LoadResult::ExceptionFile);
+  keptInMemory.insert_or_assign(name, item.bytes);
+  item.writeComplete(bundle, LoadResult::Succ);
+}
+
 void WriteCache(const WriteCacheItem& item) {
-  const auto path = GetCachePath(item.loadItem->GetBundleFileName());
-  if (!path || !WriteBundleFile(*path, item.bytes)) return item.writeComplete(nullptr, LoadResult::ErrorFile);
+  const std::string name = item.loadItem->GetBundleFileName();
+  const auto path = GetCachePath(name);
+  if (!path) return item.writeComplete(nullptr, LoadResult::ErrorFile);
+  if (const auto failure = WriteBundleFile(*path, item.bytes)) {
+    // Another try may find room, unless the disk itself refuses.
+    const bool isLastTry = item.loadItem->retryCount >= DownloadQueue::maxRetryCount;
+    if (failure->IsRefusedByDisk() || isLastTry) return KeepInMemory(name, item);
+    return item.writeComplete(nullptr, LoadResult::ErrorFile);
+  }
+  keptInMemory.erase(name);
   if (item.loadItem->loadPriority == LoadPriority::StealLow) return item.writeComplete(nullptr, LoadResult::Succ);
 
   const Ref<Bundle> bundle = Bundle::LoadFromFile(*path);
@@ -76,9 +121,10 @@ void CacheNewFile(std::string_view relativePath, ByteView bytes, std::string_vie
   const auto path = GetCachePath(relativePath);
   if (!WebGLLoadCache::IsUseCache() || !path || GetFileSize(*path)) return;
   try {
+    MakeWayFor(*path);
     WriteFile(*path, bytes);
-  } catch (const Error& error) {
-    Log::Error(Format(failureLine, path->native(), error.what()));
+  } catch (const WriteError& error) {
+    if (!TellOfFullDisk(error)) Log::Error(Format(failureLine, path->native(), error.what()));
   }
 }
 
@@ -105,6 +151,13 @@ void WebGLLoadCache::Clear() {
   streamingAssetsSet.clear();
 }
 
+void WebGLLoadCache::Reset() {
+  Clear();
+  isUseCache = false;
+  keptInMemory.clear();
+  hasToldOfFullDisk = false;
+}
+
 bool WebGLLoadCache::IsInStreamingAssets(std::string_view path) {
   return isUseCache && streamingAssetsSet.contains(path);
 }
@@ -127,6 +180,8 @@ Ref<Bundle> WebGLLoadCache::TryReadCache(const LoadItem& item) {
   if (const Path cached = TryGetCacheFilePath(name); !cached.empty()) {
     return GetFileSize(cached) == item.size ? Bundle::LoadFromFile(cached) : nullptr;
   }
+  if (const auto kept = keptInMemory.find(name); kept != keptInMemory.end())
+    return Bundle::LoadFromMemory(kept->second);
   const Path shipped = GetStreamingAssetPath(name);
   return shipped.empty() ? nullptr : Bundle::LoadFromFile(shipped);
 }

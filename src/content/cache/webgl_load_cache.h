@@ -8,7 +8,8 @@
 namespace tavrine {
 
 /// Keeps downloaded files below the persistent data folder, and knows those that ship with the program. Every name
-/// comes from a server: one that would leave its folder is a miss when read and a failure when written.
+/// comes from a server: one that would leave its folder is a miss when read and a failure when written. A bundle that
+/// the folder cannot take, full or read-only, is kept in memory instead, so that the run downloads it only once.
 class WebGLLoadCache {
  public:
   /// While set, the download queue works through this cache. It stays set over a restart.
@@ -17,8 +18,11 @@ class WebGLLoadCache {
   static void Initialize();
   /// Writes queued bundles: up to 10 files or about 3 MiB a frame.
   static void Update();
-  /// Queued writes are dropped without their completions.
+  /// Queued writes are dropped without their completions. The bundles that the folder would not take stay in memory
+  /// for the rest of the process.
   static void Clear();
+  /// As at the process's start.
+  static void Reset();
   static bool IsUseCache() { return isUseCache; }
 
   /// Whether "file_list.txt" lists the path.

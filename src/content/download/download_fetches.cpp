@@ -6,9 +6,9 @@
 #include "content/download/web_requests.h"
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_lzma_bundles.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/srp_time.h"
 #include "core/webgl_login_log.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {

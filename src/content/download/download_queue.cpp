@@ -6,7 +6,7 @@
 #include "content/download/webgl_update_url.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
 #include "core/game_state.h"
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {

@@ -4,8 +4,8 @@
 #include "content/download/webgl_update_url.h"
 #include "content/packs/fetched_pack.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/webgl_login_log.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 
 namespace tavrine {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 
 namespace tavrine {
 

@@ -4,6 +4,7 @@
 
 #include "audio/backends/webgl_web_audio.h"
 #include "audio/backends/webgl_wx_audio_setting.h"
+#include "core/report_service.h"
 #include "core/srp_time.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -100,7 +101,7 @@ void WebGLAudioProfile::OnClickLastTestBtn() {
 
 void WebGLAudioProfile::Download(Action complete) {
   const std::weak_ptr self = weak_from_this();
-  WebGLProfiles::DownloadFile(kLogName, [self, complete](bool success, bool, const std::string& text) {
+  const IReportService::Completion answer = [self, complete](bool success, const std::string& text) {
     const auto held = std::static_pointer_cast<WebGLAudioProfile>(self.lock());
     if (!held) return;
     if (success) {
@@ -110,7 +111,10 @@ void WebGLAudioProfile::Download(Action complete) {
       held->Say("下载失败，如果不是首次收集，请检查！");
     }
     complete();
-  });
+  };
+  // The log is read back from the address it was uploaded to, through the host loader as every upload goes.
+  if (!IReportService::instance) return answer(false, "");
+  IReportService::instance->DownLoadFile(std::string(kLogName), answer);
 }
 
 void WebGLAudioProfile::ReadLog(const std::string& text) {

@@ -88,14 +88,6 @@ class FrameDebugReport {
 
 }  // namespace
 
-void WebGLProfiles::SetFrameDebugGLCmdNames(std::string_view glCmdNames) {
-  ProfileOf<WebGLFrameDebugProfile>(WebGLProfileType::WebGLFrameDebugProfile)->SetFrameDebugGLCmdNames(glCmdNames);
-}
-
-void WebGLProfiles::OnCaptureFrameDebugCmdData(std::string_view frameCmdData) {
-  ProfileOf<WebGLFrameDebugProfile>(WebGLProfileType::WebGLFrameDebugProfile)->OnCaptureFrameDebugCmdData(frameCmdData);
-}
-
 void WebGLFrameDebugProfile::SetFrameDebugAction(Action start, Action stop, Callback<void(int)> addFrameTag) {
   startAction_ = std::move(start);
   stopAction_ = std::move(stop);

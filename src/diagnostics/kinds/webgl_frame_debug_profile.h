@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "diagnostics/webgl_base_profile.h"
+#include "core/profiling/webgl_base_profile.h"
 
 namespace tavrine {
 
@@ -27,9 +27,9 @@ class WebGLFrameDebugProfile final : public WebGLBaseProfile {
 
   void SetFrameDebugAction(Action start, Action stop, Callback<void(int)> addFrameTag);
   /// The page's command names, separated by single spaces, in id order.
-  void SetFrameDebugGLCmdNames(std::string_view glCmdNames);
+  void SetFrameDebugGLCmdNames(std::string_view glCmdNames) override;
   /// The page's captured stream: analysed, then uploaded.
-  void OnCaptureFrameDebugCmdData(std::string_view frameCmdData);
+  void OnCaptureFrameDebugCmdData(std::string_view frameCmdData) override;
   void OnPipelineMonitorRenderBegin() override { AddFrameTag(MonitorRenderBegin); }
   void OnPipelineMonitorRenderEnd() override { AddFrameTag(MonitorRenderEnd); }
   void OnCameraRenderBegin(Camera* camera) override;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/profiling/webgl_base_profile.h"
 #include "diagnostics/kinds/profile_parts.h"
-#include "diagnostics/webgl_base_profile.h"
 #include "engine/base/containers.h"
 
 namespace tavrine {

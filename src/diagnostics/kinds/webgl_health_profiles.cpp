@@ -25,10 +25,6 @@ std::string WithoutLeadingSpace(std::string_view text) {
 
 }  // namespace
 
-void WebGLProfiles::ConsoleErrorLog(std::string_view errorLog) {
-  ProfileOf<WebGLErrorLogProfile>(WebGLProfileType::WebGLErrorLogProfile)->ConsoleErrorLog(errorLog);
-}
-
 int StringUtiltiy::GetMatchStrCount(std::string_view content, std::string_view matchStr) {
   if (content.empty() || matchStr.empty()) return 0;
   int count = 0;

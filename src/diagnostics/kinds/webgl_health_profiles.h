@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/profiling/webgl_base_profile.h"
 #include "diagnostics/kinds/profile_parts.h"
-#include "diagnostics/webgl_base_profile.h"
 #include "engine/base/log.h"
 
 namespace tavrine {
@@ -75,7 +75,7 @@ class WebGLErrorLogProfile final : public WebGLBaseProfile {
   ~WebGLErrorLogProfile() override;
   std::string_view GetClassName() const override { return "SrpEngine.WebGL.WebGLErrorLogProfile"; }
 
-  void ConsoleErrorLog(std::string_view errorLog);
+  void ConsoleErrorLog(std::string_view errorLog) override;
   void SetUseStackTrace(bool isUse) { isUseStackTrace = isUse; }
   void Start() override;
   /// Stops listening to the log; the page's console errors are still taken.

@@ -93,7 +93,7 @@ void DropLastCharacter(std::string& text) {
   if (!text.empty()) text.pop_back();
 }
 
-Routine RoutinePostForm(std::string url, WebForm form, std::string fileName) {
+Routine RoutinePostForm(std::string url, WebForm form) {
   const auto request = WebRequest::PostForm(url, form, kEmbedUploadTimeout);
   co_await Until([&] { return request->IsDone(); });
   if (!request->IsSuccess()) {
@@ -101,7 +101,6 @@ Routine RoutinePostForm(std::string url, WebForm form, std::string fileName) {
     co_return;
   }
   Log::Error(Format("RequestPost成功 {0}", url));
-  Log::Error(Format("[WebGLChannelAgent] UploadFile Succ {0}", fileName));
 }
 
 }  // namespace
@@ -323,9 +322,11 @@ void WebGLEmbedLuaProfile::Report(const std::string& fileName, bool isCpu) {
   cacheSize = 0;
   const std::string& base = WebGLChannelAgent::GetSetting().logCollectUrl;
   if (text.empty() || base.empty()) return;
+  // The line tells of the hand-over; the post's own line, success or failure, follows when it has been answered.
+  Log::Error(Format("[WebGLChannelAgent] UploadFile Succ {0}", fileName));
   WebForm form;
   form.AddFile("file", text, fileName, "application/json");
-  SRPScheduler::RunRoutine(RoutinePostForm(Format("{0}{1}", base, kLogCollectPath), std::move(form), fileName));
+  SRPScheduler::RunRoutine(RoutinePostForm(Format("{0}{1}", base, kLogCollectPath), std::move(form)));
 }
 
 }  // namespace tavrine

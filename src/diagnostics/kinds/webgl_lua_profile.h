@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/webgl_base_profile.h"
+#include "core/profiling/webgl_base_profile.h"
 
 namespace tavrine {
 

@@ -50,10 +50,6 @@ std::string Joined(const Row& row, size_t count) {
 
 }  // namespace
 
-void WebGLProfiles::SetWebGLRenderInfo(std::string_view info) {
-  ProfileOf<WebGLGLRenderInfoProfile>(Type::WebGLGLRenderInfoProfile)->RecordInfo(info);
-}
-
 // Render statistics
 
 void WebGLGLRenderInfoProfile::SetProfileGLRenderInfoAction(Action open, Action stop) {

@@ -34,7 +34,7 @@ class WebGLGLRenderInfoProfile final : public WebGLBaseProfile {
 
   void SetProfileGLRenderInfoAction(Action open, Action stop);
   /// Dropped while closed, when it is the first since Start, in the frame of the last one, or malformed.
-  void RecordInfo(std::string_view inforStr);
+  void RecordInfo(std::string_view inforStr) override;
   void Start() override;
   void Stop(Completion callback) override;
   void AddEventName(std::string_view name) override;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/profiling/webgl_base_profile.h"
 #include "diagnostics/kinds/sub_view.h"
-#include "diagnostics/webgl_base_profile.h"
 
 namespace tavrine {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "actors/render/webgl_actors.h"
 #include "assets/loading/scene_objects.h"
-#include "assets/webgl_actors.h"
 #include "core/srp_time.h"
 #include "engine/base/format.h"
 #include "engine/base/text.h"

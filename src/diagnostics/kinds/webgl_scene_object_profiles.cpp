@@ -31,18 +31,12 @@ bool HasOrderError(const MaterialAttach& attach) {
 
 }  // namespace
 
-void WebGLProfiles::CreateSceneObject(std::string_view bundleName, std::string_view assetName,
-                                      const Ref<SceneObject>& go, int loadPriority) {
-  ProfileOf<WebGLGoProfile>(Type::WebGLGoProfile)
-      ->OnCreateSceneObject(bundleName, assetName, go, static_cast<WebGLGoProfile::LoadPriority>(loadPriority));
-}
-
 // Scene objects
 
 WebGLGoProfile::WebGLGoProfile() : WebGLCsvProfile(Type::WebGLGoProfile, "{0}_go.csv", "【Res-SceneObject】") {}
 
 void WebGLGoProfile::OnCreateSceneObject(std::string_view bundleName, std::string_view assetName,
-                                         const Ref<SceneObject>& go, LoadPriority loadPriority) {
+                                         const Ref<SceneObject>& go, int loadPriority) {
   if (!isOpen) return;
   auto& assets = goItemDic[std::string(bundleName)];
   const std::string name(assetName);
@@ -51,7 +45,7 @@ void WebGLGoProfile::OnCreateSceneObject(std::string_view bundleName, std::strin
     assets[name] = {.bundleName = std::string(bundleName),
                     .assetName = name,
                     .particleCount = effect ? static_cast<int32_t>(effect->cullingRendererList.size()) : 0,
-                    .priority = loadPriority};
+                    .priority = static_cast<LoadPriority>(loadPriority)};
   }
   GoItem& item = assets[name];
   ++item.instantiateCount;

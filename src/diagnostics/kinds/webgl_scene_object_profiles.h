@@ -23,7 +23,7 @@ class WebGLGoProfile final : public WebGLCsvProfile {
   std::string_view GetClassName() const override { return "SrpEngine.WebGL.WebGLGoProfile"; }
 
   void OnCreateSceneObject(std::string_view bundleName, std::string_view assetName, const Ref<SceneObject>& go,
-                           LoadPriority loadPriority);
+                           int loadPriority) override;
 
   OrderedMap<std::string, OrderedMap<std::string, GoItem>> goItemDic;
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/profiling/webgl_base_profile.h"
 #include "diagnostics/kinds/profile_parts.h"
-#include "diagnostics/webgl_base_profile.h"
 
 namespace tavrine {
 

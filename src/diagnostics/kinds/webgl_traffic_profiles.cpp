@@ -25,32 +25,6 @@ std::optional<std::string> AfterBase(std::string_view name, const std::string& b
 
 }  // namespace
 
-// The registry's forwarders, reached only while the kind records.
-
-void WebGLProfiles::DownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority) {
-  ProfileOf<WebGLDownloadProfile>(Type::WebGLDownloadProfile)
-      ->OnDownloadStart(name, waitFrameInQueue, static_cast<LoadPriority>(loadPriority));
-}
-void WebGLProfiles::DownloadComplete(std::string_view name, int64_t byteSize) {
-  ProfileOf<WebGLDownloadProfile>(Type::WebGLDownloadProfile)->OnDownloadComplete(name, byteSize);
-}
-void WebGLProfiles::UnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize) {
-  ProfileOf<WebGLDownloadProfile>(Type::WebGLDownloadProfile)->OnUnCompressLzma(lzmaName, name, byteSize);
-}
-void WebGLProfiles::LoadStart(std::string_view bundleName, std::string_view assetName, int loadPriority, bool isAsync) {
-  ProfileOf<WebGLLoadProfile>(Type::WebGLLoadProfile)
-      ->OnLoadStart(bundleName, assetName, static_cast<LoadPriority>(loadPriority), isAsync);
-}
-void WebGLProfiles::ChangeLoad(std::string_view bundleName, std::string_view assetName, int loadPriority) {
-  ProfileOf<WebGLLoadProfile>(Type::WebGLLoadProfile)
-      ->ChangeLoadPriority(bundleName, assetName, static_cast<LoadPriority>(loadPriority));
-}
-void WebGLProfiles::LoadComplete(std::string_view bundleName, std::string_view assetName, int waitDownloadFrame,
-                                 int waitLoadFrame) {
-  ProfileOf<WebGLLoadProfile>(Type::WebGLLoadProfile)
-      ->OnLoadComplete(bundleName, assetName, waitDownloadFrame, waitLoadFrame);
-}
-
 // Downloads
 
 WebGLDownloadProfile::WebGLDownloadProfile()
@@ -63,13 +37,13 @@ std::string WebGLDownloadProfile::GetShortName(std::string_view name) {
   return std::string(name);
 }
 
-void WebGLDownloadProfile::OnDownloadStart(std::string_view name, int waitFrameInQueue, LoadPriority loadPriority) {
+void WebGLDownloadProfile::OnDownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority) {
   if (!isOpen || name.starts_with("file://")) return;
   std::string shortName = GetShortName(name);
   if (downloadDic_.contains(shortName)) return;
   downloadDic_[shortName] = downloadList.size();
   downloadList.push_back({.name = std::move(shortName),
-                          .loadPriority = loadPriority,
+                          .loadPriority = static_cast<LoadPriority>(loadPriority),
                           .waitFrameInQueue = waitFrameInQueue,
                           .reqDownloadTime = Now(),
                           .roleLevel = GameState::roleLevel});
@@ -125,23 +99,22 @@ WebGLLoadProfile::LoadItem* WebGLLoadProfile::Find(std::string_view bundleName, 
   return asset == bundle->second.end() ? nullptr : &loadList[asset->second];
 }
 
-void WebGLLoadProfile::OnLoadStart(std::string_view bundleName, std::string_view assetName, LoadPriority loadPriority,
+void WebGLLoadProfile::OnLoadStart(std::string_view bundleName, std::string_view assetName, int loadPriority,
                                    bool isAsync) {
   if (!isOpen || Find(bundleName, assetName)) return;
   abAssetLoadDic_[std::string(bundleName)][std::string(assetName)] = loadList.size();
   loadList.push_back({.bundleName = std::string(bundleName),
                       .assetName = std::string(assetName),
-                      .loadPriority = loadPriority,
+                      .loadPriority = static_cast<LoadPriority>(loadPriority),
                       .isAsync = isAsync,
                       .roleLevel = GameState::roleLevel,
                       .time = Now()});
 }
 
-void WebGLLoadProfile::ChangeLoadPriority(std::string_view bundleName, std::string_view assetName,
-                                          LoadPriority loadPriority) {
+void WebGLLoadProfile::ChangeLoadPriority(std::string_view bundleName, std::string_view assetName, int loadPriority) {
   if (!isOpen) return;
   LoadItem* item = Find(bundleName, assetName);
-  if (item && item->count == 0) item->loadPriority = loadPriority;
+  if (item && item->count == 0) item->loadPriority = static_cast<LoadPriority>(loadPriority);
 }
 
 void WebGLLoadProfile::OnLoadComplete(std::string_view bundleName, std::string_view assetName, int waitDownloadFrame,

@@ -29,10 +29,10 @@ class WebGLDownloadProfile final : public WebGLCsvProfile {
   std::string_view GetClassName() const override { return "SrpEngine.WebGL.WebGLDownloadProfile"; }
 
   /// A name read from a local file is not a download; an address on a content base is logged by its path.
-  void OnDownloadStart(std::string_view name, int waitFrameInQueue, LoadPriority loadPriority);
+  void OnDownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority) override;
   /// Only the first completion gives the duration and size.
-  void OnDownloadComplete(std::string_view name, int64_t byteSize);
-  void OnUnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize);
+  void OnDownloadComplete(std::string_view name, int64_t byteSize) override;
+  void OnUnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize) override;
   void AddEventName(std::string_view eventName) override;
   /// The name under which a download is logged.
   static std::string GetShortName(std::string_view name);
@@ -66,11 +66,11 @@ class WebGLLoadProfile final : public WebGLCsvProfile {
   WebGLLoadProfile();
   std::string_view GetClassName() const override { return "SrpEngine.WebGL.WebGLLoadProfile"; }
 
-  void OnLoadStart(std::string_view bundleName, std::string_view assetName, LoadPriority loadPriority, bool isAsync);
+  void OnLoadStart(std::string_view bundleName, std::string_view assetName, int loadPriority, bool isAsync) override;
   /// Counts only while the load waits for its first completion.
-  void ChangeLoadPriority(std::string_view bundleName, std::string_view assetName, LoadPriority loadPriority);
+  void ChangeLoadPriority(std::string_view bundleName, std::string_view assetName, int loadPriority) override;
   void OnLoadComplete(std::string_view bundleName, std::string_view assetName, int waitDownloadFrame,
-                      int waitLoadFrame);
+                      int waitLoadFrame) override;
   void AddEventName(std::string_view eventName) override;
 
   std::vector<LoadItem> loadList;

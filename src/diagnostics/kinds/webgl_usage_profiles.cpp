@@ -19,34 +19,7 @@ float AverageExistence(float total, float openedAt, int count) {
   return count > 0 ? exist / count : 0;
 }
 
-template <class Kind>
-Kind* Recording(WebGLProfileType type) {
-  return static_cast<Kind*>(WebGLProfiles::GetProfile(type).get());
-}
-
 }  // namespace
-
-// The registry's forwarders, reached only while the kind records.
-
-void WebGLProfiles::CacheAssetBundle(std::string_view bundleName, int size) {
-  Recording<WebGLABProfile>(WebGLProfileType::WebGLABProfile)->OnCacheAssetBundle(bundleName, size);
-}
-void WebGLProfiles::UseBundle(std::string_view bundleName) {
-  Recording<WebGLABProfile>(WebGLProfileType::WebGLABProfile)->OnUseBundle(bundleName);
-}
-void WebGLProfiles::UnloadAssetBundle(std::string_view bundleName) {
-  Recording<WebGLABProfile>(WebGLProfileType::WebGLABProfile)->OnUnloadAssetBundle(bundleName);
-}
-void WebGLProfiles::LoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset,
-                              int64_t mem) {
-  Recording<WebGLAssetProfile>(WebGLProfileType::WebGLAssetProfile)->OnLoadAsset(bundleName, assetName, asset, mem);
-}
-void WebGLProfiles::UnloadAsset(std::string_view bundleName, std::string_view assetName) {
-  Recording<WebGLAssetProfile>(WebGLProfileType::WebGLAssetProfile)->OnUnloadAsset(bundleName, assetName);
-}
-void WebGLProfiles::UseAsset(std::string_view bundleName, std::string_view assetName) {
-  Recording<WebGLAssetProfile>(WebGLProfileType::WebGLAssetProfile)->OnUseAsset(bundleName, assetName);
-}
 
 WebGLCsvProfile::WebGLCsvProfile(WebGLProfileType type, std::string_view fileName, std::string_view sectionTitle)
     : type_(type), fileName_(fileName), sectionTitle_(sectionTitle) {}

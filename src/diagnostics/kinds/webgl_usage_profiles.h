@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "diagnostics/webgl_base_profile.h"
+#include "core/profiling/webgl_base_profile.h"
 #include "engine/base/containers.h"
 
 namespace tavrine {
@@ -43,9 +43,9 @@ class WebGLABProfile final : public WebGLCsvProfile {
   WebGLABProfile();
   std::string_view GetClassName() const override { return "SrpEngine.WebGL.WebGLABProfile"; }
 
-  void OnCacheAssetBundle(std::string_view bundleName, int size);
-  void OnUseBundle(std::string_view bundleName);
-  void OnUnloadAssetBundle(std::string_view bundleName);
+  void OnCacheAssetBundle(std::string_view bundleName, int size) override;
+  void OnUseBundle(std::string_view bundleName) override;
+  void OnUnloadAssetBundle(std::string_view bundleName) override;
 
   OrderedMap<std::string, ABItem> abDic;
 
@@ -70,9 +70,9 @@ class WebGLAssetProfile final : public WebGLCsvProfile {
   WebGLAssetProfile();
   std::string_view GetClassName() const override { return "SrpEngine.WebGL.WebGLAssetProfile"; }
 
-  void OnLoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset, int64_t mem);
-  void OnUnloadAsset(std::string_view bundleName, std::string_view assetName);
-  void OnUseAsset(std::string_view bundleName, std::string_view assetName);
+  void OnLoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset, int64_t mem) override;
+  void OnUnloadAsset(std::string_view bundleName, std::string_view assetName) override;
+  void OnUseAsset(std::string_view bundleName, std::string_view assetName) override;
 
   OrderedMap<std::string, OrderedMap<std::string, AssetItem>> abAssetsDic;
 

@@ -3,8 +3,8 @@
 #include <deque>
 #include <string>
 
+#include "core/profiling/webgl_base_profile.h"
 #include "diagnostics/kinds/sub_view.h"
-#include "diagnostics/webgl_base_profile.h"
 #include "engine/base/callback.h"
 #include "engine/math/math.h"
 

@@ -33,6 +33,13 @@ LuaFunction FindScriptFunction(std::string_view name) {
   return state ? state->GetFunction(name, true) : LuaFunction();
 }
 
+/// The scripts' functions reload each module from its text, likely under the module's name: the errors of what they
+/// reloaded then name its file.
+void ShowModulesAsFiles(const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    DeveloperHost::GetLuaState()->ShowChunkAsFile(ToModuleName(name), name + ".lua");
+}
+
 /// Runs `work` and logs `failure` before an error leaves it.
 template <class Work>
 void Logging(std::string_view failure, Work&& work) {
@@ -85,6 +92,7 @@ void DeveloperHotupdate::StartHotupdate() {
     GetNeedUpdateList(names);
     const LuaFunction execute = names.empty() ? LuaFunction() : FindScriptFunction("ExecuteHotUpdate");
     if (!execute) return Log::Info("Hotupdate Fail");
+    ShowModulesAsFiles(names);
     for (const std::string& name : names) execute.Beat(ToModuleName(name));
     Log::Info("Hotupdate Succ");
   });
@@ -106,6 +114,7 @@ void DeveloperQuickRestart::Restart() {
     DeveloperHotupdate::GetNeedUpdateList(names);
     const LuaFunction restart = FindScriptFunction("ExecuteQuickRestart");
     if (!restart) return Log::Info("QuickRestart Fail");
+    ShowModulesAsFiles(names);
     std::string text;
     for (const std::string& name : names) text += ToModuleName(name) + "|";
     restart.Beat(text);

@@ -54,6 +54,7 @@ bool Time::TakeFixedStep() {
 }
 
 void Time::Reset() {
+  ++resetCount_;
   timeScale = 1;
   time_ = unscaledTime_ = fixedTime_ = deltaTime_ = unscaledDeltaTime_ = levelLoadTime_ = 0;
   lastClock_ = Clock::GetSeconds();

@@ -44,9 +44,11 @@ class Time {
   /// Whether another fixed step is due in this frame; counts it if so.
   static bool TakeFixedStep();
   static void Reset();
+  /// How often Reset has started time afresh, for those who keep a value for the length of a frame.
+  static int GetResetCount() { return resetCount_; }
 
  private:
-  static inline int frameCount_ = 0;
+  static inline int frameCount_ = 0, resetCount_ = 0;
   static inline float deltaTime_ = 0, unscaledDeltaTime_ = 0;
   static inline double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, lastClock_ = 0, levelLoadTime_ = 0;
 };

@@ -33,6 +33,14 @@ std::optional<std::string> ReadTextFile(const Path& path) {
   return bytes ? std::optional(std::string(AsText(*bytes))) : std::nullopt;
 }
 
+WriteError::WriteError(const Path& path, std::error_code reason)
+    : Error("cannot write {0}: {1}", path.string(), reason.message()), reason(reason) {}
+
+bool WriteError::IsRefusedByDisk() const {
+  return reason == std::errc::no_space_on_device || reason == std::errc::read_only_file_system ||
+         reason.value() == EDQUOT;
+}
+
 void WriteFile(const Path& path, ByteView bytes) {
   const Path temporary = Format("{0}.{1}.tmp", path.string(), getpid());
   std::error_code error;
@@ -46,9 +54,9 @@ void WriteFile(const Path& path, ByteView bytes) {
   if (!error) fs::rename(temporary, path, error);
   if (!error) return;
 
-  const std::string reason = error.message();
-  fs::remove(temporary, error);
-  throw Error("cannot write {0}: {1}", path.string(), reason);
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+  throw WriteError(path, error);
 }
 
 std::vector<Path> ListFiles(const Path& folder) {

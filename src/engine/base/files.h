@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "engine/base/bytes.h"
 
@@ -18,7 +19,19 @@ std::optional<Path> PathInside(const Path& root, std::string_view name);
 std::optional<Bytes> ReadFile(const Path& path);
 std::optional<std::string> ReadTextFile(const Path& path);
 
-/// Makes the folders, writes under a temporary name and renames, so the file is never seen half written. Throws Error.
+/// Why WriteFile failed.
+class WriteError : public Error {
+ public:
+  WriteError(const Path& path, std::error_code reason);
+
+  /// The file system takes nothing more: it is full or read-only. Other writes there will fail too.
+  bool IsRefusedByDisk() const;
+
+  std::error_code reason;
+};
+
+/// Makes the folders, writes under a temporary name and renames, so the file is never seen half written. Throws
+/// WriteError.
 void WriteFile(const Path& path, ByteView bytes);
 inline void WriteFile(const Path& path, std::string_view text) { WriteFile(path, AsBytes(text)); }
 

@@ -44,8 +44,11 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (currentSink) {
       currentSink(level, text);
     } else {
-      const std::string line = Format("{0}: {1}\n", level, Replace(Replace(text, "\n", "\\n"), "\r", "\\r"));
-      std::fwrite(line.data(), 1, line.size(), stderr);
+      // Each line of an entry, such as each step of a traceback, is a line of its own that says the entry's level.
+      const std::string escaped = Replace(text, "\r", "\\r");
+      std::string lines;
+      for (const std::string_view line : Split(escaped, '\n')) lines += Format("{0}: {1}\n", level, line);
+      std::fwrite(lines.data(), 1, lines.size(), stderr);
     }
     if (listeners.empty()) return;
     pending.emplace_back(level, std::string(text));

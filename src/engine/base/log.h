@@ -10,7 +10,8 @@ namespace tavrine {
 
 enum class LogLevel { Info, Warning, Error, Exception };
 
-/// The engine log: one line an entry on standard error. Any thread may write.
+/// The engine log: on standard error, a line for each line of an entry, each marked with its level. Any thread may
+/// write.
 class Log {
  public:
   using Sink = Callback<void(LogLevel, std::string_view)>;

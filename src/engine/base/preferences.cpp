@@ -77,12 +77,15 @@ void Preferences::DeleteKey(std::string_view key) {
 
 void Preferences::Save() {
   if (!store || !store->isChanged) return;
-  Guarded([] {
-    ByteWriter writer;
-    Value(Value::Record(store->values.begin(), store->values.end())).Encode(writer);
+  ByteWriter writer;
+  Value(Value::Record(store->values.begin(), store->values.end())).Encode(writer);
+  try {
     WriteFile(store->path, writer.GetBytes());
     store->isChanged = false;
-  });
+  } catch (const WriteError& error) {
+    // A full or read-only data folder is no fault of the program's: the values live on until a save succeeds.
+    Log::Error(Format("[Preferences] {0}", error.what()));
+  }
 }
 
 void Preferences::Close() {

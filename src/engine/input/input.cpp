@@ -7,6 +7,7 @@
 
 #include "engine/input/gestures.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/scene/object.h"
 
 namespace tavrine {
 namespace {
@@ -98,6 +99,8 @@ struct State {
   std::vector<Keystroke> keystrokes;
 } state;
 
+Ref<InputSource> currentSource;
+
 const FrameHook hook(FrameSlot::Input, [] {
   Input::BeginFrame();
   Gestures::Recognize();
@@ -148,7 +151,17 @@ void Input::BeginFrame() {
   }
 }
 
-void Input::Reset() { state = {}; }
+void Input::Reset() {
+  state = {};
+  currentSource = nullptr;
+}
+
+const InputSource& InputSource::GetCurrent() {
+  static const InputSource engineInput;
+  return currentSource ? *currentSource : engineInput;
+}
+
+void InputSource::SetCurrent(Ref<InputSource> source) { currentSource = std::move(source); }
 
 Touch InputSource::GetTouch(int index) const {
   return static_cast<size_t>(index) < state.touches.size() ? state.touches[index] : Touch();

@@ -6,6 +6,7 @@
 #include "engine/base/callback.h"
 #include "engine/input/key_code.h"
 #include "engine/math/math.h"
+#include "engine/scene/ref.h"
 
 namespace tavrine {
 
@@ -74,10 +75,16 @@ class Input {
   static inline Callback<void(const std::string&)> writeClipboard;
 };
 
-/// Where the UI reads pointers from. This one answers from Input; a subclass can supply touches of its own.
+/// Where the UI reads pointers from. This one answers from Input; a subclass can supply touches of its own and be put
+/// in Input's place, as a host whose page delivers its touches itself does.
 class InputSource {
  public:
   virtual ~InputSource() = default;
+
+  /// The source put in Input's place, while it lives, or else the one that answers from Input.
+  static const InputSource& GetCurrent();
+  /// None puts Input back. Input's reset does so too.
+  static void SetCurrent(Ref<InputSource> source);
 
   virtual bool IsTouchSupported() const { return true; }
   virtual int GetTouchCount() const { return static_cast<int>(Input::GetTouches().size()); }

@@ -58,7 +58,7 @@ function helpers.setBase(class, base)
   infos[class].base = infos[base]
 end
 
-function helpers.newClass(base)
+function helpers.newClass(base, name)
   local class = {}
   local info = infoOf(class)
   info.base = infos[base]
@@ -91,7 +91,8 @@ function helpers.newClass(base)
     if type(key) == "number" and meta.__setitem then return meta.__setitem(self, key, value) end
     set = inherited(info, "set", key)
     if set then return remember(setters, key, set)(self, value) end
-    error("'" .. tostring(key) .. (inherited(info, "get", key) and "' is read-only" or "' is no member"), 2)
+    local reason = inherited(info, "get", key) and "' of " .. name .. " is read-only" or "' is no member of " .. name
+    error("'" .. tostring(key) .. reason, 2)
   end
 
   meta.__gc, meta.__tostring, meta.__metatable = finalize, describe, class

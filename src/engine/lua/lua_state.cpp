@@ -144,6 +144,10 @@ void LuaState::DoFile(std::string_view fileName) {
   LuaCall(PopChunk(GetStack(), owned_->LoadFile(fileName))).Finish<void>(LuaCall::OnError::Throw);
 }
 
+void LuaState::ShowChunkAsFile(std::string_view chunkName, std::string_view fileName) {
+  owned_->chunkFiles[std::string(chunkName)] = fileName;
+}
+
 LuaFunction LuaState::GetFunction(std::string_view path, bool logMiss) const {
   const auto function = FindByPath<LuaFunction>(GetStack(), path);
   if (!function && logMiss) owned_->Log(LogLevel::Warning, Format("Lua function {0} not exists", path));

@@ -55,6 +55,10 @@ class LuaState : public LuaModule {
     return LuaCall(Compile(code, chunkName)).Finish<R>(LuaCall::OnError::Throw);
   }
 
+  /// Where a script compiled a file's text under a chunk name of its own, such as a module's name: errors that reach
+  /// the host name the file instead, as in "game/bubble.lua:21:". Scripts still see the chunk under its own name.
+  void ShowChunkAsFile(std::string_view chunkName, std::string_view fileName);
+
   /// By a path such as "A.b"; none unless the value is of that kind.
   LuaFunction GetFunction(std::string_view path, bool logMiss = false) const;
   LuaTable GetTable(std::string_view path) const;

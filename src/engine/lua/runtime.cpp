@@ -14,11 +14,17 @@ constexpr std::string_view kValuesCode =
 #include "engine/lua/values.lua.inc"
     ;
 
+/// With the runtime as its upvalue.
 int AddTraceback(lua_State* thread) {
   if (!lua_isstring(thread, 1) && !luaL_callmeta(thread, 1, "__tostring")) {
     lua_pushfstring(thread, "the error is a %s value", luaL_typename(thread, 1));
   }
   luaL_traceback(thread, thread, lua_tostring(thread, -1), 1);
+  const auto& runtime = *static_cast<const LuaRuntime*>(lua_touserdata(thread, lua_upvalueindex(1)));
+  if (runtime.chunkFiles.empty()) return 1;
+  std::string text = lua_tostring(thread, -1);
+  for (const auto& [chunk, file] : runtime.chunkFiles) text = Replace(text, Format("[string \"{0}\"]", chunk), file);
+  lua_pushlstring(thread, text.data(), text.size());
   return 1;
 }
 
@@ -141,7 +147,8 @@ LuaRuntime::LuaRuntime(LuaHooks hooks) : hooks(std::move(hooks)), thread(luaL_ne
   luaL_openlibs(thread);
   lua_pushvalue(thread, LUA_GLOBALSINDEX);
   globals = Reference(thread);
-  lua_pushcfunction(thread, &AddTraceback);
+  lua_pushlightuserdata(thread, this);
+  lua_pushcclosure(thread, &AddTraceback, 1);
   errorHandler = Reference(thread);
   lua_newtable(thread);
   typesByTable = Reference(thread);
@@ -217,17 +224,18 @@ bool LuaRuntime::LoadFile(std::string_view fileName) {
   return luaL_loadbuffer(thread, AsText(*code).data(), code->size(), Format("@{0}", fileName).c_str()) == 0;
 }
 
-const LuaRuntime::Class& LuaRuntime::MakeClass(const void* type, const Class* base) {
+const LuaRuntime::Class& LuaRuntime::MakeClass(const void* type, const Class* base, std::string_view name) {
   PushHelper("newClass");
   base ? lua_rawgeti(thread, LUA_REGISTRYINDEX, base->table) : lua_pushnil(thread);
-  lua_call(thread, 1, 2);
+  lua_pushlstring(thread, name.data(), name.size());
+  lua_call(thread, 2, 2);
   const int metatable = Reference(thread);
   return classes_[type] = {Reference(thread), metatable};
 }
 
 const LuaRuntime::Class& LuaRuntime::GetClass(const TypeInfo& type) {
   if (const Class* known = FindValue(classes_, &type)) return *known;
-  const Class& made = MakeClass(&type, type.GetBase() ? &GetClass(*type.GetBase()) : nullptr);
+  const Class& made = MakeClass(&type, type.GetBase() ? &GetClass(*type.GetBase()) : nullptr, type.GetShortName());
   lua_rawgeti(thread, LUA_REGISTRYINDEX, typesByTable);
   lua_rawgeti(thread, LUA_REGISTRYINDEX, made.table);
   lua_pushlightuserdata(thread, const_cast<TypeInfo*>(&type));
@@ -239,12 +247,12 @@ const LuaRuntime::Class& LuaRuntime::GetClass(const TypeInfo& type) {
 
 const LuaRuntime::Class& LuaRuntime::GetClass(const LuaType& type) {
   const Class* known = FindValue(classes_, &type);
-  return known ? *known : MakeClass(&type, type.base ? &GetClass(*type.base) : nullptr);
+  return known ? *known : MakeClass(&type, type.base ? &GetClass(*type.base) : nullptr, GetDisplayName(*type.id));
 }
 
 const LuaRuntime::Class& LuaRuntime::GetClass(const EnumInfo& info) {
   const Class* known = FindValue(classes_, &info);
-  return known ? *known : MakeClass(&info, &GetClass(luaType<EnumInfo>));
+  return known ? *known : MakeClass(&info, &GetClass(luaType<EnumInfo>), info.GetName());
 }
 
 void LuaRuntime::LinkBase(const LuaType& type) {

@@ -116,6 +116,8 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   /// Those of fast.lua: weak tables of the objects' handles by userdata, and of the userdata by handle.
   int fastHandles = 0, fastBoxes = 0;
 
+  /// The files that the error handler names in place of chunks that scripts compiled from strings, by chunk name.
+  std::map<std::string, std::string> chunkFiles;
   std::map<std::pair<const EnumInfo*, int>, int> enumValues;
   std::unordered_map<std::type_index, const LuaType*> boundTypes;
   std::map<std::string, Preload> preloads;
@@ -135,7 +137,8 @@ class LuaRuntime : public std::enable_shared_from_this<LuaRuntime> {
   void WrapFast(const LuaMember& member);
   /// Lets the fast path forget the finalised userdata at index 1.
   void ForgetFast(lua_State* onto) const;
-  const Class& MakeClass(const void* type, const Class* base);
+  /// `name` is what a script's mistake with its instances calls the class.
+  const Class& MakeClass(const void* type, const Class* base, std::string_view name);
 
   lua_State* const mainThread_;
   int helpers_, fastHelpers_ = 0;

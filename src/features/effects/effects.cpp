@@ -1,7 +1,7 @@
 #include "features/effects/effects.h"
 
+#include "core/profiling/webgl_profiles.h"
 #include "core/srp_engine.h"
-#include "diagnostics/webgl_profiles.h"
 #include "features/effects/srp_effect.h"
 #include "render/cameras.h"
 #include "render/executers.h"
@@ -31,7 +31,7 @@ void Effects::Reset() {
   isUseLodTexture = true;
 }
 
-AttributeFlag Effects::GetAttributeFlag(PipelineContext&) const {
+AttributeFlag Effects::GetAttributeFlag(PipelineContext&) {
   return softParticleEffect_ > 0 ? AttributeFlag::DepthMap : AttributeFlag::None;
 }
 
@@ -101,7 +101,7 @@ int Effects::GetFreeSlotIndex() {
 }
 
 void Effects::TryUpateRendererOrder(SRPEffect& effect) {
-  const Ref<KelRenderPipelineAsset> asset = SRPEngine::GetPipelineAsset();
+  const Ref<KelRenderPipelineAsset> asset = KelRenderPipelineAsset::GetActive();
   const bool useOrder = asset && asset->modulesSetting && asset->modulesSetting->effect.useOrder;
   if (!useOrder || effect.Is(AssetMaskFlag::Scene)) return;
   const int offset = offsetOrderDic_.try_emplace(effect.GetName(), curOrderOffset_).first->second;

@@ -24,7 +24,7 @@ class Effects final : public IExecute, public Singleton<Effects> {
   void Reset();
 
   /// Soft particles need the depth map.
-  AttributeFlag GetAttributeFlag(PipelineContext& context) const;
+  AttributeFlag GetAttributeFlag(PipelineContext& context) override;
   void Execute(ProcessStep processStep, PipelineContext& context) override;
   void UpdateScreenSizeCulling(PipelineContext& context);
 

@@ -5,7 +5,7 @@
 
 namespace tavrine {
 
-void BindEffects(LuaState& lua) {
+void BindEffectOptimiser(LuaState& lua) {
   lua.Class<SRPEffect>("SRPEffect")
       .Function("DisableOptimizeInUI", &SRPEffect::DisableOptimizeInUI)
       .Function("ResumeOptimizeInUI", &SRPEffect::ResumeOptimizeInUI)

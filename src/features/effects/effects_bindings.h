@@ -4,6 +4,6 @@ namespace tavrine {
 
 class LuaState;
 
-void BindEffects(LuaState& lua);
+void BindEffectOptimiser(LuaState& lua);
 
 }  // namespace tavrine

@@ -49,7 +49,7 @@ bool RestsWhileUnseen(const ParticleSystem& particles) {
 }
 
 Ref<ModulesSetting> GetModulesSetting() {
-  const Ref<KelRenderPipelineAsset> asset = SRPEngine::GetPipelineAsset();
+  const Ref<KelRenderPipelineAsset> asset = KelRenderPipelineAsset::GetActive();
   return asset ? asset->modulesSetting : nullptr;
 }
 
@@ -85,7 +85,7 @@ void SRPEffect::OnEnable() {
   if (isFirst && !Is(AssetMaskFlag::UI)) {
     Effects::Instance().AddEffect(*this);
     if (const Ref<ModulesSetting> modules = GetModulesSetting()) {
-      SetQualityLevel(SRPEngine::GetPipelineAsset()->quality.qualityLevel, modules->webGLEffect.qualityLodBias);
+      SetQualityLevel(KelRenderPipelineAsset::GetActive()->quality.qualityLevel, modules->webGLEffect.qualityLodBias);
       CalcPartilceAvageSize(modules->webGLEffect);
     }
   }

@@ -12,7 +12,6 @@
 #include "render/pipeline/kel_render_pipeline_asset.h"
 #include "render/settings/gpu_driven_settings.h"
 #include "render/settings/modules_setting.h"
-#include "ui/pictures/ui_lods.h"
 
 namespace tavrine {
 namespace {
@@ -33,12 +32,12 @@ Ref<RenderPipelineAsset> ChoosePipeline(const QualityLevel& row) {
 }
 
 Ref<ModulesSetting> GetModules() {
-  const auto asset = SRPEngine::GetPipelineAsset();
+  const auto asset = KelRenderPipelineAsset::GetActive();
   return asset ? asset->modulesSetting : nullptr;
 }
 
 Ref<TerrainSetting> GetTerrain() {
-  const auto asset = SRPEngine::GetPipelineAsset();
+  const auto asset = KelRenderPipelineAsset::GetActive();
   return asset ? asset->terrainSetting : nullptr;
 }
 
@@ -149,7 +148,9 @@ void QualityConfig::SetIsDynamicSimulationSpeedOff(bool isOff) {
   Effects::Instance().SetIsDynamicSimulationSpeedOff(isOff);
 }
 void QualityConfig::SetIsDisableEffectLODTexture(bool isDisableAll) { Effects::isUseLodTexture = isDisableAll; }
-void QualityConfig::SetIsUseUILod(bool value) { UILods::SetIsUse(!value); }
+void QualityConfig::SetIsUseUILod(bool value) {
+  if (switchUILod) switchUILod(!value);
+}
 
 bool QualityConfig::GetOpenSceneObjCulling() {
   const auto modules = GetModules();
@@ -182,12 +183,12 @@ void QualityConfig::SetTerrainDetailsSync(bool value) {
 }
 
 bool QualityConfig::GetOpenShadowNoCascades() {
-  const auto asset = SRPEngine::GetPipelineAsset();
+  const auto asset = KelRenderPipelineAsset::GetActive();
   return asset && asset->shadow.isSupportShadow;
 }
 
 void QualityConfig::SetOpenShadowNoCascades(bool value) {
-  const auto asset = SRPEngine::GetPipelineAsset();
+  const auto asset = KelRenderPipelineAsset::GetActive();
   if (!asset) return;
   asset->shadow.isSupportShadow = value;
   if (value) asset->shadow.shadowCascades = ShadowCascadesOption::NoCascades;

@@ -65,6 +65,8 @@ class QualityConfig : public SettingsAsset {
   static void SetIsDisableEffectLODTexture(bool isDisableAll);
   /// Despite its name, true switches the low-detail pictures of the UI off.
   static void SetIsUseUILod(bool value);
+  /// The switch of the UI's low-detail loader, which lives in a later folder whose row connects it.
+  static inline void (*switchUILod)(bool isUse) = nullptr;
 
   // Settings of the current pipeline asset. One that it lacks reads as false and ignores writes.
   static bool GetOpenSceneObjCulling();

@@ -30,7 +30,7 @@ CivilTime CivilTime::FromDate(int year, int month, int day, double secondsOfDay,
   using namespace std::chrono;
   const sys_days days{std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day)};
   const int64_t midnight = static_cast<int64_t>(days.time_since_epoch().count()) * kMillisecondsPerDay;
-  return {midnight + static_cast<int64_t>(secondsOfDay * 1000), isUtc};
+  return CivilTime{midnight, isUtc}.AddSeconds(secondsOfDay);
 }
 
 int64_t CivilTime::GetDays() const { return FloorDiv(milliseconds, kMillisecondsPerDay); }
@@ -154,7 +154,7 @@ void QVDayNightCycleProfile::UpdateFromProfile(bool updateTimeOfDay) {
 
 void QVDayNightCycleProfile::UpdateTimeOfDay(bool updateTimeOfDay) {
   if (TimeZoneOffsetSeconds == kOffsetFromLongitude) {
-    TimeZoneOffsetSeconds = static_cast<int>(std::trunc(Longitude * 24 / 360)) * 3600;
+    TimeZoneOffsetSeconds = Saturate(std::trunc(Longitude * 24 / 360) * 3600.0);
   }
   prevDt = GetDateTime();
   // The client always plays; there is no preview in which time stands.

@@ -16,7 +16,10 @@ struct CivilTime {
   int64_t GetDays() const;
   double GetSecondsOfDay() const;
   void GetDate(int& year, int& month, int& day) const;
-  CivilTime AddSeconds(double seconds) const { return {milliseconds + static_cast<int64_t>(seconds * 1000), isUtc}; }
+  /// Held at the limits of the count, since content and scripts may give any number.
+  CivilTime AddSeconds(double seconds) const {
+    return {Saturate<int64_t>(static_cast<double>(milliseconds) + std::trunc(seconds * 1000)), isUtc};
+  }
   /// The same moment on the local clock of this device.
   CivilTime ToLocal() const;
 

@@ -1,7 +1,7 @@
 #include "host/page/js_to_engine.h"
 
+#include "core/profiling/webgl_profiles.h"
 #include "core/webgl_jsgc.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/scene/declaration.h"
 #include "host/webgl_channel_agent.h"

@@ -4,20 +4,6 @@
 
 namespace tavrine {
 
-class InputField;
-
-/// Marks an input field for the keyboards of page and mini-game hosts. Templates are shared with those hosts; here the
-/// field takes its text from the engine as any other does.
-class WxInputField : public Behaviour {
-  TAVRINE_OBJECT(WxInputField, Behaviour)
-
- public:
-  Ref<InputField> input;
-
- protected:
-  void OnEnable() override;
-};
-
 /// What the Huawei host sends its system information to. It does nothing here.
 class RTSystemInfoGet : public Behaviour {
   TAVRINE_OBJECT(RTSystemInfoGet, Behaviour)

@@ -1,8 +1,8 @@
 #include "render/builtin/masks.h"
 
-#include "core/srp_engine.h"
 #include "engine/gfx/components/post_parameter_codec.h"
 #include "render/features.h"
+#include "render/pipeline/kel_render_pipeline_asset.h"
 #include "render/pipeline/pipeline_context.h"
 #include "render/post/uber_post.h"
 #include "render/render_textures.h"
@@ -16,7 +16,7 @@ const PropertyId kWidth = "_Width", kSceneDistortWidth = "_SceneDistortionWidth"
 
 template <class Setting>
 Ref<Setting> FindSetting() {
-  const Ref<KelRenderPipelineAsset> asset = SRPEngine::GetPipelineAsset();
+  const Ref<KelRenderPipelineAsset> asset = KelRenderPipelineAsset::GetActive();
   return asset && asset->srpFeaturesSetting ? asset->srpFeaturesSetting->GetCom<Setting>() : nullptr;
 }
 

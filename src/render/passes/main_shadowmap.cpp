@@ -121,7 +121,7 @@ void MainShadowmap::DrawShadowmap(PipelineContext& context) {
   }
   RenderTarget& target = RenderTarget::Instance();
   target.PushColorRt(context, shadowmap_, RenderBufferAction::ColorLoadStoreClearAll);
-  for (const ShadowSliceData& slice : std::span(slicesDatas_).first(cascadeCount_)) RenderCSM(context, slice);
+  for (int index = 0; index < cascadeCount_; ++index) RenderCSM(context, index);
   context.Run("Render Receive", [&](CommandBuffer& commands) {
     commands.SetKeyword(Keywords::MainLightShadows, !isUseScreenShadow_);
     commands.SetKeyword(Keywords::MainLightShadowScreen, false);
@@ -134,8 +134,9 @@ void MainShadowmap::DrawShadowmap(PipelineContext& context) {
   });
 }
 
-void MainShadowmap::RenderCSM(PipelineContext& context, const ShadowSliceData& slice) {
+void MainShadowmap::RenderCSM(PipelineContext& context, int index) {
   constexpr std::string_view kLabel = "Render Main Shadowmap";
+  const ShadowSliceData& slice = slicesDatas_[index];
   context.Run(kLabel, [&](CommandBuffer& commands) {
     const Vector2 corner(slice.offsetX, slice.offsetY), opposite = corner + Vector2(slice.resolution);
     commands.SetGlobalVector(kShadowBias, GetShadowBias(context.shadowSetting, slice));
@@ -146,8 +147,11 @@ void MainShadowmap::RenderCSM(PipelineContext& context, const ShadowSliceData& s
   });
   Light& light = GetMainLight(context);
   light.renderingLayerMask = static_cast<uint32_t>(context.shadowSetting.renderingLayerMask);
+  // Receivers read the first cascade whose sphere holds them, so what nearer ones hold is drawn there alone.
+  std::array<Vector4, kMaxCascades> nearer;
+  for (int earlier = 0; earlier < index; ++earlier) nearer[earlier] = slicesDatas_[earlier].cullingSphere;
   context.renderContext->DrawShadows(*context.cullingResults, context.mainLightIndex, slice.cullingSphere,
-                                     light.renderingLayerMask);
+                                     light.renderingLayerMask, std::span(nearer).first(index));
   context.Run(kLabel, [](CommandBuffer& commands) { commands.DisableScissor(); });
 }
 

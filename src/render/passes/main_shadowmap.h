@@ -43,7 +43,8 @@ class MainShadowmap final : public IExecute {
   /// Lays the cascades out when it answers true.
   bool CalcShadowIsOpening(const PipelineContext& context);
   void DrawShadowmap(PipelineContext& context);
-  void RenderCSM(PipelineContext& context, const ShadowSliceData& slice);
+  /// Draws the casters of slice `index` that reach beyond the slices before it.
+  void RenderCSM(PipelineContext& context, int index);
   void SetupReceiverConstants(const PipelineContext& context, CommandBuffer& commands) const;
   void SetupSoftShadows(CommandBuffer& commands) const;
   void CloseShadows();

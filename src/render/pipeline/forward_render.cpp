@@ -1,7 +1,6 @@
 #include "render/pipeline/forward_render.h"
 
 #include "engine/base/log.h"
-#include "features/effects/effects.h"
 #include "render/cameras.h"
 #include "render/culling/cullings.h"
 #include "render/executers.h"
@@ -38,7 +37,7 @@ AttributeFlag ForwardRender::CollectAttributeFlag() {
   flags |= drawPass_.GetAttributeFlag(context_);
   flags |= Features::Instance().GetAttributeFlag(context_);
   flags |= Cullings::Instance().GetAttributeFlag(context_);
-  flags |= Effects::Instance().GetAttributeFlag(context_);
+  flags |= Executers::Instance().GetAttributeFlag(context_);
   // Depth can be copied only out of the intermediate.
   if (HasAny(flags, AttributeFlag::DepthMap | AttributeFlag::IncludeTransparentDepthMap)) {
     flags |= AttributeFlag::Intermediate;

@@ -1,9 +1,9 @@
 #include "render/pipeline/kel_render_pipeline.h"
 
 #include "assets/materials/material_property_blocks.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/srp_engine.h"
 #include "core/webgl_logs.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/gfx/drawing/settings.h"
 #include "render/pipeline/forward_render.h"
 

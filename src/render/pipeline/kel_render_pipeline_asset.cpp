@@ -1,5 +1,7 @@
 #include "render/pipeline/kel_render_pipeline_asset.h"
 
+#include "core/srp_engine.h"
+#include "engine/gfx/drawing/graphics.h"
 #include "engine/scene/declaration.h"
 #include "render/pipeline/kel_render_pipeline.h"
 #include "render/pipeline/pipeline_context.h"
@@ -35,6 +37,24 @@ TAVRINE_DEFINE(KelRenderPipelineAsset, "SrpEngine.KelRenderPipelineAsset") {
 }
 
 KelRenderPipelineAsset::KelRenderPipelineAsset() = default;
+
+Ref<KelRenderPipelineAsset> KelRenderPipelineAsset::GetActive() {
+  return Graphics::GetActivePipelineAsset().As<KelRenderPipelineAsset>();
+}
+
+void KelRenderPipelineAsset::ConnectEngine() {
+  SRPEngine::disposeOwnPipeline = [] {
+    if (dynamic_cast<KelRenderPipeline*>(Graphics::GetPipeline())) SRPEngine::UsePipelineAsset(nullptr);
+  };
+  SRPEngine::restoreOwnPipelineAsset = [](const Ref<RenderPipelineAsset>& asset) {
+    if (asset.As<KelRenderPipelineAsset>()) SRPEngine::UsePipelineAsset(asset);
+  };
+}
+
+void KelRenderPipelineAsset::DisconnectEngine() {
+  SRPEngine::disposeOwnPipeline = nullptr;
+  SRPEngine::restoreOwnPipelineAsset = nullptr;
+}
 KelRenderPipelineAsset::~KelRenderPipelineAsset() = default;
 
 std::unique_ptr<RenderPipeline> KelRenderPipelineAsset::CreatePipeline() {

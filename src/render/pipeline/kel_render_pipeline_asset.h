@@ -39,6 +39,12 @@ class KelRenderPipelineAsset : public RenderPipelineAsset, public PipelineSettin
   KelRenderPipelineAsset();
   ~KelRenderPipelineAsset() override;
 
+  /// None unless the active pipeline asset is of this kind.
+  static Ref<KelRenderPipelineAsset> GetActive();
+  /// Lets the engine layer dispose an active pipeline of this kind and put back an asset of this kind.
+  static void ConnectEngine();
+  static void DisconnectEngine();
+
   std::unique_ptr<RenderPipeline> CreatePipeline() override;
   /// Has the configured features registered anew and the modules' settings read again.
   void MarkDirty();

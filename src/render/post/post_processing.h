@@ -14,7 +14,7 @@ class IPost : public IExecute {
   IPost(PostStack& stack, UberData& uberData) : stack_(stack), uberData_(uberData) {}
 
   virtual bool IsOpening(PipelineContext& context) = 0;
-  virtual AttributeFlag GetAttributeFlag(PipelineContext&) { return AttributeFlag::Intermediate; }
+  AttributeFlag GetAttributeFlag(PipelineContext&) override { return AttributeFlag::Intermediate; }
 
  protected:
   PostStack& stack_;
@@ -70,7 +70,7 @@ class PostProcessing final : public IExecute {
   }
 
   bool IsOpen(const PipelineContext& context) const;
-  AttributeFlag GetAttributeFlag(PipelineContext& context);
+  AttributeFlag GetAttributeFlag(PipelineContext& context) override;
   void Execute(ProcessStep processStep, PipelineContext& context) override;
 
  private:

@@ -33,7 +33,9 @@ DrawSettings RenderPipelineUtil::CreateDrawingSettings(const PipelineContext& co
   TryGetOptimizeSortingCriteria(context, sorting);
   PerObjectData data = PerObjectData::LightProbe | PerObjectData::ReflectionProbe | PerObjectData::Lightmaps;
   if (context.additionalLightCount > 0) data |= PerObjectData::LightIndices;
-  return {tags, sorting, data};
+  DrawSettings settings{tags, sorting, data};
+  settings.enableInstancing = context.cameraTag != CameraTag::PreviewCamera;
+  return settings;
 }
 
 DrawFilter RenderPipelineUtil::CreateFilteringSettings(const PipelineContext& context, QueueRange queues, int layerMask,

@@ -24,7 +24,8 @@ void VirticalText::ModifyMesh(VertexHelper& mesh) {
   xOffset = size.x / 2 - static_cast<float>(fontSize / 2);
   yOffset = size.y / 2 - static_cast<float>(fontSize / 2);
   if (textSpacing == 0) return Log::Error("VirticalText: a spacing of 0 lays out nothing");
-  const int perColumn = static_cast<int>(GetRectTransform()->GetRect().height / textSpacing);
+  // A tiny spacing fits more than an int counts in a column: all of them.
+  const int perColumn = Saturate(GetRectTransform()->GetRect().height / textSpacing);
   if (perColumn < 1 || generator.GetVisibleCharacterCount() == 0) return;
 
   const std::u32string characters = DecodeUtf8(text->GetText());

@@ -26,7 +26,7 @@ void BindEmojiTexts(LuaModule& lua) {
   lua.Class<UIGradient>("UIGradient")
       .Variable("Color1", &UIGradient::GetColor1, &UIGradient::SetColor1)
       .Variable("Color2", &UIGradient::GetColor2, &UIGradient::SetColor2);
-  lua.Class<CircleImage>("CircleImage");
+  lua.Module("Tavrine").Class<CircleImage>("CircleImage");
   lua.Class<UIGrayscale>("UIGrayscale").Variable("GrayScale", &UIGrayscale::GetGrayScale, &UIGrayscale::SetGrayScale);
 }
 

@@ -292,11 +292,13 @@ void EmojiText::BuildLongEmoji(VertexHelper& mesh, const UIVertex& topLeft, cons
   const Vector3 first = topLeft.position * unitsPerPixel, last = bottomRight.position * unitsPerPixel;
   const float cellWidth = last.x - first.x;
   if (cellWidth <= 0 || e.emojiCount < 1) return;
-  const int perRow = static_cast<int>(1 / e.size_x);
-  int column = static_cast<int>(e.x / e.size_x);
+  // The numbers come from the content's table: a tiny cell or a far column stays within an int.
+  const int perRow = Saturate(1 / e.size_x);
+  int column = Clamp(Saturate(e.x / e.size_x), 0, perRow);
   const float r = e.size_x * kInset;
   float left = first.x, x = e.x, y = e.y;
-  for (int remaining = e.emojiCount; remaining > 0;) {
+  // Rows above the atlas's top hold nothing, however many cells the table claims.
+  for (int remaining = e.emojiCount; remaining > 0 && y < 1;) {
     const int cells = std::min(perRow - column, remaining);
     // A first cell beyond the atlas row has nothing to draw.
     if (cells < 1) break;

@@ -472,7 +472,7 @@ int EmojiTextUtil::GetLineOffset(int id, int position) {
 
 int EmojiTextUtil::GetEmojiSize(const EmojiTextSetting& setting, const EmojiInfo& info) {
   if (info.IsIgnoreScale()) return -1;
-  const auto scaled = [&](float scale) { return static_cast<int>(std::floor(scale * setting.fontSize)); };
+  const auto scaled = [&](float scale) { return FloorToInt(scale * setting.fontSize); };
   if (info.IsNormalEmoji() && setting.emojiScale != 1) return scaled(setting.emojiScale);
   if (info.IsBigEmoji() && setting.bigEmojiScale != 1) return scaled(setting.bigEmojiScale);
   if (info.IsLongEmoji() && setting.longEmojiScale != 1) return scaled(setting.longEmojiScale);

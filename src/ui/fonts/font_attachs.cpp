@@ -2,7 +2,9 @@
 
 #include "content/cache/webgl_bundle_cache.h"
 #include "content/download/webgl_load_utility.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/system_infos.h"
+#include "core/webgl_memory.h"
 #include "engine/assets/resources.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -40,6 +42,10 @@ void GiveFont(const std::vector<Ref<Text>>& texts, const Ref<Font>& font) {
 std::string NameOf(const Ref<Object>& asset) { return asset ? asset->GetName() : "null"; }
 void AddOnce(std::vector<Ref<Text>>& texts, const Ref<Text>& text) {
   if (std::ranges::find(texts, text) == texts.end()) texts.push_back(text);
+}
+/// The art font's pictures count among the loaded assets, as the pools' do.
+void TellProfiler(const std::string& bundleName, std::string_view assetName, const Ref<Texture>& texture) {
+  WebGLProfiles::OnLoadAsset(bundleName, assetName, *texture, WebGLMemory::CalcAssetMemSize(texture.Get()));
 }
 
 }  // namespace
@@ -137,6 +143,7 @@ void FontAttachs::LoadArtFont() {
         material->SetMainTexture(state.artFonTextureLod1);
         Show(state.artFontDirtyTextSet);
         Redraw(state.artFontDirtyTextSet);
+        TellProfiler(name, "fontatlas_lod1.png", state.artFonTextureLod1);
         LoadHDArtFont(material);
         WebGLBundleCache::TryAssetBundleUnloadFalse(name);
       },
@@ -164,6 +171,7 @@ void FontAttachs::LoadHDArtFont(Ref<Material> material) {
         }
         material->SetMainTexture(state.artFonTexture);
         Redraw(std::exchange(state.artFontDirtyTextSet, {}));
+        TellProfiler(name, "fontatlas.png", state.artFonTexture);
         WebGLBundleCache::TryAssetBundleUnloadFalse(name);
         if (const Ref<Texture> lod = std::exchange(state.artFonTextureLod1, {})) DestroyImmediate(lod);
       },

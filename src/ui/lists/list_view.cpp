@@ -224,13 +224,15 @@ bool GridView::HasValidLayout() {
   return arrangeCount > 0 && cellSize.x + spacing.x != 0 && cellSize.y + spacing.y != 0;
 }
 
+// A script sets the sizes and the position: a far row stays within an int.
 int GridView::StartAt(int axis, float position) const {
-  return arrangeCount * static_cast<int>(std::floor((spacing[axis] + position) / (spacing[axis] + cellSize[axis])));
+  return Saturate(static_cast<double>(arrangeCount) *
+                  std::floor((spacing[axis] + position) / (spacing[axis] + cellSize[axis])));
 }
 
 int GridView::EndAt(int axis, float position) const {
-  return arrangeCount *
-         (static_cast<int>(std::floor((position - 0.5f * spacing[axis]) / (spacing[axis] + cellSize[axis]))) + 1);
+  return Saturate(static_cast<double>(arrangeCount) *
+                  (std::floor((position - 0.5f * spacing[axis]) / (spacing[axis] + cellSize[axis])) + 1.0));
 }
 
 Vector2 GridView::CalculateContentSize(int cellCount) {
@@ -238,7 +240,8 @@ Vector2 GridView::CalculateContentSize(int cellCount) {
     Log::Error(Format("[GridView] {0}: arrangeCount and the cell steps must not be 0", GetName()));
     return {};
   }
-  const int lines = (cellCount + arrangeCount - 1) / arrangeCount;
+  // Rounded up without adding, since a script may set the count to the largest int.
+  const int cells = std::max(cellCount, 0), lines = cells / arrangeCount + (cells % arrangeCount != 0);
   const auto columns = static_cast<float>(IsVertical() ? arrangeCount : lines);
   const auto rows = static_cast<float>(IsVertical() ? lines : arrangeCount);
   return {cellSize.x * columns + spacing.x * (columns - 1), cellSize.y * rows + spacing.y * (rows - 1)};

@@ -44,7 +44,7 @@ float PageView::EndAt(float position) {
 
 int PageView::ActiveCellsMiddleIndex() {
   if (Step() <= 0) return 0;
-  return static_cast<int>(std::floor(StartAt(ScrollStart() + ViewSize()[Axis()] / 2)));
+  return FloorToInt(StartAt(ScrollStart() + ViewSize()[Axis()] / 2));
 }
 
 Vector2 PageView::CalculateContentSize(int cellCount) {
@@ -59,8 +59,8 @@ void PageView::CalculateCurrentActiveCellRange(const Vector2& /*scrollPosition*/
   // Pages of no length would divide by zero: nothing is shown.
   if (Step() <= 0) return;
   const float start = ScrollStart();
-  startIndex = static_cast<int>(std::floor(StartAt(start)));
-  endIndex = static_cast<int>(std::floor(EndAt(start + ViewSize()[Axis()])));
+  startIndex = FloorToInt(StartAt(start));
+  endIndex = FloorToInt(EndAt(start + ViewSize()[Axis()]));
 }
 
 void PageView::LayoutCell(const Ref<SceneObject>& cell, int index) {

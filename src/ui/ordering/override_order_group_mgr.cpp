@@ -1,6 +1,7 @@
 #include "ui/ordering/override_order_group_mgr.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "core/scheduling/scheduler.h"
@@ -162,8 +163,13 @@ void OverrideOrderGroupMgr::SetGroupCanvasOrderInterval(int interval) {
 }
 
 bool OverrideOrderGroupMgr::FitsBloomWindow(int sortingOrder) const {
-  return sortingOrder + 1 >= state_.orderLowerBound &&
-         sortingOrder + state_.groupCanvasOrderInterval - 1 <= state_.orderUpperBound;
+  return int64_t{sortingOrder} + 1 >= state_.orderLowerBound &&
+         GetLastOrder(sortingOrder, state_.groupCanvasOrderInterval) <= state_.orderUpperBound;
+}
+
+int OverrideOrderGroupMgr::GetLastOrder(int groupOrder, int interval) {
+  // A script may make the interval as long as an int: the range then ends at the top of the orders.
+  return static_cast<int>(std::min<int64_t>(int64_t{groupOrder} + interval - 1, std::numeric_limits<int>::max()));
 }
 
 void OverrideOrderGroupMgr::SetUIBloomOrder(int lowerBound, int upperBound) {
@@ -212,7 +218,7 @@ void OverrideOrderGroupMgr::RefreshOrder(OverrideOrderGroupItem& group) {
   const Ref<Canvas> canvas = group.groupCanvas;
   canvas->SetOverrideSorting(true);
   const int first = canvas->sortingOrder, interval = state_.groupCanvasOrderInterval;
-  const int maxOrder = first + interval - 1;
+  const int maxOrder = GetLastOrder(first, interval);
 
   // The list is taken out while members run, since a member may refresh again from inside.
   std::vector<Ref<IOverrideOrder>> members = std::exchange(state_.members, {});

@@ -103,6 +103,8 @@ class OverrideOrderGroupMgr : public Singleton<OverrideOrderGroupMgr> {
   /// Values of 0 or less are ignored.
   void SetGroupCanvasOrderInterval(int interval);
   int GroupCanvasOrderInterval() const { return state_.groupCanvasOrderInterval; }
+  /// The last order of a group's range, held at the largest int.
+  static int GetLastOrder(int groupOrder, int interval);
   /// Groups whose whole range lies inside the window mark their renderers for bloom. Each bound keeps its low 16 bits.
   void SetUIBloomOrder(int lowerBound, int upperBound);
 

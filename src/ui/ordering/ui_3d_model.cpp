@@ -286,8 +286,8 @@ void UI3DModel::RefreshClearZDepthOrder() {
   clearZDepthCanvas_ = clear->GetComponent<Canvas>();
   if (!clearZDepthCanvas_) return;
   clearZDepthCanvas_->SetOverrideSorting(true);
-  clearZDepthCanvas_->sortingOrder =
-      groupCanvas_->sortingOrder + OverrideOrderGroupMgr::Instance().GroupCanvasOrderInterval() - 1;
+  clearZDepthCanvas_->sortingOrder = OverrideOrderGroupMgr::GetLastOrder(
+      groupCanvas_->sortingOrder, OverrideOrderGroupMgr::Instance().GroupCanvasOrderInterval());
 }
 
 // Each frame.

@@ -71,7 +71,7 @@ void EraseHandler::OnDrag(PointerEventData& event) {
   if (isFinish) return;
   int steps = 0;
   if (isDragFlush) {
-    steps = brushRadius == 0 ? 0 : static_cast<int>(glm::length(event.position - tempLastPoint)) / brushRadius;
+    steps = brushRadius == 0 ? 0 : Saturate(glm::length(event.position - tempLastPoint)) / brushRadius;
   } else {
     isDragFlush = true;
   }
@@ -95,7 +95,9 @@ std::optional<Vector2Int> EraseHandler::PixelAt(const Vector2& screenPosition) {
   const float depth = camera->orthographic ? 0.f : static_cast<float>(planeDistance);
   const Vector3 world = camera->ScreenToWorldPoint({screenPosition, depth});
   const Vector3 local = GetTransform()->InverseTransformPoint(world);
-  const Vector2Int pixel(static_cast<int>(local.x) + textureWidth / 2, static_cast<int>(local.y) + textureHeight / 2);
+  // A flat or far transform puts the point anywhere, beyond any int.
+  const Vector2Int pixel(Saturate(std::trunc(local.x) + textureWidth / 2),
+                         Saturate(std::trunc(local.y) + textureHeight / 2));
   if (pixel.x < 0 || pixel.y < 0 || pixel.x >= textureWidth || pixel.y >= textureHeight) return std::nullopt;
   return pixel;
 }

@@ -124,7 +124,7 @@ void UIFollowDistance::UpdateScale(bool imminently) {
   const float now = GetTransform()->GetLocalScale().x;
   if (canvas && std::abs(now - old) >= 0.001f) {
     canvas->SetOverrideSorting(true);
-    canvas->sortingOrder = sortingOrderBegin + static_cast<int>(now * 1000);
+    canvas->sortingOrder = Saturate(sortingOrderBegin + std::trunc(now * 1000.0));
   }
 }
 

@@ -137,14 +137,15 @@ Routine ReadUIRender::CaptureRect() {
   co_await EndOfFrame();
   if (!m_UIRectRender || !m_rawImage) co_return;
   const Vector2 size = m_UIRectRender->GetRect().GetSize();
-  const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+  const int width = Saturate(size.x), height = Saturate(size.y);
   if (width <= 0 || height <= 0) co_return;
   const Vector2 corner = ScreenPoints::FromWorld(m_UIRectRender->GetPosition(), m_UICamera);
   const Bitmap screen = Graphics::TakeScreenshot();
   Bitmap picture{width, height};
   picture.pixels.assign(static_cast<size_t>(width) * height, Color32(0, 0, 0, 255));
-  // Only the part of the rectangle that lies on the screen is read.
-  const int left = static_cast<int>(corner.x), bottom = static_cast<int>(corner.y);
+  // Only the part of the rectangle that lies on the screen is read, so a corner far off it counts as just off it.
+  const int left = Clamp(Saturate(corner.x), -width, screen.width),
+            bottom = Clamp(Saturate(corner.y), -height, screen.height);
   for (int y = std::max(0, -bottom); y < height && bottom + y < screen.height; ++y) {
     for (int x = std::max(0, -left); x < width && left + x < screen.width; ++x) {
       picture.pixels[static_cast<size_t>(y) * width + x] =

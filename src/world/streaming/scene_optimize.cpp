@@ -1,8 +1,8 @@
 #include "world/streaming/scene_optimize.h"
 
 #include "assets/attach/material_attach.h"
+#include "core/profiling/webgl_profiles.h"
 #include "core/system_infos.h"
-#include "diagnostics/webgl_profiles.h"
 #include "engine/base/log.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/gfx/components/post_volume.h"

@@ -26,7 +26,7 @@ const std::pair<std::string_view, std::string_view> kRefused[] = {
     {"IncorrectVertexArrays/Cube.gltf", "bufferViews[2]: it reaches past the end of buffers[0]"},
     {"IndexOutOfRange/AllIndicesOutOfRange.gltf", "primitives[0]: indices: 65535 is no vertex, as there are 24"},
     {"IndexOutOfRange/IndexOutOfRange.gltf", "primitives[0]: indices: 255 is no vertex, as there are 24"},
-    {"MissingBin/BoxTextured.gltf", "BoxTextured0.bin"},
+    {"MissingBin/BoxTextured.gltf", "buffers[0].uri: there is no file m/BoxTextured0.bin"},
     {"RecursiveNodes/RecursiveNodes.gltf", "node 0 is in the scene twice"},
     {"SchemaFailures/sceneWrongType.gltf", "scene: it should be a whole number of at least 0, not \"hello\""},
     {"TestNoRootNode/NoScene.gltf", "scene: there is no scenes[0]"},
@@ -140,6 +140,25 @@ TEST_F(OutsideModels, TexturedBoxShowsItsPictureFromBesideFromTheBinaryOrFromThe
     EXPECT_TRUE(std::ranges::any_of(screen->pixels, isGreenish));
     EXPECT_TRUE(std::ranges::any_of(screen->pixels, isLight));
   }
+}
+
+// The labels are black but for their emission, which their picture gives: dark letters on light bars.
+TEST_F(OutsideModels, ClearCoatLabelsShowTheLettersOfTheirEmissionPicture) {
+  SetScreenSize(384, 384);
+  const auto model = LoadModel(kModels / "glTF2/ClearCoat-glTF/ClearCoatTest.gltf");
+  const Bitmap screen = View(17);
+  Save("clear_coat");
+  DestroyImmediate(model);
+  const auto isLight = [&](int x, int y) { return screen.At(x, y).g > 200; };
+  int letters = 0, light = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 3; x < screen.width - 3; ++x) {
+      light += isLight(x, y);
+      letters += !isLight(x, y) && isLight(x - 3, y) && isLight(x + 3, y);
+    }
+  }
+  EXPECT_GT(light, 3000);
+  EXPECT_GT(letters, 100);
 }
 
 TEST_F(OutsideModels, SkinnedModelBendsAsItsAnimationPlays) {

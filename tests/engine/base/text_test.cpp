@@ -4,7 +4,6 @@
 
 #include "engine/base/encoding.h"
 #include "engine/base/format.h"
-#include "engine/math/math.h"
 
 namespace tavrine {
 namespace {
@@ -18,7 +17,7 @@ TEST(Format, FillsSlots) {
       {Format("{0} {1} {2} {3} {4}", 0.1f, 1 / 3.f, 1 / 3.0, 1e21, -0.f), "0.1 0.3333333 0.333333333333333 1E+21 0"},
       {Format("{0:0.0} {0:F3} {0:0.###} {1:00} {1:0.#}", 2.26, 7), "2.3 2.260 2.26 07 7"},
       {Format("{0:X} {0:x4} {0:D5} {1:N0}", 255, -1234567), "FF 00ff 00255 -1,234,567"},
-      {Format("[{0,3}][{0,-3}] {1}", "中", Vector2(1, 2)), "[  中][中  ] (1.00, 2.00)"},
+      {Format("[{0,3}][{0,-3}]", "中"), "[  中][中  ]"},
   };
   for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
 }

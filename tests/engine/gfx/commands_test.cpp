@@ -19,6 +19,15 @@ class Commands : public GpuTest {
     light->GetTransform()->SetPosition(position);
     return light;
   }
+  /// A camera that looks down from 10 above the origin, in a sun that casts hard shadows along `forward`.
+  static void LookDownInSunlight(const Vector3& forward) {
+    const auto camera = AddCamera();
+    camera->orthographic = false;
+    camera->GetTransform()->SetPositionAndRotation({0, 10, 0}, FromEuler({90, 0, 0}));
+    const auto sun = AddLight(Light::Kind::Directional, {});
+    sun->shadows = Light::Shadows::Hard;
+    sun->GetTransform()->SetForward(forward);
+  }
 
   CommandBuffer commands;
 };
@@ -104,7 +113,9 @@ TEST_F(Commands, PoolHandsATextureToOneHolderAndFreesIdleOnes) {
   const auto held = RenderTexture::GetTemporary({4, 4});
   EXPECT_NE(held, first);
   RenderTexture::ReleaseTemporary(first);
-  RunFrames(30);
+  RunFrames(54);
+  EXPECT_TRUE(first) << "kept for a second of real time, however many frames pass";
+  RunFrames(12);
   EXPECT_TRUE(held && !first);
   EXPECT_TRUE(GraphicsDevice::GetObjects() == before);
 }
@@ -161,12 +172,7 @@ TEST_F(Commands, ObjectsGetTheMappedIndicesOfTheLightsThatReachThem) {
 }
 
 TEST_F(Commands, CasterOutsideTheViewThrowsItsShadowIntoIt) {
-  const auto camera = AddCamera();
-  camera->orthographic = false;
-  camera->GetTransform()->SetPositionAndRotation({0, 10, 0}, FromEuler({90, 0, 0}));
-  const auto sun = AddLight(Light::Kind::Directional, {});
-  sun->shadows = Light::Shadows::Hard;
-  sun->GetTransform()->SetForward({1, -1, 0});
+  LookDownInSunlight({1, -1, 0});
   const auto material = MaterialOf(R"(
       @pass
       @fragment
@@ -205,6 +211,78 @@ TEST_F(Commands, CasterOutsideTheViewThrowsItsShadowIntoIt) {
   caster->GetTransform()->SetPosition({60, 63, 0});
   EXPECT_THAT(Render().At(48, 32), IsColor(kWhite));
   EXPECT_FALSE(hasCasters);
+}
+
+TEST_F(Commands, CopiesOfOneMeshAndMaterialAreOneDrawThatLooksTheSame) {
+  AddCamera(kBlue);
+  const auto material = MakeMaterial(kRed);
+  // The lit shader's values of its own: an object's lights, lightmap and probes.
+  const PerObjectData perObject = PerObjectData::LightProbe | PerObjectData::Lightmaps;
+  std::vector<Ref<MeshRenderer>> renderers;
+  for (int i = 0; i < 5; ++i)
+    renderers.push_back(AddMesh(Mesh::GetQuad(), material, {-0.8f + i * 0.4f, 0, 0}, {0.3f, 0.3f, 1}));
+  // Mirrored, with a value of its own, and with a lightmap: each ends a run.
+  renderers.push_back(AddMesh(Mesh::GetQuad(), material, {0, 0.5f, 0}, {-0.3f, 0.3f, 1}));
+  renderers.push_back(AddMesh(Mesh::GetQuad(), material, {0.4f, 0.5f, 0}, {0.3f, 0.3f, 1}));
+  PropertyBlock green;
+  green.SetColor("_Color", kGreen);
+  renderers.back()->SetPropertyBlock(green);
+  renderers.push_back(AddMesh(Mesh::GetQuad(), material, {0.8f, 0.5f, 0}, {0.3f, 0.3f, 1}));
+  renderers.push_back(AddMesh(Mesh::GetQuad(), material, {-0.4f, -0.5f, 0}, {0.3f, 0.3f, 1}));
+  renderers.back()->lightmapIndex = 0;
+  RenderSettings::Current().lightmaps = {{Texture2D::GetWhite(), nullptr}};
+
+  bool isInstancing = false;
+  ScriptedPipelineAsset::Install([&](RenderContext& context, Camera& view) {
+    commands.ClearRenderTarget(ClearFlags::All, kBlue);
+    Run();
+    const PassTag tag = "SRPDefaultUnlit";
+    context.DrawRenderers(context.Cull(CullingParameters(view)),
+                          {.tags = {&tag, 1}, .perObjectData = perObject, .enableInstancing = isInstancing}, {});
+  });
+  const struct {
+    bool settings, material;
+    int draws;
+  } cases[] = {{false, true, 9}, {true, false, 9}, {true, true, 5}};
+  std::optional<Bitmap> first;
+  for (const auto& [settings, allowed, draws] : cases) {
+    isInstancing = settings;
+    material->enableInstancing = allowed;
+    const Bitmap picture = Render();
+    EXPECT_EQ(GraphicsDevice::GetCounters().drawCalls, draws) << settings << allowed;
+    if (!first) first = picture;
+    EXPECT_EQ(picture.pixels, first->pixels) << settings << allowed;
+  }
+  EXPECT_THAT(Pixel(32, 32), IsColor(kRed));
+  EXPECT_THAT(Pixel(45, 48), IsColor(kGreen));
+  RenderSettings::Current().lightmaps.clear();
+}
+
+TEST_F(Commands, CascadeDrawsOnlyTheCastersWhoseShadowReachesBeyondTheNearerOnes) {
+  LookDownInSunlight({0, -1, 0});
+  const auto material = MakeMaterial(kWhite);
+  AddMesh(Mesh::GetCube(), material, {0, -0.5f, 0}, {20, 0.1f, 20})->shadowMode = Renderer::ShadowMode::Off;
+  const auto under = AddMesh(Mesh::GetCube(), material, {0, 0, 0}, Vector3(0.2f));
+  const auto aside = AddMesh(Mesh::GetCube(), material, {3, 0, 0}, Vector3(0.2f));
+  std::vector<std::vector<const Renderer*>> drawn;
+  ScriptedPipelineAsset::Install([&](RenderContext& context, Camera& view) {
+    CullingParameters parameters(view);
+    parameters.shadowDistance = 20;
+    const CullingResults& results = context.Cull(parameters);
+    const Vector4 nearer(0, 0, 0, 1.5f), farther(0, 0, 0, 10);
+    drawn.clear();
+    for (const auto& spheres : {std::vector<Vector4>{}, std::vector{nearer}}) {
+      std::vector<const CullingResults::Item*> items;
+      results.SelectShadowCasters(0, farther, ~0u, spheres, items);
+      auto& renderers = drawn.emplace_back();
+      for (const auto* item : items) renderers.push_back(item->renderer);
+    }
+  });
+  RunFrames();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_THAT(drawn[0], testing::UnorderedElementsAre(under.Get(), aside.Get()));
+  // The shadow of the one under the camera falls on the ground within the nearer sphere, the other's outside it.
+  EXPECT_THAT(drawn[1], ElementsAre(aside.Get()));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include "engine/base/text.h"
 #include "support/builder/sources.h"
-#include "support/client/canvas_test.h"
+#include "support/engine/engine_test.h"
+#include "support/engine/fonts.h"
 
 namespace tavrine {
 namespace {

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "engine/canvas/canvas.h"
+#include "support/engine/fonts.h"
 #include "support/engine/gpu_test.h"
 #include "ui/toolkit/drawables/image.h"
 #include "ui/toolkit/drawables/text.h"
 
 namespace tavrine {
-
-/// The sample's font, with Latin and Chinese glyphs.
-inline Ref<Font> LoadTestFont() {
-  return Font::FromFile(ReadFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc").value());
-}
 
 /// Adds a T on a new object that covers `area`, measured from the parent's bottom left.
 template <class T>

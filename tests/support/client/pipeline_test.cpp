@@ -15,6 +15,8 @@ TestFeature::TestFeature(PassEvent event, Body run, AttributeFlag needed, Camera
 }
 
 PipelineTest::PipelineTest() : asset(Resources::Load<KelRenderPipelineAsset>("pipeline.asset")) {
+  // As the render folder's row does in the client.
+  KelRenderPipelineAsset::ConnectEngine();
   Graphics::SetPipelineAsset(asset);
   SRPEngine::OnFirstSceneLoaded();
 }

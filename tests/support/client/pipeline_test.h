@@ -30,6 +30,7 @@ class PipelineTest : public GpuTest {
   using Event = IFeature::PassEvent;
 
   PipelineTest();
+  ~PipelineTest() override { KelRenderPipelineAsset::DisconnectEngine(); }
 
   /// Gives the feature class of that full name an active entry in the profile.
   template <class Setting = SrpFeaturesComponent>

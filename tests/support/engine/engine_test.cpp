@@ -4,7 +4,6 @@
 #include <iostream>
 #include <thread>
 
-#include "core/srp_time.h"
 #include "engine/base/application.h"
 #include "engine/base/clock.h"
 #include "engine/math/random.h"
@@ -26,8 +25,6 @@ TempFolder::~TempFolder() {
 EngineTest::EngineTest() {
   Clock::Replace([this] { return now_; });
   Time::Reset();
-  // The shutdown of the previous test may have read the frame time, which would last into this one.
-  SRPTime::Update();
   Random::Seed(1);
   Application::persistentDataPath = dataFolder.GetPath();
   Log::SetFilter(LogLevel::Info);

@@ -90,7 +90,9 @@ class ContentProject::LinkWriter : public FieldWriter {
 BuildPass::BuildPass(int order, void (*run)(ContentProject&)) { GetPasses().emplace(order, run); }
 
 ContentProject::ContentProject(const Path& folder, const Path& packagedFolder)
-    : ContentProject(folder, "", packagedFolder.empty() ? nullptr : OpenPackaged(packagedFolder)) {}
+    : ContentProject(folder, "", is_directory(packagedFolder) ? OpenPackaged(packagedFolder) : nullptr) {
+  if (!packaged_) missingPackaged_ = packagedFolder;
+}
 
 std::unique_ptr<ContentProject> ContentProject::OpenPackaged(const Path& folder) {
   return std::unique_ptr<ContentProject>(new ContentProject(folder, kPackagedPrefix, nullptr));
@@ -122,11 +124,20 @@ ContentProject::~ContentProject() {
 void ContentProject::Import() {
   for (Source& source : sources_) Import(source);
   if (packaged_) std::ranges::move(packaged_->mistakes_, std::back_inserter(mistakes_));
+  // Each source that refers to a packaged asset says so, but the cause comes first.
+  if (refersToPackaged_ && !missingPackaged_.empty()) {
+    mistakes_.insert(
+        mistakes_.begin(),
+        Format("{0}: the packaged folder was not found there, and sources refer to it (--packaged names it)",
+               missingPackaged_.string()));
+  }
   if (!mistakes_.empty()) throw Error(Join(std::exchange(mistakes_, {}), "\n"));
   if (isPackaged_) return;
   for (const auto& [order, run] : GetPasses()) run(*this);
   DropReplacedAssets();
 }
+
+void ContentProject::AddMistake(std::string_view message) { mistakes_.push_back(Replace(message, "\n", " ")); }
 
 std::set<Ref<Object>> ContentProject::ListLinkedAssets() const {
   std::set<Ref<Object>> referenced;
@@ -186,7 +197,10 @@ Ref<Object> ContentProject::FindImported(std::string_view bundle, std::string_vi
 
 Ref<Object> ContentProject::Find(std::string_view anyCaseBundle, std::string_view anyCaseName, const TypeInfo& type) {
   const std::string bundle = ToLower(anyCaseBundle), name = ToLower(anyCaseName);
-  if (packaged_ && bundle.starts_with(kPackagedPrefix)) return packaged_->Find(bundle, name, type);
+  if (bundle.starts_with(kPackagedPrefix) && !isPackaged_) {
+    refersToPackaged_ = true;
+    return packaged_ ? packaged_->Find(bundle, name, type) : nullptr;
+  }
   for (Source& source : sources_) {
     if (source.bundle == bundle && source.name == name) Import(source);
   }

@@ -32,7 +32,8 @@ struct BuiltBundle {
 /// Import can throw one Error that lists every mistake, each on a line of its own.
 class ContentProject {
  public:
-  /// Downloadable content. It may refer to the packaged sources, if there are any.
+  /// Downloadable content. It may refer to the packaged sources, if there are any: if `packagedFolder` is given but
+  /// is no folder, and sources refer to it, the report says so first.
   explicit ContentProject(const Path& folder, const Path& packagedFolder = {});
   /// What ships with the program. The names of its bundles begin with kPackagedPrefix.
   static std::unique_ptr<ContentProject> OpenPackaged(const Path& folder);
@@ -42,8 +43,9 @@ class ContentProject {
   /// Imports every source and, for downloadable content, runs the passes, unless some source or an earlier AddMistake
   /// had a mistake: then it throws Error with all of them.
   void Import();
-  /// Notes a mistake that the caller found in a file that is no source, to be listed with the others.
-  void AddMistake(std::string message) { mistakes_.push_back(std::move(message)); }
+  /// Notes a mistake that the caller found in a file that is no source, to be listed with the others. It becomes one
+  /// line of the report.
+  void AddMistake(std::string_view message);
   /// By name; the same bytes for the same sources.
   std::vector<BuiltBundle> WriteBundles() const;
 
@@ -97,6 +99,9 @@ class ContentProject {
   std::deque<ProjectAsset> assets_;
   std::set<Ref<Object>> droppable_;
   std::vector<std::string> mistakes_;
+  /// Where the packaged sources were looked for in vain.
+  Path missingPackaged_;
+  bool refersToPackaged_ = false;
 };
 
 /// A step that reworks the imported content before it is written; lower orders run first. Meant for a constant at

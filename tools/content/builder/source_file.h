@@ -39,6 +39,8 @@ class SourceFile : public FieldReader {
 
   ContentProject& GetProject() const { return project_; }
   Path GetPath() const;
+  /// Inside the project's folder.
+  const Path& GetRelativePath() const { return relativePath_; }
   const std::string& GetBundle() const { return bundle_; }
   std::string GetFileName() const { return relativePath_.filename().string(); }
   Bytes ReadBytes() const { return ReadSource(GetPath()); }

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <glm/gtc/type_ptr.hpp>
 #include <numeric>
 
@@ -354,6 +355,28 @@ bool KeepPicture(tinygltf::Image* image, int, std::string*, std::string*, int, i
   return true;
 }
 
+/// A uri as the loader reads it: "+" is a space, and "%" with two hexadecimal digits the byte that they give.
+std::string DecodeUriPath(std::string_view uri) {
+  std::string path;
+  for (size_t at = 0; at < uri.size(); ++at) {
+    uint8_t byte = 0;
+    const bool isEscape = uri[at] == '%' && at + 2 < uri.size() &&
+                          std::from_chars(&uri[at + 1], &uri[at + 3], byte, 16).ptr == &uri[at + 3];
+    path += isEscape ? static_cast<char>(byte) : uri[at] == '+' ? ' ' : uri[at];
+    if (isEscape) at += 2;
+  }
+  return path;
+}
+
+/// The loader would only say that it found no file of that name, without saying which buffer wanted it or where.
+void CheckBufferFiles(const Value& root, const SourceFile& file) {
+  const auto* buffers = root["buffers"].GetIf<Value::List>();
+  for (size_t index = 0; buffers && index < buffers->size(); ++index) {
+    const auto* uri = (*buffers)[index]["uri"].GetIf<std::string>();
+    if (uri && !uri->starts_with("data:")) AtField(Format("buffers[{0}].uri", index), [&] { FindBeside(file, *uri); });
+  }
+}
+
 /// The file that a model names by its "uri", if it lies inside the source folder `root`.
 std::optional<Path> FindModelFile(const std::string& path, void* root) {
   const Path& folder = *static_cast<const Path*>(root);
@@ -366,7 +389,9 @@ GltfModel::GltfModel(const SourceFile& file) {
   const std::string path = file.GetPath();
   const bool isBinary = ToLower(path).ends_with(".glb");
   const Bytes bytes = file.ReadBytes();
-  CheckGltfJson(Value::FromJson(FindJson(bytes, isBinary)));
+  const Value root = Value::FromJson(FindJson(bytes, isBinary));
+  CheckGltfJson(root);
+  CheckBufferFiles(root, file);
 
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&KeepPicture, nullptr);
@@ -393,6 +418,14 @@ GltfModel::GltfModel(const SourceFile& file) {
   const bool isLoaded = isBinary ? loader.LoadBinaryFromFile(&data, &error, &warning, path)
                                  : loader.LoadASCIIFromFile(&data, &error, &warning, path);
   if (!isLoaded) throw DataError(Replace(Trim(error), "\n", " "));
+}
+
+Path FindBeside(const SourceFile& file, std::string_view uri) {
+  const Path path = (file.GetRelativePath().parent_path() / DecodeUriPath(uri)).lexically_normal();
+  const auto found = PathInside(file.GetProject().GetFolder(), path.string());
+  if (!found) throw DataError("\"{0}\" leads out of the sources", uri);
+  if (!is_regular_file(*found)) throw DataError("there is no file {0}", path.string());
+  return *found;
 }
 
 Matrix4 GltfModel::Mirror(const Matrix4& matrix) {

@@ -100,15 +100,22 @@ Ref<Material> GltfMaterials::Make(int index) {
     material->SetFloat("_ZWrite", 0);
   }
   if (source.doubleSided) material->SetFloat("_CullMode", 0);
-  if (const tinygltf::TextureInfo& picture = surface.baseColorTexture; picture.index >= 0) {
-    if (picture.texCoord != 0) {
-      throw DataError("pbrMetallicRoughness.baseColorTexture.texCoord: only TEXCOORD_0 is drawn, not {0}",
-                      picture.texCoord);
-    }
-    AtField(Format("textures[{0}]", picture.index),
-            [&] { material->SetTexture("_MainTex", GetTexture(picture.index)); });
+  SetTexture(*material, "_MainTex", surface.baseColorTexture, "pbrMetallicRoughness.baseColorTexture");
+  // The lit shader samples the emission's picture only under the keyword, so that other surfaces pay nothing for it.
+  if (SetTexture(*material, "_EmissionMap", source.emissiveTexture, "emissiveTexture") && hasPackaged) {
+    material->EnableKeyword("_EMISSION");
   }
   return material;
+}
+
+bool GltfMaterials::SetTexture(Material& material, std::string_view property, const tinygltf::TextureInfo& picture,
+                               std::string_view place) {
+  if (picture.index < 0) return false;
+  if (picture.texCoord != 0) {
+    throw DataError("{0}.texCoord: only TEXCOORD_0 is drawn, not {1}", place, picture.texCoord);
+  }
+  AtField(Format("textures[{0}]", picture.index), [&] { material.SetTexture(property, GetTexture(picture.index)); });
+  return true;
 }
 
 Ref<Texture2D> GltfMaterials::GetTexture(int index) {
@@ -119,7 +126,7 @@ Ref<Texture2D> GltfMaterials::GetTexture(int index) {
   const std::string place = Format("images[{0}]", source.source);
   const ByteView bytes = image.image;
   if (bytes.empty() && !image.uri.empty() && !image.uri.starts_with("data:")) {
-    throw DataError("{0}: there is no file \"{1}\" beside the model", place, image.uri);
+    AtField(place + ".uri", [&] { FindBeside(file_, image.uri); });
   }
   if (bytes.empty()) throw DataError("{0}: it has no picture", place);
   if (!IsPng(bytes) && !IsJpeg(bytes)) {

@@ -42,6 +42,10 @@ struct GltfModel {
 /// name that an earlier entry has gets the index behind it.
 std::string UniqueName(std::set<std::string>& taken, const std::string& name, size_t index);
 
+/// The file that a model names by a "uri" that is no "data:" address, which must lie inside the sources. Throws
+/// DataError that names the path it looked for.
+Path FindBeside(const SourceFile& file, std::string_view uri);
+
 /// Throws DataError, naming the property, for a file that is no glTF 2.0, that needs an extension, that has a property
 /// of the wrong kind or an index that refers to nothing, or whose views and accessors reach past their data.
 void CheckGltfJson(const Value& root);
@@ -56,6 +60,9 @@ class GltfMaterials {
  private:
   Ref<Texture2D> GetTexture(int index);
   Ref<Material> Make(int index);
+  /// False when the material has no such picture.
+  bool SetTexture(Material& material, std::string_view property, const tinygltf::TextureInfo& picture,
+                  std::string_view place);
 
   SourceFile& file_;
   const GltfModel& model_;

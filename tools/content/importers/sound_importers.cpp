@@ -25,6 +25,26 @@ WebGLWXAudioSetting& GetSetting(ContentProject& project) {
   return *setting;
 }
 
+/// The decoder takes a WAV file that was cut short inside a chunk for a shorter sound, so each chunk must be whole.
+void CheckChunks(ByteView file) {
+  if (!AsText(file).starts_with("RIFF")) return;
+  // Streaming writers leave this length when they cannot know it; the chunk then runs to the end of the file.
+  constexpr uint32_t kUnknownLength = 0xFFFFFFFF;
+  ByteReader reader(file);
+  reader.Seek(12);
+  while (reader.GetRemaining() >= 8) {
+    const std::string_view name = Trim(AsText(reader.ReadBytes(4)));
+    const uint32_t length = reader.Read<uint32_t>();
+    if (length == kUnknownLength) return;
+    if (length > reader.GetRemaining()) {
+      throw DataError("the file is cut short inside its \"{0}\" chunk, which has {1} of its {2} bytes", name,
+                      reader.GetRemaining(), length);
+    }
+    // The pad byte after a chunk of odd length may be missing at the end of the file.
+    reader.Seek(reader.GetPosition() + std::min<int64_t>(length + length % 2, reader.GetRemaining()));
+  }
+}
+
 /// Serves the file as it is, and lists it in the audio setting.
 void AddLooseFile(SourceFile& file, SoundFormat format) {
   Record record;
@@ -42,6 +62,7 @@ void AddLooseFile(SourceFile& file, SoundFormat format) {
   record.ext = name.extension().string();
   record.size = static_cast<int>(bytes.size());
   record.length = static_cast<float>(SoundSamples::Decode(bytes, format).GetSeconds());
+  CheckChunks(bytes);
   file.GetProject().extraFiles["Assets/" + record.GetFileName()] = std::move(bytes);
   GetSetting(file.GetProject()).audioList.push_back(std::move(record));
 }
@@ -49,7 +70,9 @@ void AddLooseFile(SourceFile& file, SoundFormat format) {
 template <SoundFormat format>
 void ImportSound(SourceFile& file) {
   if ((file.GetBundle() + "/").starts_with(kLooseFolder)) return AddLooseFile(file, format);
-  file.Add(AudioClip::FromFile(file.ReadBytes(), format));
+  const Bytes bytes = file.ReadBytes();
+  file.Add(AudioClip::FromFile(bytes, format));
+  CheckChunks(bytes);
 }
 
 void CheckSetting(ContentProject& project) {

@@ -61,6 +61,10 @@ class DatabaseWriter {
   void AddMaterial(const Material& material) {
     ByteWriter record;
     record.Write<int16_t>(AddShader(material.GetShader()));
+    // A record has no room for the switch, so the materials of a shader are instanced when all of them allow it.
+    const auto [allows, isFirst] = instancingByTemplate_.try_emplace(
+        MaterialTables::GetTemplateName(material.GetShader()->GetName()), material.enableInstancing);
+    allows->second = allows->second && material.enableInstancing;
     record.Write<int16_t>(AddProperties(material.GetValues()));
     record.Write<int16_t>(
         keywords_.Intern<int16_t>(ByteWriter().WriteText<int16_t>(Join(material.GetKeywords(), " "))));
@@ -82,7 +86,11 @@ class DatabaseWriter {
         asset->bundle = kShaderBundle;
       }
       const std::string origin = asset ? asset->origin : shader->GetName();
-      AtField(origin, [&] { project_.Add({std::string(kShaderBundle), name, Material::Create(shader), origin}); });
+      AtField(origin, [&] {
+        const Ref<Material> material = Material::Create(shader);
+        material->enableInstancing = instancingByTemplate_[name];
+        project_.Add({std::string(kShaderBundle), name, material, origin});
+      });
     }
   }
 
@@ -143,6 +151,7 @@ class DatabaseWriter {
   ContentProject& project_;
   Table names_, float4s_, properties_, textures_, keywords_, shaders_, materials_;
   std::map<std::string, Ref<Shader>> shadersByTemplate_;
+  std::map<std::string, bool> instancingByTemplate_;
 };
 
 void WriteMaterialDatabase(ContentProject& project) {

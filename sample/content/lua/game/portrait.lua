@@ -2,7 +2,7 @@
 local Portrait = {}
 
 function Portrait.Load(view)
-  local picture = view.transform:Find("Safe/Player/WebPortrait"):GetComponent(LoadRawImageURL)
+  local picture = view.transform:Find("Safe/Player/WebPortrait"):GetComponent(Tavrine.LoadRawImageURL)
   picture.URL = GameRoot.GetUpdateUrl() .. "/web/portraits/hero.png"
 end
 

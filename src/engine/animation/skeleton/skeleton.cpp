@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/math/math.h"
 
 namespace tavrine {
 namespace {
@@ -172,14 +173,17 @@ void AnimationState::UpdateTrack(int track, float deltaTime) {
 
 void AnimationState::FireEvents(int track, const std::shared_ptr<TrackEntry>& entry) {
   const float after = entry->time, from = std::exchange(entry->eventsUpTo_, after);
+  // Played backwards, or not at all: no key lies between.
+  if (!(after > from)) return;
   const float duration = entry->animation->duration;
   const bool loops = entry->loop && duration > 0;
-  const int lastPass = loops ? static_cast<int>(std::floor(after / duration)) : 0;
-  const int firstPass =
-      loops ? std::max(from < 0 ? 0 : static_cast<int>(std::floor(from / duration)), lastPass - kMostPassesAStep) : 0;
-  for (int pass = firstPass; pass <= lastPass; ++pass) {
+  // A script's speed or a file's tiny duration can put the pass beyond any int; it then stays at the limit.
+  const int64_t lastPass = loops ? FloorToInt(after / duration) : 0;
+  const int64_t firstPass =
+      loops ? std::max<int64_t>(from < 0 ? 0 : FloorToInt(from / duration), lastPass - kMostPassesAStep) : 0;
+  for (int64_t pass = firstPass; pass <= lastPass; ++pass) {
     for (const std::shared_ptr<SkeletonEvent>& event : entry->animation->events) {
-      const float at = pass * duration + event->time;
+      const float at = static_cast<float>(pass) * duration + event->time;
       if (at <= from || at > after) continue;
       if (const TrackEntryEventDelegate held = Fired) Guarded([&] { held(entry, event); });
       if (tracks_[track].current != entry) return;

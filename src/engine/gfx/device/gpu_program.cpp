@@ -288,7 +288,7 @@ void GpuProgram::BindBlock(size_t index, const ValueSources& sources) {
   if (name == engine.instances) {
     constexpr size_t kRunBytes = sizeof(Matrix4) * kInstancesPerRun;
     return glBindBufferRange(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(sources.instances),
-                             sizeof(Matrix4) * sources.firstInstance, kRunBytes);
+                             sizeof(Matrix4) * (sources.firstMatrix + sources.firstInstance), kRunBytes);
   }
   // Any other block is a global, or reads zeros.
   const ConstantBuffer::Global* global = ConstantBuffer::FindGlobal(name);

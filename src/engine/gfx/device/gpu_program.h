@@ -14,9 +14,10 @@ struct ValueSources {
   const PropertyBlock* object = nullptr;
   ConstantBuffer* bones = nullptr;
   /// Of an instanced draw: the matrices of all copies, the first copy of this run, and the copies in all. A
-  /// global block of at least 16 bytes for each copy in all is bound from the run's first copy on.
+  /// global block of at least 16 bytes for each copy in all is bound from the run's first copy on. The matrices start
+  /// at `firstMatrix` of their buffer.
   ConstantBuffer* instances = nullptr;
-  int firstInstance = 0, instanceTotal = 0;
+  int firstInstance = 0, instanceTotal = 0, firstMatrix = 0;
 
   /// Empty when neither the blocks, the shader's default (null if undeclared) nor the globals have it.
   std::span<const float> FindNumbers(PropertyId id, const ShaderSource::Property* declared) const;

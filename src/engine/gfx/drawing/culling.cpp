@@ -12,8 +12,9 @@ using Item = CullingResults::Item;
 std::deque<SubmittedMesh> submitted;
 size_t submittedCount = 0;
 
-// A sort key holds, from the top: layer and order, queue, then either distance or coarse distance and material.
-constexpr int kLayerBits = 6, kOrderBits = 21, kQueueBits = 13, kDistanceBits = 24, kMaterialBits = 16;
+// A sort key holds, from the top: layer and order, queue, then either distance or coarse distance; and below it, where
+// materials count, shader, material and mesh, so that the draws of one program, material and mesh come together.
+constexpr int kLayerBits = 6, kOrderBits = 21, kQueueBits = 13, kDistanceBits = 24;
 
 uint32_t PackOrder(int layer, int order) {
   const auto shift = [](int value, int bits) {
@@ -30,35 +31,49 @@ uint32_t ToOrdered(float value) {
   return bits >> 31 ? ~bits : bits | 1u << 31;
 }
 
-uint64_t KeyOf(const Item& item, SortFlags sorting) {
-  uint64_t key = HasAny(sorting, SortFlags::SortingOrder | SortFlags::CanvasOrder) ? item.order : 0;
-  key = (key << kQueueBits | (HasAny(sorting, SortFlags::Queue) ? item.sortingQueue : 0)) << kDistanceBits;
-  if (HasAny(sorting, SortFlags::BackToFront)) return key | ~ToOrdered(item.distance) >> (32 - kDistanceBits);
-
-  // The float's exponent: each step doubles the distance.
-  if (HasAny(sorting, SortFlags::FrontToBack))
-    key |= (ToOrdered(std::max(item.distance, 1.f)) >> 23 & 255) << kMaterialBits;
-  return HasAny(sorting, SortFlags::Material) ? key | (item.materialId & ((1 << kMaterialBits) - 1)) : key;
-}
-
 struct Keyed {
-  uint64_t key;
+  /// The more significant half first.
+  uint64_t key, low;
   const Item* item;
 };
+
+Keyed KeyOf(const Item& item, SortFlags sorting) {
+  uint64_t key = HasAny(sorting, SortFlags::SortingOrder | SortFlags::CanvasOrder) ? item.order : 0;
+  key = (key << kQueueBits | (HasAny(sorting, SortFlags::Queue) ? item.sortingQueue : 0)) << kDistanceBits;
+  if (HasAny(sorting, SortFlags::BackToFront))
+    return {key | ~ToOrdered(item.distance) >> (32 - kDistanceBits), 0, &item};
+
+  // Every other step of the float's exponent: each step is four times as far, so that the copies of a mesh within it
+  // are one draw.
+  if (HasAny(sorting, SortFlags::FrontToBack)) key |= (ToOrdered(std::max(item.distance, 1.f)) >> 23 & 255) >> 1;
+  // A renderer that keeps its pieces' order gives them no material.
+  if (!HasAny(sorting, SortFlags::Material) || item.materialId == 0) return {key, 0, &item};
+  const Shader* shader = item.piece.material->GetShader().Get();
+  const uint64_t shaderId = shader ? shader->GetInstanceId() & 0xFFFF : 0;
+  const uint64_t meshId = item.piece.mesh->GetInstanceId() & 0xFFFFFF;
+  return {key, shaderId << 48 | uint64_t(item.materialId & 0xFFFF) << 32 | meshId << 8 | (item.piece.subMesh & 255),
+          &item};
+}
 
 /// A stable radix sort that skips the bytes in which all keys agree, which is most of them.
 void SortByKey(std::vector<Keyed>& entries) {
   static std::vector<Keyed> spare;
   spare.resize(entries.size());
-  uint64_t varying = 0;
-  for (const Keyed& entry : entries) varying |= entry.key ^ entries.front().key;
-  for (int shift = 0; shift < 64; shift += 8) {
-    if ((varying >> shift & 255) == 0) continue;
-    std::array<uint32_t, 256> places{};
-    for (const Keyed& entry : entries) ++places[entry.key >> shift & 255];
-    for (uint32_t start = 0; uint32_t & place : places) start += std::exchange(place, start);
-    for (const Keyed& entry : entries) spare[places[entry.key >> shift & 255]++] = entry;
-    entries.swap(spare);
+  uint64_t varying = 0, lowVarying = 0;
+  for (const Keyed& entry : entries) {
+    varying |= entry.key ^ entries.front().key;
+    lowVarying |= entry.low ^ entries.front().low;
+  }
+  for (int half = 0; half < 2; ++half) {
+    const uint64_t Keyed::*part = half == 0 ? &Keyed::low : &Keyed::key;
+    for (int shift = 0; shift < 64; shift += 8) {
+      if (((half == 0 ? lowVarying : varying) >> shift & 255) == 0) continue;
+      std::array<uint32_t, 256> places{};
+      for (const Keyed& entry : entries) ++places[entry.*part >> shift & 255];
+      for (uint32_t start = 0; uint32_t & place : places) start += std::exchange(place, start);
+      for (const Keyed& entry : entries) spare[places[entry.*part >> shift & 255]++] = entry;
+      entries.swap(spare);
+    }
   }
 }
 
@@ -93,6 +108,11 @@ class PackedFrustum {
   std::array<Lanes, 3> normals_{}, reaches_{};
   Lanes distances_{};
 };
+
+int ShaderIdOf(const Material& material) {
+  const Shader* shader = material.GetShader().Get();
+  return shader ? shader->GetInstanceId() : 0;
+}
 
 Vector3 DirectionOf(const VisibleLight& light) { return Normalized(Vector3(light.localToWorld[2])); }
 
@@ -130,6 +150,7 @@ void CullingResults::Cull(const CullingParameters& parameters) {
   parameters_ = parameters;
   items_.clear();
   casters_.clear();
+  casterItems_.clear();
   lights_.clear();
   lightIndexMap_.clear();
   if (!parameters.camera) return;
@@ -230,7 +251,7 @@ void CullingResults::Select(const DrawFilter& filter, SortFlags sorting, std::ve
   for (const Item& item : items_) {
     if (item.queue >= filter.queues.first && item.queue <= filter.queues.last && (filter.layerMask >> item.layer & 1) &&
         (filter.renderingLayerMask & item.renderingLayerMask)) {
-      entries.push_back({KeyOf(item, sorting), &item});
+      entries.push_back(KeyOf(item, sorting));
     }
   }
   SortByKey(entries);
@@ -305,16 +326,72 @@ std::optional<ShadowCascade> CullingResults::ComputeShadowCascade(int lightIndex
                        sphere};
 }
 
+float CullingResults::GetDeepestReceiver(const Vector3& direction, const Vector4& sphere) const {
+  float deepest = -kInfinity;
+  for (const Item& item : items_) {
+    const Vector3 gap = glm::max(glm::abs(Vector3(sphere) - item.bounds.center) - item.bounds.extents, 0.f);
+    if (SqrLength(gap) > sphere.w * sphere.w) continue;
+    deepest =
+        std::max(deepest, glm::dot(item.bounds.center, direction) + glm::dot(item.bounds.extents, glm::abs(direction)));
+  }
+  return deepest;
+}
+
+bool CullingResults::IsShadeUnseen(const Caster& caster, const Vector3& direction, const Vector4& sphere,
+                                   float deepestReceiver, std::span<const Vector4> nearer) {
+  // The caster's sphere, swept away from the light, meets this sphere between two points of the sweep, and reaches
+  // receivers only as deep as the deepest of them; the capsule between those points holds all the shade that anyone
+  // sees here. A nearer sphere that holds it, with a margin for the filter and the biases, holds all of that shade.
+  const float radius = glm::length(caster.bounds.extents);
+  const Vector3 toCaster = caster.bounds.center - Vector3(sphere);
+  const float along = glm::dot(toCaster, direction);
+  const float reach = sphere.w + radius;
+  const float square = along * along - SqrLength(toCaster) + reach * reach;
+  if (square < 0) return true;
+  const float root = std::sqrt(square);
+  const float margin = radius + sphere.w / 64;
+  const float from = std::max(-along - root, 0.f);
+  const float to = std::min(-along + root, deepestReceiver - glm::dot(caster.bounds.center, direction) + margin);
+  if (to < from) return true;
+  const Vector3 nearEnd = caster.bounds.center + direction * from, farEnd = caster.bounds.center + direction * to;
+  const auto holds = [&](const Vector4& other) {
+    const float room = other.w - margin;
+    return room > 0 && SqrLength(nearEnd - Vector3(other)) <= room * room &&
+           SqrLength(farEnd - Vector3(other)) <= room * room;
+  };
+  return std::ranges::any_of(nearer, holds);
+}
+
 void CullingResults::SelectShadowCasters(int lightIndex, const Vector4& sphere, uint32_t renderingLayerMask,
-                                         std::vector<Item>& items) const {
+                                         std::span<const Vector4> nearer, std::vector<const Item*>& items) const {
   items.clear();
   const VisibleLight* light = FindShadowLight(lightIndex);
   if (!light) return;
-  for (const Caster& caster : casters_) {
-    if ((caster.renderer->renderingLayerMask & renderingLayerMask) && Shades(caster, *light, sphere)) {
-      AddItems(*caster.renderer, caster.bounds, items);
+  const Vector3 direction = DirectionOf(*light);
+  const float deepestReceiver = GetDeepestReceiver(direction, sphere);
+  static std::vector<int> chosen;
+  chosen.clear();
+  for (Caster& caster : casters_) {
+    if (!(caster.renderer->renderingLayerMask & renderingLayerMask) || !Shades(caster, *light, sphere) ||
+        IsShadeUnseen(caster, direction, sphere, deepestReceiver, nearer)) {
+      continue;
     }
+    if (caster.firstItem < 0) {
+      caster.firstItem = static_cast<int>(casterItems_.size());
+      AddItems(*caster.renderer, caster.bounds, casterItems_);
+      caster.itemCount = static_cast<int>(casterItems_.size()) - caster.firstItem;
+    }
+    for (int i = 0; i < caster.itemCount; ++i) chosen.push_back(caster.firstItem + i);
   }
+  // Only now, since the pieces move while they are added.
+  for (const int index : chosen) items.push_back(&casterItems_[index]);
+  // Depth alone is drawn, in any order: one program, material and mesh after the other.
+  const auto keyOf = [](const Item* item) {
+    return std::tuple(ShaderIdOf(*item->piece.material), item->piece.material->GetInstanceId(),
+                      item->piece.mesh->GetInstanceId(), item->piece.subMesh,
+                      item->renderer->shadowMode == Renderer::ShadowMode::TwoSided, item);
+  };
+  std::ranges::sort(items, {}, keyOf);
 }
 
 }  // namespace tavrine

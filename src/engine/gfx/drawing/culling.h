@@ -89,14 +89,18 @@ class CullingResults {
   /// unless the light is directional and the cascade has some depth. The result does not shimmer as the camera moves.
   std::optional<ShadowCascade> ComputeShadowCascade(int lightIndex, int index, int count, const Vector3& splits,
                                                     int resolution, float nearPlaneOffset) const;
-  /// Replaces the contents of `items` by the pieces to draw into a cascade.
+  /// Replaces the contents of `items` by the pieces to draw into a cascade: those of the casters whose shadow reaches
+  /// a visible renderer in the part of its sphere outside the spheres of `nearer` cascades, which receivers there read
+  /// instead. Pieces of one shader, material and mesh come together.
   void SelectShadowCasters(int lightIndex, const Vector4& sphere, uint32_t renderingLayerMask,
-                           std::vector<Item>& items) const;
+                           std::span<const Vector4> nearer, std::vector<const Item*>& items) const;
 
  private:
   struct Caster {
     Renderer* renderer;
     Bounds bounds;
+    /// Its pieces in `casterItems_`, once a cascade has asked for them; -1 before.
+    int firstItem = -1, itemCount = 0;
   };
 
   void AddItems(Renderer& renderer, const Bounds& bounds, std::vector<Item>& items) const;
@@ -107,10 +111,17 @@ class CullingResults {
   const VisibleLight* FindShadowLight(int index) const;
   Vector4 GetSliceSphere(float from, float to) const;
   bool Shades(const Caster& caster, const VisibleLight& light, const Vector4& sphere) const;
+  /// How far along the light the visible renderers in the sphere reach; minus infinity for none.
+  float GetDeepestReceiver(const Vector3& direction, const Vector4& sphere) const;
+  /// Whether what the caster shades of the sphere falls on no receiver, or within one of the `nearer` spheres.
+  static bool IsShadeUnseen(const Caster& caster, const Vector3& direction, const Vector4& sphere,
+                            float deepestReceiver, std::span<const Vector4> nearer);
 
   std::optional<CullingParameters> parameters_;
   std::vector<Item> items_;
-  std::vector<Caster> casters_;
+  /// Their pieces are collected at the first cascade that draws them, and serve every cascade.
+  mutable std::vector<Caster> casters_;
+  mutable std::vector<Item> casterItems_;
   std::vector<VisibleLight> lights_;
   std::vector<int> lightIndexMap_;
 };

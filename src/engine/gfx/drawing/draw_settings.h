@@ -11,7 +11,7 @@ enum class SortFlags {
   SortingOrder = 1,
   Queue = 2,
   BackToFront = 4,
-  /// In coarse steps, so that materials still group.
+  /// In coarse steps, each four times as far as the last, so that materials still group.
   FrontToBack = 8,
   /// Ignored when drawing back to front.
   Material = 16,
@@ -54,6 +54,9 @@ struct DrawSettings {
   /// Takes the place of each material's shader, with the same pass; the material's values stay.
   Ref<Shader> overrideShader;
   StateOverride state;
+  /// Renderers next to each other in the drawing order that share mesh, material and per-object values are drawn as
+  /// copies of one instanced draw, when their material allows it and nothing is overridden.
+  bool enableInstancing = false;
 };
 
 }  // namespace tavrine

@@ -11,8 +11,6 @@
 namespace tavrine {
 namespace {
 
-constexpr int kPoolIdleFrames = 15;
-
 Ref<RenderPipelineAsset> graphicsAsset, qualityAsset;
 /// What `pipeline` was made from.
 Ref<RenderPipelineAsset> pipelineAsset;
@@ -110,7 +108,7 @@ void Graphics::RenderFrame() {
     Painter::Get().SetTarget(TargetId::CameraTarget());
   }
   SubmittedMesh::ClearAll();
-  RenderTexture::TrimPool(kPoolIdleFrames);
+  RenderTexture::TrimPool(RenderTexture::poolIdleSeconds);
   finishedFrames = begunFrames;
 }
 

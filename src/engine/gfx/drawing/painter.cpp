@@ -200,13 +200,15 @@ void Painter::SubmitInstanced(const DrawCall& call, const ShaderSource::Pass& pa
   const int total = call.instanceCount;
   values.instances = call.instanceMatrices;
   values.instanceTotal = total;
+  values.firstMatrix = call.firstMatrix;
   for (int first = 0; first < total; first += GpuProgram::kInstancesPerRun) {
     const int copies = std::min(GpuProgram::kInstancesPerRun, total - first);
     values.firstInstance = first;
     program.Bind(values, call.matrix);
     if (!BindTarget()) return;
-    // Mirrored copies say so through the pass's cull mode.
-    gl::SetRenderState(ResolveState(call, values, pass.state), invertCulling_);
+    // Copies that are mirrored one by one say so through the pass's cull mode; a whole run may be mirrored by its
+    // first matrix.
+    gl::SetRenderState(ResolveState(call, values, pass.state), IsMirror(call.matrix) != invertCulling_);
     gl::BindArrays(call.mesh.GetDeviceArrays());
     Submit(call, part, copies);
   }

@@ -20,9 +20,10 @@ struct DrawCall {
   ValueSources values;
   StateOverride state;
   bool isTwoSided = false;
-  /// With copies, draws one with each of these matrices in place of `matrix`, in runs as long as one block holds.
+  /// With copies, draws one with each of these matrices in place of `matrix`, in runs as long as one block holds. They
+  /// start at `firstMatrix` of the buffer, which is a multiple of four.
   ConstantBuffer* instanceMatrices = nullptr;
-  int instanceCount = 0;
+  int instanceCount = 0, firstMatrix = 0;
 };
 
 /// The material's shader, or the magenta one when that is missing.

@@ -67,27 +67,32 @@ bool Reaches(const VisibleLight& visible, const Item& item) {
 }
 
 /// Returns how many lights there are.
-int SetLightIndices(PropertyBlock& block, const CullingResults& results, const Item& item) {
-  std::array<float, kMaxLightsPerObject> indices{};
+int FindLights(std::array<float, kMaxLightsPerObject>& indices, const CullingResults& results, const Item& item) {
   size_t count = 0;
   const auto lights = results.GetVisibleLights();
   for (size_t i = 0; i < lights.size() && count < indices.size(); ++i) {
     const int index = results.GetLightIndexMap()[i];
     if (index >= 0 && Reaches(lights[i], item)) indices[count++] = index;
   }
-  if (count > 0) block.SetNumbers(EngineProperties::Get().lightIndices, indices);
   return static_cast<int>(count);
 }
 
-bool SetLightmap(PropertyBlock& block, const Renderer& renderer) {
+const Lightmap* FindLightmap(const Renderer& renderer) {
   const std::vector<Lightmap>& lightmaps = RenderSettings::Current().lightmaps;
   const int index = renderer.lightmapIndex;
-  if (index < 0 || index >= std::ssize(lightmaps) || !lightmaps[index].color) return false;
-  const EngineProperties& ids = EngineProperties::Get();
-  block.SetTexture(ids.lightmap, lightmaps[index].color);
-  block.SetTexture(ids.shadowMask, lightmaps[index].shadowMask ? lightmaps[index].shadowMask : Texture2D::GetWhite());
-  block.SetVector(ids.lightmapScaleOffset, renderer.lightmapScaleOffset);
-  return true;
+  return index >= 0 && index < std::ssize(lightmaps) && lightmaps[index].color ? &lightmaps[index] : nullptr;
+}
+
+bool IsMirror(const Matrix4& matrix) { return glm::determinant(glm::mat3(matrix)) < 0; }
+
+/// Whether two items may be copies of one instanced draw, as far as they themselves go.
+bool AreCopies(const Item& first, const Item& other, bool isShadow) {
+  const Renderer* renderer = other.renderer;
+  return renderer && other.piece.mesh == first.piece.mesh && other.piece.subMesh == first.piece.subMesh &&
+         other.piece.material == first.piece.material && !other.piece.values &&
+         renderer->GetPropertyBlock().IsEmpty() && !renderer->IsDying() &&
+         (!isShadow || renderer->shadowMode == first.renderer->shadowMode) &&
+         IsMirror(other.matrix) == IsMirror(first.matrix) && !const_cast<Renderer*>(renderer)->GetBoneBuffer();
 }
 
 }  // namespace
@@ -176,33 +181,52 @@ CullingResults& RenderContext::Cull(const CullingParameters& parameters) {
   return results;
 }
 
-const PropertyBlock* RenderContext::DescribeObject(const CullingResults& results, const Item& item,
-                                                   PerObjectData wanted) {
-  if (wanted == PerObjectData::None) return nullptr;
+RenderContext::ObjectValues RenderContext::DescribeObject(const CullingResults& results, const Item& item,
+                                                          PerObjectData wanted) const {
+  ObjectValues described;
   const Renderer* renderer = item.renderer;
-  PropertyBlock& block = objectValues_;
-  block.Clear();
-  const int lightCount = HasAny(wanted, PerObjectData::LightIndices) ? SetLightIndices(block, results, item) : 0;
-  const bool hasLightmap = HasAny(wanted, PerObjectData::Lightmaps) && renderer && SetLightmap(block, *renderer);
-  if (HasAny(wanted, PerObjectData::LightProbe) && RenderSettings::Current().lightProbes && !hasLightmap &&
+  if (HasAny(wanted, PerObjectData::LightIndices))
+    described.lightCount = FindLights(described.lightIndices, results, item);
+  if (HasAny(wanted, PerObjectData::Lightmaps) && renderer) {
+    described.lightmap = FindLightmap(*renderer);
+    if (described.lightmap) described.lightmapScaleOffset = renderer->lightmapScaleOffset;
+  }
+  if (HasAny(wanted, PerObjectData::LightProbe) && RenderSettings::Current().lightProbes && !described.lightmap &&
       (!renderer || renderer->useLightProbes)) {
-    SetHarmonics(block, LightProbes::Sample(item.bounds.center));
+    described.harmonics = LightProbes::Sample(item.bounds.center);
   }
   const bool reflects = HasAny(wanted, PerObjectData::ReflectionProbe) && (!renderer || renderer->useReflectionProbes);
-  const ReflectionProbe* probe = reflects ? ReflectionProbe::FindAt(item.bounds.center) : nullptr;
-  if (probe) block.SetTexture(EngineProperties::Get().reflectionCube, probe->customBakedTexture);
+  described.probe = reflects ? ReflectionProbe::FindAt(item.bounds.center) : nullptr;
+  described.receivesShadows = !renderer || renderer->receiveShadows;
+  return described;
+}
+
+const PropertyBlock* RenderContext::PublishObject(const ObjectValues& described, PerObjectData wanted) {
+  if (wanted == PerObjectData::None) return nullptr;
+  const EngineProperties& ids = EngineProperties::Get();
+  PropertyBlock& block = objectValues_;
+  block.Clear();
+  if (described.lightCount > 0) block.SetNumbers(ids.lightIndices, described.lightIndices);
+  if (const Lightmap* lightmap = described.lightmap) {
+    block.SetTexture(ids.lightmap, lightmap->color);
+    block.SetTexture(ids.shadowMask, lightmap->shadowMask ? lightmap->shadowMask : Texture2D::GetWhite());
+    block.SetVector(ids.lightmapScaleOffset, described.lightmapScaleOffset);
+  }
+  if (described.harmonics) SetHarmonics(block, *described.harmonics);
+  if (described.probe) block.SetTexture(ids.reflectionCube, described.probe->customBakedTexture);
 
   // Most objects have nothing of their own. Their block keeps its version, which spares programs a search.
   PropertyBlock& values = block.IsEmpty() ? plainObjectValues_ : block;
-  const PropertyId id = EngineProperties::Get().objectParams;
-  const Vector4 params(lightCount, hasLightmap, !renderer || renderer->receiveShadows,
-                       probe ? probe->intensity : GetSceneReflectionIntensity());
-  if (values.GetVector(id) != params || !values.Has(id)) values.SetVector(id, params);
+  const Vector4 params(described.lightCount, described.lightmap != nullptr, described.receivesShadows,
+                       described.probe ? described.probe->intensity : GetSceneReflectionIntensity());
+  if (values.GetVector(ids.objectParams) != params || !values.Has(ids.objectParams)) {
+    values.SetVector(ids.objectParams, params);
+  }
   return &values;
 }
 
 void RenderContext::DrawItem(const CullingResults& results, const Item& item, const DrawSettings& settings,
-                             bool isTwoSided) {
+                             bool isTwoSided, const Run* run) {
   Renderer* renderer = item.renderer;
   Shader& ownShader = ShaderOf(*item.piece.material);
   const auto isWanted = [&](const ShaderSource::Pass& pass) { return std::ranges::count(settings.tags, pass.tag) > 0; };
@@ -211,46 +235,101 @@ void RenderContext::DrawItem(const CullingResults& results, const Item& item, co
 
   const Material* replacement = settings.overrideMaterial.Get();
   Shader* replacementShader = replacement ? &ShaderOf(*replacement) : settings.overrideShader.Get();
-  const ValueSources values{.block = renderer ? &renderer->GetPropertyBlock() : nullptr,
-                            .piece = item.piece.values,
-                            .object = DescribeObject(results, item, settings.perObjectData),
-                            .bones = renderer ? renderer->GetBoneBuffer() : nullptr};
-  const DrawCall call{*item.piece.mesh,
-                      item.piece.subMesh,
-                      item.matrix,
-                      replacement ? *replacement : *item.piece.material,
-                      replacementShader ? *replacementShader : ownShader,
-                      values,
-                      settings.state,
-                      isTwoSided};
+  const ValueSources values{
+      .block = renderer ? &renderer->GetPropertyBlock() : nullptr,
+      .piece = item.piece.values,
+      .object = PublishObject(DescribeObject(results, item, settings.perObjectData), settings.perObjectData),
+      .bones = renderer ? renderer->GetBoneBuffer() : nullptr};
+  DrawCall call{*item.piece.mesh,
+                item.piece.subMesh,
+                item.matrix,
+                replacement ? *replacement : *item.piece.material,
+                replacementShader ? *replacementShader : ownShader,
+                values,
+                settings.state,
+                isTwoSided};
+  if (run) {
+    call.instanceMatrices = run->matrices;
+    call.instanceCount = static_cast<int>(run->count);
+    call.firstMatrix = run->firstMatrix;
+  }
   if (replacementShader) return Painter::Get().Draw(call, settings.overridePass);
   for (const ShaderSource::Pass& pass : passes) {
     if (isWanted(pass)) Painter::Get().Draw(call, pass);
   }
 }
 
-void RenderContext::DrawRenderers(const CullingResults& results, const DrawSettings& settings,
-                                  const DrawFilter& filter) {
-  results.Select(filter, settings.sorting, sorted_);
-  for (size_t i = 0; i < sorted_.size(); ++i) {
-    // Sorted, the items lie all over memory; the next ones are fetched while the driver works on this one.
-    if (i + 2 < sorted_.size()) {
-      Prefetch(sorted_[i + 2]);
-      Prefetch(sorted_[i + 1]->renderer);
+size_t RenderContext::FindRunEnd(const CullingResults& results, std::span<const Item* const> items, size_t first,
+                                 const DrawSettings& settings, bool isShadow) {
+  const Item& head = *items[first];
+  const bool mayHaveCopies = settings.enableInstancing && !settings.overrideMaterial && !settings.overrideShader &&
+                             head.piece.material->enableInstancing && AreCopies(head, head, isShadow);
+  if (!mayHaveCopies) return first;
+  size_t end = first + 1;
+  while (end < items.size() && AreCopies(head, *items[end], isShadow)) ++end;
+  if (end == first + 1 || settings.perObjectData == PerObjectData::None) return end;
+  // Copies share the values of the engine's own too: a light, a probe or a lightmap of their own ends the run.
+  const ObjectValues shared = DescribeObject(results, head, settings.perObjectData);
+  for (size_t next = first + 1; next < end; ++next) {
+    if (DescribeObject(results, *items[next], settings.perObjectData) != shared) return next;
+  }
+  return end;
+}
+
+void RenderContext::DrawInOrder(const CullingResults& results, std::span<const Item* const> items,
+                                const DrawSettings& settings, bool isShadow) {
+  // The runs are found first, so that all of their matrices reach the device at once.
+  constexpr size_t kMatrixAlignment = 4;
+  runs_.clear();
+  instanceMatrices_.clear();
+  for (size_t first = 0; first < items.size();) {
+    // One that could have copies is drawn instanced even alone, so that its program does not change with the count.
+    const size_t end = FindRunEnd(results, items, first, settings, isShadow);
+    if (end == first) {
+      ++first;
+      continue;
     }
-    DrawItem(results, *sorted_[i], settings, false);
+    instanceMatrices_.resize((instanceMatrices_.size() + kMatrixAlignment - 1) / kMatrixAlignment * kMatrixAlignment);
+    runs_.push_back({first, end - first, static_cast<int>(instanceMatrices_.size()), nullptr});
+    for (; first < end; ++first) instanceMatrices_.push_back(items[first]->matrix);
+  }
+  if (!runs_.empty()) {
+    Ref<ConstantBuffer>& buffer = instanceBuffers_[nextInstanceBuffer_++ % instanceBuffers_.size()];
+    if (!buffer) buffer = New<ConstantBuffer>();
+    // In steps, so that the device seldom makes its storage again.
+    instanceMatrices_.resize(std::bit_ceil(std::max<size_t>(instanceMatrices_.size(), GpuProgram::kInstancesPerRun)));
+    buffer->SetData<Matrix4>(instanceMatrices_);
+    for (Run& run : runs_) run.matrices = buffer.Get();
+  }
+
+  auto run = runs_.begin();
+  for (size_t i = 0; i < items.size();) {
+    // Sorted, the items lie all over memory; the next ones are fetched while the driver works on this one.
+    if (i + 2 < items.size()) {
+      Prefetch(items[i + 2]);
+      Prefetch(items[i + 1]->renderer);
+    }
+    const Item& item = *items[i];
+    const bool isTwoSided = isShadow && item.renderer->shadowMode == Renderer::ShadowMode::TwoSided;
+    const bool startsRun = run != runs_.end() && run->first == i;
+    DrawItem(results, item, settings, isTwoSided, startsRun ? &*run : nullptr);
+    i += startsRun ? run++->count : 1;
   }
 }
 
+void RenderContext::DrawRenderers(const CullingResults& results, const DrawSettings& settings,
+                                  const DrawFilter& filter) {
+  results.Select(filter, settings.sorting, sorted_);
+  DrawInOrder(results, sorted_, settings, false);
+}
+
 void RenderContext::DrawShadows(const CullingResults& results, int lightIndex, const Vector4& cullingSphere,
-                                uint32_t renderingLayerMask) {
+                                uint32_t renderingLayerMask, std::span<const Vector4> nearer) {
   static const PassTag kTag = "ShadowCaster";
-  const DrawSettings settings{.tags = {&kTag, 1}};
+  const DrawSettings settings{.tags = {&kTag, 1}, .enableInstancing = true};
   const int drawsBefore = gl::counters.drawCalls;
-  results.SelectShadowCasters(lightIndex, cullingSphere, renderingLayerMask, casters_);
-  for (const Item& item : casters_) {
-    DrawItem(results, item, settings, item.renderer->shadowMode == Renderer::ShadowMode::TwoSided);
-  }
+  results.SelectShadowCasters(lightIndex, cullingSphere, renderingLayerMask, nearer, sorted_);
+  DrawInOrder(results, sorted_, settings, true);
   gl::counters.shadowCasters += gl::counters.drawCalls - drawsBefore;
 }
 

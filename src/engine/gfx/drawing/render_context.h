@@ -4,8 +4,11 @@
 
 #include "engine/gfx/drawing/command_buffer.h"
 #include "engine/gfx/drawing/culling.h"
+#include "engine/gfx/resources/light_probes.h"
 
 namespace tavrine {
+
+struct Lightmap;
 
 /// What a pipeline draws with. Every call takes effect at once, so there is nothing to submit.
 class RenderContext {
@@ -26,9 +29,10 @@ class RenderContext {
   /// The results stay valid until the frame ends.
   CullingResults& Cull(const CullingParameters& parameters);
   void DrawRenderers(const CullingResults& results, const DrawSettings& settings, const DrawFilter& filter);
-  /// Draws the "ShadowCaster" passes of what throws a shadow of that visible light into a cascade's sphere.
+  /// Draws the "ShadowCaster" passes of what throws a shadow of that visible light into a cascade's sphere and is not
+  /// wholly in the spheres of `nearer` cascades, instanced where the materials allow it.
   void DrawShadows(const CullingResults& results, int lightIndex, const Vector4& cullingSphere,
-                   uint32_t renderingLayerMask = ~0u);
+                   uint32_t renderingLayerMask = ~0u, std::span<const Vector4> nearer = {});
   /// Draws the environment's sky behind everything in the depth buffer, with the view and projection in force.
   void DrawSkybox(const Camera& camera);
 
@@ -39,16 +43,45 @@ class RenderContext {
   void LeaveCamera();
   /// Draws a camera straight to its target, without a pipeline.
   void DrawPlainly(Camera& camera, Ref<Shader> replacement);
+  /// What the engine works out for one renderer. Renderers with equal ones may be copies of one instanced draw.
+  struct ObjectValues {
+    int lightCount = 0;
+    std::array<float, 8> lightIndices{};
+    const Lightmap* lightmap = nullptr;
+    Vector4 lightmapScaleOffset{};
+    std::optional<SphericalHarmonics> harmonics;
+    const ReflectionProbe* probe = nullptr;
+    bool receivesShadows = true;
+    bool operator==(const ObjectValues&) const = default;
+  };
+  /// Items that are drawn as copies of the first, with their matrices from `firstMatrix` of the buffer on.
+  struct Run {
+    size_t first, count;
+    int firstMatrix;
+    ConstantBuffer* matrices;
+  };
+
+  /// Draws items in their order, those that can be copies of one draw as one.
+  void DrawInOrder(const CullingResults& results, std::span<const CullingResults::Item* const> items,
+                   const DrawSettings& settings, bool isShadow);
+  /// The end of the run of copies that begins at `first`; `first` itself for an item that cannot have copies.
+  size_t FindRunEnd(const CullingResults& results, std::span<const CullingResults::Item* const> items, size_t first,
+                    const DrawSettings& settings, bool isShadow);
   void DrawItem(const CullingResults& results, const CullingResults::Item& item, const DrawSettings& settings,
-                bool isTwoSided);
-  const PropertyBlock* DescribeObject(const CullingResults& results, const CullingResults::Item& item,
-                                      PerObjectData wanted);
+                bool isTwoSided, const Run* run = nullptr);
+  ObjectValues DescribeObject(const CullingResults& results, const CullingResults::Item& item,
+                              PerObjectData wanted) const;
+  const PropertyBlock* PublishObject(const ObjectValues& described, PerObjectData wanted);
 
   std::vector<Ref<Camera>> cameras_;
   std::deque<CullingResults> results_;
   size_t resultsInUse_ = 0;
   std::vector<const CullingResults::Item*> sorted_;
-  std::vector<CullingResults::Item> casters_;
+  std::vector<Run> runs_;
+  std::vector<Matrix4> instanceMatrices_;
+  /// Taken in turn by the draws that have copies, so that a buffer is written again only long after it was drawn from.
+  std::array<Ref<ConstantBuffer>, 16> instanceBuffers_;
+  size_t nextInstanceBuffer_ = 0;
   PropertyBlock objectValues_, plainObjectValues_;
 };
 

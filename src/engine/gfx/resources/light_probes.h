@@ -17,6 +17,7 @@ struct SphericalHarmonics {
   std::array<Vector4, 7> Pack() const;
 
   std::array<Vector3, 9> coefficients;
+  bool operator==(const SphericalHarmonics&) const = default;
 };
 
 /// Light measured at places in a scene.

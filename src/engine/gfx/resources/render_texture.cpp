@@ -1,7 +1,7 @@
 #include "engine/gfx/resources/render_texture.h"
 
+#include "engine/base/clock.h"
 #include "engine/gfx/device/gl_state.h"
-#include "engine/gfx/drawing/graphics.h"
 #include "engine/scene/declaration.h"
 
 namespace tavrine {
@@ -12,7 +12,8 @@ struct PoolEntry {
   /// As it was asked for, before rounding.
   TargetDescription description;
   bool isHandedOut;
-  int releasedInFrame;
+  /// Real time.
+  float releasedAt;
 };
 
 std::vector<PoolEntry> pool;
@@ -79,13 +80,14 @@ Ref<RenderTexture> RenderTexture::GetTemporary(const TargetDescription& descript
 void RenderTexture::ReleaseTemporary(Ref<RenderTexture> texture) {
   const auto entry = std::ranges::find(pool, texture, &PoolEntry::texture);
   if (entry != pool.end() && std::exchange(entry->isHandedOut, false)) {
-    entry->releasedInFrame = Graphics::GetRenderedFrameCount();
+    entry->releasedAt = Time::GetRealtimeSinceStartup();
   }
 }
 
-void RenderTexture::TrimPool(int idleFrames) {
+void RenderTexture::TrimPool(float idleSeconds) {
+  const float now = Time::GetRealtimeSinceStartup();
   std::erase_if(pool, [&](const PoolEntry& entry) {
-    const bool isIdle = !entry.isHandedOut && Graphics::GetRenderedFrameCount() - entry.releasedInFrame >= idleFrames;
+    const bool isIdle = !entry.isHandedOut && now - entry.releasedAt > idleSeconds;
     if (isIdle) DestroyImmediate(entry.texture);
     return !entry.texture;
   });

@@ -48,10 +48,14 @@ class RenderTexture : public Texture {
   static Ref<RenderTexture> Create(const TargetDescription& description);
   /// From the pool, with whatever it last held, bilinear and clamped. Throws as Create does.
   static Ref<RenderTexture> GetTemporary(const TargetDescription& description);
-  /// Ignores what is not handed out. The pool destroys a texture that nobody has asked for in some frames.
+  /// Ignores what is not handed out. The pool keeps a released texture for `poolIdleSeconds` of real time, for the
+  /// next request of its description, and then destroys it.
   static void ReleaseTemporary(Ref<RenderTexture> texture);
-  /// Destroys the pooled textures that have been idle for at least that many frames.
-  static void TrimPool(int idleFrames = 0);
+  /// Destroys the pooled textures that have been idle for longer than that; every idle one by default.
+  static void TrimPool(float idleSeconds = -1);
+
+  /// Whoever keeps an account of the temporaries sets it to the time for which that account counts a released one.
+  static inline float poolIdleSeconds = 1;
 
   const TargetDescription& GetDescription() const { return description_; }
   TargetFormat GetFormat() const { return description_.format; }

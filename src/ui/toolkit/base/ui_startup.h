@@ -10,6 +10,7 @@ class Canvas;
 /// The toolkit's part in start and restart.
 class UIStartup {
  public:
+  /// Also lets the host's touch ends release the event system's swipe stop.
   static void Initialize(bool isLowMemDevice, bool isAssetBundle);
   static void OnGameStop();
   /// Also forgets the mode, the override canvas callback and the spare meshes, as at launch.

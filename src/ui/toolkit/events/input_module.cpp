@@ -110,11 +110,6 @@ bool BaseInputModule::IsRaycastHitAny(const Vector2& position) {
   return !raycastResults_.empty();
 }
 
-const InputSource& BaseInputModule::GetInput() const {
-  static const InputSource engineInput;
-  return inputOverride_ ? *inputOverride_ : engineInput;
-}
-
 RaycastResult BaseInputModule::Raycast(const PointerEventData& event) {
   EventSystem::RaycastAll(event, raycastResults_);
   return raycastResults_.empty() ? RaycastResult() : raycastResults_.front();

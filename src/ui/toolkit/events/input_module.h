@@ -19,16 +19,13 @@ class BaseInputModule : public Behaviour {
   /// Whether any raycast target lies under a screen position.
   bool IsRaycastHitAny(const Vector2& position);
 
-  /// A component to read touches from; none restores the engine's input.
-  void SetInputOverride(Ref<InputSource> source) { inputOverride_ = std::move(source); }
-
  protected:
-  const InputSource& GetInput() const;
+  /// The engine's input, or the source put in its place.
+  const InputSource& GetInput() const { return InputSource::GetCurrent(); }
   /// The front hit; its object is none when there is no hit.
   RaycastResult Raycast(const PointerEventData& event);
 
  private:
-  Ref<InputSource> inputOverride_;
   PointerEventData eventData_;
   std::vector<RaycastResult> raycastResults_;
 };

@@ -1,4 +1,4 @@
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 
 #include "core/srp_time.h"
 #include "engine/base/format.h"

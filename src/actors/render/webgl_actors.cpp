@@ -1,9 +1,9 @@
-#include "assets/webgl_actors.h"
+#include "actors/render/webgl_actors.h"
 
 #include "assets/attach/material_attach.h"
 #include "assets/attach/mesh_attach.h"
 #include "assets/pools/scan_list.h"
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 #include "engine/scene/transform.h"
 #include "render/cameras.h"
 #include "render/culling/cpu_culling_utility.h"

@@ -49,8 +49,10 @@ enum class WebGLProfileType {
   MaxCount
 };
 
-/// The registry of profile kinds and the hooks that feed them. Any folder may include this header; while profiling is
-/// closed a hook does nothing. Main thread only.
+/// The registry of profile kinds and the hooks that feed them. Every folder above the core may call the hooks; while
+/// profiling is closed a hook does nothing. The profiler's folder registers the kinds and the report generator when it
+/// starts, so that until then, or in a program without it, a kind is the base class, which records nothing. Main
+/// thread only.
 class WebGLProfiles {
  public:
   using Completion = Callback<void(bool success, const std::string& message)>;
@@ -144,9 +146,16 @@ class WebGLProfiles {
     if (IsRecording(WebGLProfileType::WebGLGoProfile)) CreateSceneObject(bundleName, assetName, go, loadPriority);
   }
 
-  /// Says which class serves a kind, in place of the client's own. A kind without either gets the base class, which
-  /// records nothing.
+  /// Says which class serves a kind; a kind without one gets the base class.
   static void RegisterKind(WebGLProfileType type, Maker make);
+  /// What the report generator hears, beside the kinds: the entry into the game scene and each frame while profiling
+  /// is open, and the close of profiling.
+  struct ReportHooks {
+    void (*onEnterGameScene)() = nullptr;
+    void (*update)() = nullptr;
+    void (*onGameStop)() = nullptr;
+  };
+  static void SetReportHooks(ReportHooks hooks);
   /// Opens profiling with a fresh instance of every kind.
   static void OpenProfile();
   static bool IsOpen();

@@ -1,6 +1,6 @@
+#include "actors/render/webgl_actors.h"
 #include "assets/attach/material_attach.h"
 #include "assets/attach/mesh_attach.h"
-#include "assets/webgl_actors.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/transform.h"

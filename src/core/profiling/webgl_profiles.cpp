@@ -1,12 +1,10 @@
-#include "diagnostics/webgl_profiles.h"
+#include "core/profiling/webgl_profiles.h"
 
 #include <array>
 
+#include "core/profiling/webgl_base_profile.h"
 #include "core/report_service.h"
 #include "core/scheduling/srp_scheduler.h"
-#include "diagnostics/webgl_base_profile.h"
-#include "diagnostics/webgl_generate_reports.h"
-#include "diagnostics/webgl_profile_kinds.h"
 #include "engine/base/format.h"
 #include "engine/base/text.h"
 #include "engine/net/web_request.h"
@@ -30,10 +28,17 @@ WebGLProfiles::LuaCollectgarbageAction luaCollectgarbageAction;
 Callback<void(float)> setPixelRatioAction;
 std::array<WebGLProfiles::Maker, kKindCount> makers;
 std::array<std::shared_ptr<Profile>, kKindCount> profileList;
+WebGLProfiles::ReportHooks reportHooks;
 
 template <class... Args>
 void Tell(Type type, void (Profile::*notice)(Args...), std::type_identity_t<Args>... args) {
   if (isOpen) ((*WebGLProfiles::GetProfile(type)).*notice)(args...);
+}
+
+/// Whether profiling is open or not: the kind's instance is made on first use.
+template <class... Args>
+void Send(Type type, void (Profile::*notice)(Args...), std::type_identity_t<Args>... args) {
+  ((*WebGLProfiles::GetProfile(type)).*notice)(args...);
 }
 
 template <class... Args>
@@ -119,7 +124,7 @@ void WebGLProfiles::OnLoadSceneEnd(std::string_view sceneName) {
 }
 
 void WebGLProfiles::OnEnterGameScene() {
-  if (isOpen) WebGLGenerateReports::OnEnterGameScene();
+  if (isOpen && reportHooks.onEnterGameScene) reportHooks.onEnterGameScene();
   TellAll(&Profile::OnEnterGameScene);
 }
 
@@ -129,7 +134,67 @@ void WebGLProfiles::OnRoleLevelUp(int level) {
 
 void WebGLProfiles::OnOtherEvent(std::string_view eventName) { TellAll(&Profile::AddEventName, eventName); }
 
+void WebGLProfiles::ConsoleErrorLog(std::string_view errorLog) {
+  Send(Type::WebGLErrorLogProfile, &Profile::ConsoleErrorLog, errorLog);
+}
+void WebGLProfiles::SetWebGLRenderInfo(std::string_view info) {
+  Send(Type::WebGLGLRenderInfoProfile, &Profile::RecordInfo, info);
+}
+void WebGLProfiles::SetFrameDebugGLCmdNames(std::string_view glCmdNames) {
+  Send(Type::WebGLFrameDebugProfile, &Profile::SetFrameDebugGLCmdNames, glCmdNames);
+}
+void WebGLProfiles::OnCaptureFrameDebugCmdData(std::string_view frameCmdData) {
+  Send(Type::WebGLFrameDebugProfile, &Profile::OnCaptureFrameDebugCmdData, frameCmdData);
+}
+
+// The forwarders of the inline hooks, reached only while the kind records.
+
+void WebGLProfiles::CacheAssetBundle(std::string_view bundleName, int size) {
+  Send(Type::WebGLABProfile, &Profile::OnCacheAssetBundle, bundleName, size);
+}
+void WebGLProfiles::UseBundle(std::string_view bundleName) {
+  Send(Type::WebGLABProfile, &Profile::OnUseBundle, bundleName);
+}
+void WebGLProfiles::UnloadAssetBundle(std::string_view bundleName) {
+  Send(Type::WebGLABProfile, &Profile::OnUnloadAssetBundle, bundleName);
+}
+void WebGLProfiles::LoadAsset(std::string_view bundleName, std::string_view assetName, const Object& asset,
+                              int64_t mem) {
+  Send(Type::WebGLAssetProfile, &Profile::OnLoadAsset, bundleName, assetName, asset, mem);
+}
+void WebGLProfiles::UnloadAsset(std::string_view bundleName, std::string_view assetName) {
+  Send(Type::WebGLAssetProfile, &Profile::OnUnloadAsset, bundleName, assetName);
+}
+void WebGLProfiles::UseAsset(std::string_view bundleName, std::string_view assetName) {
+  Send(Type::WebGLAssetProfile, &Profile::OnUseAsset, bundleName, assetName);
+}
+void WebGLProfiles::CreateSceneObject(std::string_view bundleName, std::string_view assetName,
+                                      const Ref<SceneObject>& go, int loadPriority) {
+  Send(Type::WebGLGoProfile, &Profile::OnCreateSceneObject, bundleName, assetName, go, loadPriority);
+}
+void WebGLProfiles::DownloadStart(std::string_view name, int waitFrameInQueue, int loadPriority) {
+  Send(Type::WebGLDownloadProfile, &Profile::OnDownloadStart, name, waitFrameInQueue, loadPriority);
+}
+void WebGLProfiles::DownloadComplete(std::string_view name, int64_t byteSize) {
+  Send(Type::WebGLDownloadProfile, &Profile::OnDownloadComplete, name, byteSize);
+}
+void WebGLProfiles::UnCompressLzma(std::string_view lzmaName, std::string_view name, int64_t byteSize) {
+  Send(Type::WebGLDownloadProfile, &Profile::OnUnCompressLzma, lzmaName, name, byteSize);
+}
+void WebGLProfiles::LoadStart(std::string_view bundleName, std::string_view assetName, int loadPriority, bool isAsync) {
+  Send(Type::WebGLLoadProfile, &Profile::OnLoadStart, bundleName, assetName, loadPriority, isAsync);
+}
+void WebGLProfiles::ChangeLoad(std::string_view bundleName, std::string_view assetName, int loadPriority) {
+  Send(Type::WebGLLoadProfile, &Profile::ChangeLoadPriority, bundleName, assetName, loadPriority);
+}
+void WebGLProfiles::LoadComplete(std::string_view bundleName, std::string_view assetName, int waitDownloadFrame,
+                                 int waitLoadFrame) {
+  Send(Type::WebGLLoadProfile, &Profile::OnLoadComplete, bundleName, assetName, waitDownloadFrame, waitLoadFrame);
+}
+
 void WebGLProfiles::RegisterKind(Type type, Maker make) { makers.at(static_cast<size_t>(type)) = std::move(make); }
+
+void WebGLProfiles::SetReportHooks(ReportHooks hooks) { reportHooks = hooks; }
 
 void WebGLProfiles::OpenProfile() {
   isOpen = true;
@@ -142,13 +207,7 @@ void WebGLProfiles::CreateProfile(Type type) {
   const auto i = static_cast<size_t>(type);
   if (i >= kKindCount) return;
   recording[i] = false;
-  if (makers[i]) {
-    profileList[i] = makers[i]();
-  } else if (auto kind = MakeProfileKind(type)) {
-    profileList[i] = std::move(kind);
-  } else {
-    profileList[i] = std::make_shared<Profile>();
-  }
+  profileList[i] = makers[i] ? makers[i]() : std::make_shared<Profile>();
 }
 
 std::shared_ptr<WebGLBaseProfile> WebGLProfiles::GetProfile(Type type) {
@@ -158,7 +217,7 @@ std::shared_ptr<WebGLBaseProfile> WebGLProfiles::GetProfile(Type type) {
 }
 
 void WebGLProfiles::Update() {
-  if (isOpen) WebGLGenerateReports::Update();
+  if (isOpen && reportHooks.update) reportHooks.update();
   TellAll(&Profile::Update);
 }
 
@@ -169,7 +228,7 @@ void WebGLProfiles::OnGameStop() {
   }
   profileList = {};
   recording = {};
-  WebGLGenerateReports::OnGameStop();
+  if (reportHooks.onGameStop) reportHooks.onGameStop();
 }
 
 void WebGLProfiles::SetPixelRatioAction(GetPixelRatioAction get, Callback<void(float)> set) {
