@@ -9,8 +9,7 @@
 
 #include "engine/base/text.h"
 #include "support/client/sample.h"
-#include "support/engine/engine_test.h"
-#include "support/engine/process.h"
+#include "support/client/virtual_display.h"
 
 namespace tavrine {
 namespace {
@@ -29,22 +28,17 @@ TEST(SampleProfile, AWalkIntoTheMeadowEndsInReportsOfWhatWasLoadedAndMade) {
                                                   "useProfile": true}})",
                                              query, query.substr(0, query.size() - 6)));
   // At the size that the panel is laid out for, so that its parts lie where its template puts them.
-  Process display("exec Xvfb -displayfd 1 -screen 0 1334x750x24 -nolisten tcp 2>/dev/null");
-  const std::string onDisplay = Format("export DISPLAY=:{0} SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null; cd {1}; ",
-                                       Trim(display.ReadUntil("\n")), folder.GetPath().native());
-  Process client(Format("{0}exec timeout 240 '{1}' --size 1334x750 --data-dir data --settings settings.json", onDisplay,
-                        GetProgram("tavrine")));
-  const auto act = [&](std::string_view input) {
-    ASSERT_THAT(Process(Format("{0}xdotool {1}", onDisplay, input)).Finish(), HasSubstr("exit 0"));
-  };
+  const VirtualDisplay display(1334, 750);
+  Process client(Format("{0}exec timeout 240 '{1}' --size 1334x750 --data-dir data --settings settings.json",
+                        display.GetPrefix(folder.GetPath()), GetProgram("tavrine")));
 
   ASSERT_THAT(client.ReadUntil("Waiting for a name"), HasSubstr("Waiting for a name"));
-  act("mousemove 666 376 click 1 type Ada");
-  act("mousemove 666 454 click 1");
+  display.Act("mousemove 666 376 click 1 type Ada");
+  display.Act("mousemove 666 454 click 1");
   ASSERT_THAT(client.ReadUntil("Maren is here"), HasSubstr("Maren is here"));
   // The panel's toggle, then its first button.
-  act("mousemove 22 22 click 1");
-  act("sleep 1 mousemove 94 65 click 1");
+  display.Act("mousemove 22 22 click 1");
+  display.Act("sleep 1 mousemove 94 65 click 1");
   const Path reports = folder / "tree-reports";
   ASSERT_THAT(server.ReadUntil("_reports.txt"), HasSubstr((reports / "_reports.txt").native()));
   kill(client.GetId(), SIGTERM);

@@ -6,8 +6,7 @@
 #include "engine/base/text.h"
 #include "engine/gfx/resources/bitmap.h"
 #include "support/client/sample.h"
-#include "support/engine/engine_test.h"
-#include "support/engine/process.h"
+#include "support/client/virtual_display.h"
 
 namespace tavrine {
 namespace {
@@ -31,13 +30,11 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
   BuildSample(folder / "tree");
   Process server(Format("exec '{0}' serve {1} --port 0", GetProgram("tavrine-content"), (folder / "tree").native()));
   WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}"}})", Trim(server.ReadUntil("/query"))));
-  Process display("exec Xvfb -displayfd 1 -screen 0 667x375x24 -nolisten tcp 2>/dev/null");
-  const std::string onDisplay = Format("export DISPLAY=:{0} SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null; cd {1}; ",
-                                       Trim(display.ReadUntil("\n")), folder.GetPath().native());
+  const VirtualDisplay display(667, 375);
   Process client(
       Format("{0}exec timeout 240 '{1}' --size 667x375 --data-dir data --settings settings.json "
              "--screenshot last.png",
-             onDisplay, GetProgram("tavrine")));
+             display.GetPrefix(folder.GetPath()), GetProgram("tavrine")));
 
   // What the player does, in pixels from the top left, and what the sample then writes to the console.
   const std::pair<std::string_view, std::string_view> steps[] = {
@@ -49,17 +46,18 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
       {"mousemove 500 235 click 1", "Ada has walked to 3, -5"},
       {"mousemove 85 290 mousedown 1 mousemove 85 270 sleep 0.2 mousemove 85 250 sleep 1 mouseup 1",
        "Ada has walked to"},
-      {"mousemove 613 325 click 1", "The bag is open"},
-      {"mousemove 612 25 click 1", "Wanderer is in the meadow"},
-      {"mousemove 200 235 click 1", "Wanderer has walked to"}};
+      {"mousemove 613 325 click 1", "The bag is open"}};
   for (const auto& [input, line] : steps) {
-    if (!input.empty()) {
-      ASSERT_THAT(Process(Format("{0}xdotool {1}", onDisplay, input)).Finish(), HasSubstr("exit 0"));
-    }
-
+    if (!input.empty()) display.Act(input);
     ASSERT_THAT(client.ReadUntil(line), HasSubstr(line));
   }
-  EXPECT_THAT(server.ReadUntil("Wanderer has logged in"), HasSubstr("Ada has logged in"));
+  // Restart, which offers the name that was typed again.
+  display.Act("mousemove 612 25 click 1");
+  ASSERT_THAT(client.ReadUntilNext("is in the meadow", 120), HasSubstr("Ada is in the meadow"));
+  display.Act("mousemove 200 235 click 1");
+  ASSERT_THAT(client.ReadUntilNext("has walked to", 120), HasSubstr("Ada has walked to"));
+  server.ReadUntil("Ada has logged in");
+  EXPECT_THAT(server.ReadUntilNext("has logged in", 60), HasSubstr("Ada has logged in"));
 
   kill(client.GetId(), SIGTERM);
   const std::string outcome = client.Finish();

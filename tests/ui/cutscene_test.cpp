@@ -66,6 +66,17 @@ class CutsceneTest : public LuaTest {
   double Time() const { return controller->GetPlayableDirector()->GetTime(); }
   int Ended() { return RunLua<int>("return ended"); }
 
+  /// That the follow camera has taken the cutscene camera's last direction and distance.
+  void ExpectTheViewHandedBack() {
+    const auto follow = SceneObject::Find("CameraFollow(Clone)")->GetComponent<CameraFollow>();
+    const Vector3 eye = Part("Eye")->GetTransform()->GetPosition(), focus(4, 2, 4);
+    EXPECT_EQ(Part("Marker")->GetTransform()->GetPosition(), focus);
+    EXPECT_NEAR(follow->GetDistance(), glm::distance(eye, focus) - 3, 1e-4f);
+    const Vector3 wanted = ToEuler(LookRotation(focus - eye));
+    EXPECT_NEAR(follow->OriginAngle.x, wanted.x, 1e-3f);
+    EXPECT_NEAR(follow->OriginAngle.y, wanted.y, 1e-3f);
+  }
+
   Ref<SceneObject> cut, player;
   Ref<CGController> controller;
   std::vector<int> told;
@@ -95,16 +106,19 @@ TEST_F(CutsceneTest, PlaysThePlayersCharacterToTheEndAndHandsTheViewBack) {
   RunFrames(30, 0.05);
   EXPECT_EQ(Ended(), 1);
   EXPECT_TRUE(player->IsActiveSelf());
-  // The follow camera takes the cutscene camera's last direction and distance.
-  const auto follow = SceneObject::Find("CameraFollow(Clone)")->GetComponent<CameraFollow>();
-  const Vector3 eye = Part("Eye")->GetTransform()->GetPosition(), focus(4, 2, 4);
-  EXPECT_EQ(Part("Marker")->GetTransform()->GetPosition(), focus);
-  EXPECT_NEAR(follow->GetDistance(), glm::distance(eye, focus) - 3, 1e-4f);
-  const Vector3 wanted = ToEuler(LookRotation(focus - eye));
-  EXPECT_NEAR(follow->OriginAngle.x, wanted.x, 1e-3f);
-  EXPECT_NEAR(follow->OriginAngle.y, wanted.y, 1e-3f);
+  ExpectTheViewHandedBack();
   RunFrames(5, 0.05);
   EXPECT_EQ(Ended(), 1);
+}
+
+TEST_F(CutsceneTest, HandsTheViewBackAtAFewFramesASecond) {
+  RunLua("cut:Play()");
+  RunFrames(3, 0.3);
+  Press("Panel/Continue");
+  // From 0.6 s on: the last frame begins 0.2 s before the end, and the next ends it.
+  RunFrames(6, 0.3);
+  EXPECT_EQ(Ended(), 1);
+  ExpectTheViewHandedBack();
 }
 
 TEST_F(CutsceneTest, SkipsOnceStopsSilentlyAndLeavesMutedTracksAlone) {

@@ -64,14 +64,17 @@ class PageViewTest : public LuaTest {
   Ref<Toggle> ToggleOf(int page) {
     return pager->GetTransform()->Find(Format("Toggles/{0}", page))->GetComponent<Toggle>();
   }
-  void Drag(float by, float seconds) {
+  /// As the event system drags: from a press, beginning once the pointer has moved a little, or where it ends for a
+  /// swipe that moves and ends within one frame.
+  void Drag(float by, float seconds, bool isWithinOneFrame = false) {
     PointerEventData event;
-    event.position = {300, 150};
+    event.pressPosition = event.position = {300, 150};
+    if (isWithinOneFrame) event.position.x += by;
     scroll->OnBeginDrag(event);
     AdvanceClock(seconds);
     RunFrames();
     SRPTime::Update();  // Which the engine layer does in the client's frames.
-    event.position.x += by;
+    event.position.x = event.pressPosition.x + by;
     scroll->OnEndDrag(event);
   }
 
@@ -118,14 +121,15 @@ TEST_F(PageViewTest, TogglesAndDragsTurnPagesOnce) {
   RunFrames(120);
   EXPECT_FALSE(pages->IsJumping());
 
-  const auto turns = [&](float by, float seconds) {
+  const auto turns = [&](float by, float seconds, bool isWithinOneFrame = false) {
     RunFrames(200);                                                            // The last turn's jump has landed.
     pager->GetComponent<ScrollRect>()->SetHorizontalNormalizedPosition(0.5f);  // Page 2 of 5 by the scroll position.
     RunFrames();
-    Drag(by, seconds);
+    Drag(by, seconds, isWithinOneFrame);
     return scroll->GetNowPage();
   };
   EXPECT_EQ(turns(-40, 0.2f), 3) << "fast enough";
+  EXPECT_EQ(turns(-150, 0, true), 3) << "a swipe within one frame, measured from its press";
   EXPECT_EQ(turns(-40, 1), 2) << "neither far nor fast";
   EXPECT_EQ(turns(100, 1), 1) << "far enough";
   pager->GetComponent<ScrollRect>()->SetHorizontalNormalizedPosition(0);

@@ -7,6 +7,7 @@
 #include "core/utility/scene_extensions.h"
 #include "engine/animation/animator/animator.h"
 #include "engine/animation/timeline/timeline_director.h"
+#include "engine/base/clock.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -234,7 +235,9 @@ void CGController::OnFrame() {
     fade->TriggerFade();
   }
   ApplyFrameOperas(director_->GetTime());
-  if (synCameraPos && left <= kHandBackSeconds) {
+  // A frame longer than that window would step past it to the end: the hand-back then comes in the last frame.
+  const double lastStep = isPlaying ? Time::GetDeltaTime() * director_->speed : 0;
+  if (synCameraPos && left <= std::max(kHandBackSeconds, lastStep)) {
     synCameraPos = false;
     HandCameraBack();
   }

@@ -170,7 +170,8 @@ void ListViewPageScroll2::SetPageCellNumBer(int num) {
 
 void ListViewPageScroll2::OnBeginDrag(PointerEventData& event) {
   const int page = scrollRect_ ? PagerControls::PageInView(*scrollRect_, IsHorizontal(), pageCount_) : 0;
-  controls_.BeginDrag(IsHorizontal() ? event.position.x : event.position.y, page);
+  // From where the pointer went down: a quick swipe moves past the drag threshold and ends within one frame.
+  controls_.BeginDrag(IsHorizontal() ? event.pressPosition.x : event.pressPosition.y, page);
 }
 
 void ListViewPageScroll2::OnEndDrag(PointerEventData& event) {

@@ -17,7 +17,7 @@ class PagerControls {
 
   /// The page that the scroll position is in, of `pageCount` pages of equal share.
   static int PageInView(const ScrollRect& scroll, bool isHorizontal, int pageCount);
-  /// At the start of a drag: the pointer's place on the axis and the page in view.
+  /// At the start of a drag: where on the axis the pointer went down, and the page in view.
   void BeginDrag(float position, int page);
   /// The page that a drag ending at `position` turns to: the next or the last one when it went farther than
   /// `touchDelta` or faster than `touchSpeed` and `check`, when set, allows it; else the page it began on.

@@ -20,9 +20,10 @@ void GenerateSample(const Path& sources) {
   RunOrThrow(Format("exec '{0}/generator/generate.py' '{1}'", GetSampleFolder().native(), sources.native()));
 }
 
-void BuildSample(const Path& tree) {
+void BuildSample(const Path& tree, const std::function<void(const Path& sources)>& change) {
   const Path sources = tree.native() + "-sources";
   GenerateSample(sources);
+  if (change) change(sources);
   RunOrThrow(Format("exec '{0}' build '{1}' '{2}' --packaged '{3}/packaged'", GetProgram("tavrine-content"),
                     sources.native(), tree.native(), GetSampleFolder().native()));
 }

@@ -1,11 +1,13 @@
 #include "support/engine/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/base/format.h"
@@ -48,11 +50,26 @@ const std::string& Process::ReadUntil(std::string_view text) {
   return output_;
 }
 
+std::string Process::ReadUntilNext(std::string_view text, double seconds) {
+  const size_t from = output_.size();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (output_.find(text, from) == std::string::npos &&
+         Await(std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count()) && ReadLine()) {
+    continue;
+  }
+  return output_.substr(from);
+}
+
 std::string Process::Finish() {
   while (ReadLine()) continue;
   int status = 0;
   waitpid(std::exchange(id_, 0), &status, 0);
   return Format("exit {0}\n{1}", WIFEXITED(status) ? WEXITSTATUS(status) : -1, output_);
+}
+
+bool Process::Await(double seconds) const {
+  pollfd waiting{.fd = pipe_, .events = POLLIN};
+  return seconds > 0 && poll(&waiting, 1, static_cast<int>(seconds * 1000)) > 0;
 }
 
 bool Process::ReadLine() {

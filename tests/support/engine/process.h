@@ -20,12 +20,17 @@ class Process {
   int GetId() const { return id_; }
   /// All its output up to the end of the first line that holds `text`, or up to its own end.
   const std::string& ReadUntil(std::string_view text);
+  /// The output not read before, up to the end of the first line of it that holds `text`, or up to its own end, or up
+  /// to the first line that does not begin within `seconds`.
+  std::string ReadUntilNext(std::string_view text, double seconds);
   /// Waits for its end. "exit " and its code, -1 after a signal, and then all its output.
   std::string Finish();
 
  private:
   /// False at the end.
   bool ReadLine();
+  /// Whether there is output to read, or an end, within `seconds`.
+  bool Await(double seconds) const;
 
   int id_ = 0;
   int pipe_ = -1;

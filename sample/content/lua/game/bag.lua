@@ -77,7 +77,14 @@ function Bag.Open()
   source.CellRefreshDel = FillPage
   -- At the right edge of its page, so that the page's mask clips the sparkle's outer stars.
   chosen = 5
-  pages:Reload(function() pages.sceneObject:GetComponent(ListViewPageScroll2):JumpToPageImmidate(0) end)
+  local pager, page = pages.sceneObject:GetComponent(ListViewPageScroll2), 0
+  -- Called for every jump, also one back to the page that a short drag began on.
+  pager.JumpToPageEvent = function()
+    if pager:GetNowPage() == page then return end
+    page = pager:GetNowPage()
+    Kit.Say(("The bag turns to page %d"):format(page + 1))
+  end
+  pages:Reload(function() pager:JumpToPageImmidate(0) end)
   Kit.OnClick(view, "Window/Close", Bag.Close)
   Mascot.Show(Kit.Find(view, "Window/Preview/Mascot", Skeleton.Engine.SkeletonGraphic))
   ShowHero()

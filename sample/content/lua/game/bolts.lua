@@ -24,9 +24,10 @@ local function Throw(from, at)
       return SceneObjects.ReleaseInObj(bolt)
     end
     bolt.transform.position = from.object.transform.position + HAND
+    Kit.Say(("%s throws a spark at %s"):format(from.name, at.name))
     -- At the middle of the body, where a rider sits.
     bolt:GetComponent(Projectile):Play(Engine.Vector3.one, at.object.transform:Find("Seat"), 0, function()
-      at.object:GetComponent(ActorRender):PlayBlinkEffect()
+      at:Flash()
       -- The meadow's camera shake has the strength for it.
       CameraShake.Shake()
       Damage.Show(at, math.random(12, 48))

@@ -3,6 +3,8 @@ local GroundShadows = require("ground_shadows")
 local Kit = require("kit")
 
 local TURN_SPEED = 12
+-- Long enough to be seen at a few frames a second.
+local FLASH_SECONDS = 0.6
 local PLATE_OFFSET = Engine.Vector3.New(0, 2.45, 0)
 local ARRIVED = 1
 
@@ -31,6 +33,18 @@ function Character:Destroy()
   SceneObjects.ReleaseInObj(self.plate.sceneObject)
   GroundShadows.Release(self.shadow)
   SceneObjects.ReleaseInObj(self.object)
+end
+
+-- Lights the model up for a moment. Its render effect is brief, so it is started again after each frame's steps,
+-- which would otherwise end it before it is drawn.
+function Character:Flash()
+  local render, ends = self.object:GetComponent(ActorRender), Engine.Time.time + FLASH_SECONDS
+  Engine.Routine.Start(function()
+    while Engine.Object.Exists(render) and Engine.Time.time < ends do
+      render:PlayBlinkEffect()
+      Engine.Routine.WaitFrames(1)
+    end
+  end)
 end
 
 -- The grid has a cell for each metre, and the origin in its middle.

@@ -58,7 +58,6 @@ function Hud.Open(name)
     Guide.BagOpened()
     Engine.Routine.Start(Bag.Open)
   end)
-  Guide.Show(view)
 
   -- The chat line: a clickable name and a link, each a button span with its own index.
   local chat = Kit.Find(view, "Safe/ChatBox/Chat", EmojiTextSpace.EmojiText)
@@ -76,7 +75,9 @@ function Hud.Open(name)
     covers[#covers + 1] = Kit.Find(view, "Safe/" .. path, Engine.RectTransform)
   end
   return {plates = view.transform:Find("Plates"), link = link, joystick = Kit.Find(view, "Safe/Joystick", UIJoystick),
-          covers = covers, camera = view:GetComponent(Engine.Canvas).worldCamera}
+          covers = covers, camera = view:GetComponent(Engine.Canvas).worldCamera,
+          -- For when the HUD is in plain view.
+          ShowGuide = function() Guide.Show(view) end}
 end
 
 return Hud

@@ -1,8 +1,11 @@
 -- A look under the pond. A click on its water takes the camera down below the surface, where bubbles rise from the
 -- bed while it is there, and gives it back to the follow camera a few seconds later.
+local Kit = require("kit")
+
 local Pond = {}
 
-local CENTER_X, CENTER_Z, REACH = 15, 9, 5 -- the water's middle, and how far from it a click counts
+local CENTER_X, CENTER_Z = 15, 9 -- the water's middle
+local WATER_Y, WATER_RADIUS = -0.5, 7.5 -- the drawn water's height and size; the banks rise through its edge
 local SURFACE = -0.05 -- the height of "Pond water", below which its pass draws
 local UNDER_Y, UNDER_AWAY, LOOK_Y = -0.9, 3.4, -0.7 -- where the camera looks from, and at, under the surface
 local ABOVE_Y = 3 -- the height from which it sinks
@@ -30,8 +33,13 @@ end
 
 local function Dive(camera, rig, bubbles)
   diving = true
+  -- The rig puts its camera elsewhere when it is switched off; the camera goes back to its place in the rig at the end.
+  local view = camera.transform
+  local place, turn = view.localPosition, view.localRotation
   rig.enabled = false
-  local back, target = camera.transform.position, rig.Target.position
+  view.localPosition, view.localRotation = place, turn
+  -- Where it comes back to, and a point of what it saw, so that it ends the way that it looked.
+  local back, target = view.position, view.position + view.forward * 10
   -- From the side of the pond that the camera is on, looking across it.
   local dx, dz = back.x - CENTER_X, back.z - CENTER_Z
   local length = math.max(math.sqrt(dx * dx + dz * dz), 0.01)
@@ -44,15 +52,19 @@ local function Dive(camera, rig, bubbles)
   Engine.Routine.WaitSeconds(STAY_SECONDS)
   Glide(camera, bubbles, above, across, GLIDE_SECONDS)
   Glide(camera, bubbles, back, target, GLIDE_SECONDS)
+  view.localPosition, view.localRotation = place, turn
   rig.enabled = true
   diving = false
+  Kit.Say("The camera is back from the pond")
 end
 
--- True when the click was on the pond's water, which starts a dive unless one is under way.
+-- True when the click was on the pond's water, which starts a dive unless one is under way. The click finds the ground,
+-- so it was on the water when that ground lies under it.
 function Pond.OnClick(point, camera, rig)
   local dx, dz = point.x - CENTER_X, point.z - CENTER_Z
-  if dx * dx + dz * dz > REACH * REACH then return false end
+  if point.y >= WATER_Y or dx * dx + dz * dz > WATER_RADIUS * WATER_RADIUS then return false end
   if not diving then
+    Kit.Say("The camera dives into the pond")
     local bubbles = Engine.SceneObject.Find("Main/Pond water").transform:Find("Bubbles").sceneObject
     Engine.Routine.Start(Dive, camera, rig, bubbles)
   end

@@ -1,15 +1,15 @@
--- A pony in the meadow: click it to walk over and ride it, click the rider to get down again. While riding, the pony
--- walks where the player clicks, and the rider keeps to its saddle.
+-- A pony in the meadow: click it to walk over and ride it, click the rider to get down again. The rider keeps to its
+-- saddle while the pony walks.
 local Character = require("character")
 local Kit = require("kit")
 
 local SPEED = 3.5
 local REACH = 1.6
 local PLACE = {x = -0.6, z = -4.4}
--- Standing, and of the rider above the saddle, in metres.
-local HEIGHT, RIDER_HEIGHT = 1.3, 1.2
+-- Of the rider above the saddle, in metres.
+local RIDER_HEIGHT = 1.2
 
-local Pony = {}
+local Pony = {HEIGHT = 1.3}
 Pony.__index = Pony
 
 function Pony.Create(stage, hero)
@@ -24,13 +24,13 @@ local function Near(a, b) return Engine.Vector3.Distance(a, b) < REACH end
 function Pony:IsRidden() return self.attachment:GetMount() ~= nil end
 
 -- Takes a click on the ground that was meant for the pony or its rider, near its feet or with the pointer on it
--- (`isPointedAt(object, height)`); false when the player walks on foot.
+-- (`isPointedAt(object, height)`), and tells whether it was.
 function Pony:OnClick(point, isPointedAt)
   local hero, pony = self.hero, self.pony
   local heroAt, ponyAt = hero.object.transform.position, pony.object.transform.position
-  local onPony = Near(point, ponyAt) or isPointedAt(pony.object, HEIGHT)
+  local onPony = Near(point, ponyAt) or isPointedAt(pony.object, Pony.HEIGHT)
   if self:IsRidden() then
-    if not (onPony or isPointedAt(hero.object, HEIGHT + RIDER_HEIGHT)) then return pony:WalkTo(point.x, point.z) end
+    if not (onPony or isPointedAt(hero.object, Pony.HEIGHT + RIDER_HEIGHT)) then return false end
     self.attachment:RemoveMount()
     local side = ponyAt + pony.object.transform.right * 0.9
     hero.mover:SetPosition(side.x, 0, side.z)

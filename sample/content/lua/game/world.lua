@@ -23,7 +23,7 @@ local TOUCH = 0.8
 local HERO_HEIGHT = 1.7
 
 local World = {}
-local stage, hero, pony, rig, camera, lastPointer
+local stage, hud, hero, pony, rig, camera, lastPointer
 -- By the server's id: its latest message, and the `character` once that has loaded.
 local others = {}
 
@@ -81,6 +81,7 @@ end
 
 -- Whether the pointer is on a character standing `height` tall: the ground behind it is what the click hits, so the
 -- pointer is measured on the screen, against the line from its feet to its head, a third of its height either side.
+-- Gives the feet's distance from the camera, or false.
 local function IsPointedAt(object, height)
   local feet = object.transform.position
   local low = camera:WorldToScreenPoint(feet)
@@ -91,18 +92,28 @@ local function IsPointedAt(object, height)
   local along = ((pointer.x - low.x) * dx + (pointer.y - low.y) * dy) / math.max(dx * dx + dy * dy, 1)
   along = math.min(math.max(along, 0), 1)
   local ox, oy = pointer.x - (low.x + dx * along), pointer.y - (low.y + dy * along)
-  return ox * ox + oy * oy <= (dx * dx + dy * dy) / 9
+  return ox * ox + oy * oy <= (dx * dx + dy * dy) / 9 and low.z
+end
+
+-- Whether a click is on the hero on foot: near its feet, or with the pointer on it and not on the pony in front of
+-- it. This comes before the pony, whose reach on the ground takes in where the hero often stands.
+local function IsOnHero(point)
+  if pony:IsRidden() then return false end
+  if Engine.Vector3.Distance(point, hero.object.transform.position) < TOUCH then return true end
+  local depth, ponyDepth = IsPointedAt(hero.object, HERO_HEIGHT), IsPointedAt(pony.pony.object, Pony.HEIGHT)
+  return depth and not (ponyDepth and ponyDepth < depth)
 end
 
 local function OnClickGround(hit)
   local point = hit.point
-  if pony:OnClick(point, IsPointedAt) then return Kit.PlayClick() end
-  if Pond.OnClick(point, camera, rig) then return Kit.PlayClick() end
-  local isOnHero = Engine.Vector3.Distance(point, hero.object.transform.position) < TOUCH
-  if isOnHero or IsPointedAt(hero.object, HERO_HEIGHT) then
-    hero.object:GetComponent(ActorRender):PlayBlinkEffect()
+  if IsOnHero(point) then
+    hero:Flash()
     return Kit.PlayClick()
   end
+  if pony:OnClick(point, IsPointedAt) then return Kit.PlayClick() end
+  if Pond.OnClick(point, camera, rig) then return Kit.PlayClick() end
+  -- A rider goes where the pony takes it.
+  if pony:IsRidden() then return pony.pony:WalkTo(point.x, point.z) and Kit.PlayClick() end
   if not hero:WalkTo(point.x, point.z) then return end
   Kit.PlayClick()
   Connection.Send(Message.Walk, {x = point.x, z = point.z})
@@ -160,8 +171,9 @@ local function Update()
   Character.ShowPlates(seen, stage.canvas.scaleFactor, boxes)
 end
 
--- The opening shot, with the hero in it. It fades out at its end, and the follow camera goes on from its last view.
-local function PlayIntro()
+-- The opening shot, with the hero in it. It fades out at its end, and the follow camera goes on from its last view;
+-- then `ended` is called, also when the player skips it.
+local function PlayIntro(ended)
   -- In the scene, so that it goes with it.
   local cut = Kit.Create("cutscenes/intro", "intro", stage.characters)
   cut.transform.position = hero.object.transform.position
@@ -169,7 +181,10 @@ local function PlayIntro()
   cut.transform:Find("Overlay"):GetComponent(Engine.Canvas).worldCamera = ui
   local player = cut:GetComponent(CGController)
   player:AddActor(hero.object, "Hero")
-  player:SetPlayEndCallback(function() SceneObjects.ReleaseInObj(cut) end)
+  player:SetPlayEndCallback(function()
+    SceneObjects.ReleaseInObj(cut)
+    ended()
+  end)
   player:Play()
 end
 
@@ -178,7 +193,7 @@ function World.Enter(name, progress)
   local mode = Engine.Scenes.LoadSceneMode.Single
   if not Kit.Await(function(done) SceneLoads.LoadScene(SCENE, SCENE_NAME, mode, done) end) then return false end
   progress(0.3)
-  local hud = Hud.Open(name)
+  hud = Hud.Open(name)
   stage = {grid = LoadGrid(), characters = Engine.SceneObject.Find("Characters").transform, plates = hud.plates,
            canvas = hud.plates:GetComponentInParent(Engine.Canvas), covers = hud.covers, uiCamera = hud.camera}
   hero = Character.Create(stage, "hero", name, PLAYER_SPEED)
@@ -194,16 +209,8 @@ function World.Enter(name, progress)
   Footprints.Start(stage.characters)
   hero.object:GetComponent(ActorRender):PlayFadeEffect(true, 0.8, nil)
   Bolts.Start(hero, others)
-  Dialogue.Open(name)
   camera, rig = Engine.Camera.main, Engine.SceneObject.Find("CameraFollow(Clone)"):GetComponent(CameraFollow)
   rig.Target = hero.object.transform
-  -- Only the first time that anyone comes here on this device.
-  local seen = "meadow.intro"
-  if WebGLLocalPrefs.GetInt(seen, 0) == 0 then
-    WebGLLocalPrefs.SetInt(seen, 1)
-    WebGLLocalPrefs.Save()
-    PlayIntro()
-  end
   ClickManager.Instance:ListenClickGround(OnClickGround)
   hud.joystick:AddDragUpdateListener(OnStick)
   setmetatable(LateUpdateBeat, {__call = Update})
@@ -211,6 +218,17 @@ function World.Enter(name, progress)
   Weather.Start()
   Crowd.Start(stage)
   return true
+end
+
+-- Once the loading screen has gone: the scholar's words, the opening shot on the first visit that anyone makes here on
+-- this device, and then the HUD's guide, whose time starts only when nothing covers it.
+function World.Begin(name)
+  Dialogue.Open(name)
+  local seen = "meadow.intro"
+  if WebGLLocalPrefs.GetInt(seen, 0) == 1 then return hud.ShowGuide() end
+  WebGLLocalPrefs.SetInt(seen, 1)
+  WebGLLocalPrefs.Save()
+  PlayIntro(hud.ShowGuide)
 end
 
 return World

@@ -5,6 +5,8 @@ local UI, Routine = Engine.UI, Engine.Routine
 -- Left alone for this long, the screen goes on by itself, so that a run without a display reaches the scene too.
 local IDLE_SECONDS = 6
 local DEFAULT_NAME = "Wanderer"
+-- The name last entered on this device, which a restart and the next start offer again.
+local NAME_KEY = "login.name"
 
 local Login = {}
 Login.__index = Login
@@ -20,6 +22,7 @@ end
 
 function Login:AwaitName()
   local field = Kit.Find(self.view, "Form/Name", UI.InputField)
+  local offered = WebGLLocalPrefs.GetString(NAME_KEY, DEFAULT_NAME)
   local isDone, isIdle, deadline = false, true, Engine.Time.time + IDLE_SECONDS
   Kit.OnClick(self.view, "Form/Enter", function() isDone = true end)
   Routine.WaitFrames(2)
@@ -28,10 +31,13 @@ function Login:AwaitName()
     Routine.WaitFrames()
     local left = deadline - Engine.Time.time
     isIdle = isIdle and not field.isFocused
-    self.status.text = isIdle and ("Entering as %s in %d"):format(DEFAULT_NAME, math.ceil(left)) or ""
+    self.status.text = isIdle and ("Entering as %s in %d"):format(offered, math.ceil(left)) or ""
   until isDone or (isIdle and left <= 0) or Engine.Input.WasKeyPressed(Engine.KeyCode.Return)
   self.view.transform:Find("Form").sceneObject:SetActive(false)
-  return field.text:match("%S") and field.text or DEFAULT_NAME
+  local name = field.text:match("%S") and field.text or offered
+  WebGLLocalPrefs.SetString(NAME_KEY, name)
+  WebGLLocalPrefs.Save()
+  return name
 end
 
 -- Waits for `step(progress, done)` while the bar moves between two marks. A failed step restarts the game.

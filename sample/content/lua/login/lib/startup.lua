@@ -27,6 +27,7 @@ local function Play()
   local World = require("world")
   login:Load("Walking to the meadow", 0.5, 1, function(progress, done) done(World.Enter(name, progress)) end)
   login:Close()
+  World.Begin(name)
   Kit.Say(name .. " is in the meadow")
   require("devtools").Start()
 end
