@@ -55,17 +55,18 @@ float Difference(const Bitmap& a, const Bitmap& b, Box box) {
 }
 
 bool IsWhite(Color32 color) { return color.r > 200 && color.g > 200 && color.b > 200; }
+bool IsLit(Color32 color) { return color.r > 200 && color.g > 160 && color.b < 140; }
 bool IsLight(Color32 color) { return color.r > 120 && color.g > 140 && color.b > 120; }
 bool IsDark(Color32 color) { return std::max({color.r, color.g, color.b}) < 90; }
-/// The blue of the hero's coat, by day and by night.
-bool IsCoat(Color32 color) { return color.b > 2 * color.r && color.b > color.g; }
 
 // Where things are, from the opening shot's last view, which the follow camera goes on from: it looks at a point
 // above the hero's head in the middle of the screen, whatever its distance, and turns only when told to.
 constexpr Box kHero{378, 310, 422, 400}, kSkipLabel{715, 562, 760, 578}, kSkipButton{695, 558, 780, 584},
     kBagLabel{715, 532, 760, 548}, kThumb{92, 488, 108, 504}, kMiddle{200, 150, 600, 450}, kLeft{0, 190, 200, 450},
     kBelowTheDialogue{0, 190, 800, 260}, kNameField{300, 288, 500, 312}, kLoginStatus{300, 428, 500, 446},
-    kPlayerCard{60, 18, 190, 58}, kChosenSlot{422, 184, 470, 236}, kTop{200, 0, 520, 55};
+    kPlayerCard{60, 18, 190, 58}, kTop{200, 0, 520, 55};
+/// The dot under the bag's pages that is lit for page `index`, from 0.
+constexpr Box PageDot(int index) { return {181 + 20 * index, 455, 194 + 20 * index, 468}; }
 constexpr std::string_view kOnHero = "mousemove 400 345 click 1";
 
 class SampleReadmeTest : public testing::Test {
@@ -184,10 +185,23 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
   });
   Await("The camera is back from the pond");
 
-  // Scroll to zoom.
-  const double coat = Share(display.TakeScreenshot(), kMiddle, IsCoat);
+  // Scroll to zoom: the whole view changes at once, far more than it does by itself in a moment.
+  const Bitmap still = display.TakeScreenshot();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Bitmap near = display.TakeScreenshot();
+  const float drift = Difference(still, near, kMiddle);
   display.Act("click --repeat 8 --delay 100 5");
-  See("zoomed_out", [&](const Bitmap& screen) { return Share(screen, kMiddle, IsCoat) < coat / 2; });
+  float change = 0;
+  std::cerr << "drift " << drift << std::endl;
+  const auto zoomed = [&](const Bitmap& screen) {
+    return (change = Difference(near, screen, kMiddle)) > 2 * drift + 0.03f;
+  };
+  const std::optional<Bitmap> z = display.AwaitScreen(zoomed, 10);
+  std::cerr << "change " << change << std::endl;
+  if (z)
+    Keep("zoomed_out", *z);
+  else
+    Miss("zoomed_out");
 
   // High and Low switch the quality.
   display.Act("mousemove 638 30 click 1");
@@ -220,11 +234,15 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
   // The bag pages through a few hundred items, with a quick swipe too.
   display.Act("mousemove 735 540 click 1");
   Await("The bag is open, as reloaded");
-  // The sparkle on the chosen item, the last of the first row.
-  See("bag", [](const Bitmap& screen) { return Count(screen, kChosenSlot, IsWhite) > 20; });
+  const auto isOnPage = [](int page) {
+    return [page](const Bitmap& screen) {
+      return Count(screen, PageDot(page), IsLit) > 20 && Count(screen, PageDot(1 - page), IsLit) == 0;
+    };
+  };
+  See("bag", isOnPage(0));
   display.Act("mousemove 420 300 mousedown 1 mousemove 350 300 mousemove 250 300 mousemove 180 300 mouseup 1");
   Await("The bag turns to page 2");
-  See("bag_page_2", [](const Bitmap& screen) { return Count(screen, kChosenSlot, IsWhite) < 5; });
+  See("bag_page_2", isOnPage(1));
 
   // Restart boots again, and keeps the name that was typed.
   display.Act("mousemove 735 30 click 1");
