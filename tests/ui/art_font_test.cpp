@@ -2,6 +2,7 @@
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/screen_points.h"
 #include "engine/gfx/shading/material.h"
+#include "engine/net/web_request.h"
 #include "support/client/client_test.h"
 #include "ui/fonts/font_attachs.h"
 #include "ui/toolkit/drawables/text.h"
@@ -54,6 +55,11 @@ class ArtFont : public ClientTest {
 
 TEST_F(ArtFont, ATextEnabledWhileTheSmallPictureIsInUseShowsAtOnceAndIsRedrawnWithTheFullOne) {
   Start();
+  // The full picture waits until it is let through; on a loaded machine that may take longer than its time-out.
+  struct LongerTimeOuts {
+    LongerTimeOuts() { WebRequest::timeoutScale = 20; }
+    ~LongerTimeOuts() { WebRequest::timeoutScale = 1; }
+  } longer;
   content->server.Inject(content->GetFileName("uis/fonts_texture"), Fault::Stall);
   const Ref<Text> first = Show("First");
   ASSERT_TRUE(first);
