@@ -191,17 +191,8 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
   const Bitmap near = display.TakeScreenshot();
   const float drift = Difference(still, near, kMiddle);
   display.Act("click --repeat 8 --delay 100 5");
-  float change = 0;
-  std::cerr << "drift " << drift << std::endl;
-  const auto zoomed = [&](const Bitmap& screen) {
-    return (change = Difference(near, screen, kMiddle)) > 2 * drift + 0.03f;
-  };
-  const std::optional<Bitmap> z = display.AwaitScreen(zoomed, 10);
-  std::cerr << "change " << change << std::endl;
-  if (z)
-    Keep("zoomed_out", *z);
-  else
-    Miss("zoomed_out");
+  See("zoomed_out",
+      [&](const Bitmap& screen) { return Difference(near, screen, kMiddle) > std::max(0.06f, 1.5f * drift); });
 
   // High and Low switch the quality.
   display.Act("mousemove 638 30 click 1");
