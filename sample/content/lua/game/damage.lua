@@ -10,8 +10,10 @@ local Damage = {}
 function Damage.Show(character, amount)
   Engine.Routine.Start(function()
     -- Numbers come often, so each goes back to the pool for the next.
-    local number = Kit.Create("uis/fonts_bundle", "number", character.plate.transform.parent, true)
-      :GetComponent(Engine.UI.Text)
+    -- A character that leaves while its number loads takes the number with it.
+    local object = Kit.TryCreate("uis/fonts_bundle", "number", character.plate.transform.parent, true)
+    if not object then return end
+    local number = object:GetComponent(Engine.UI.Text)
     number.text = "-" .. amount
     local rect, camera, start = number.rectTransform, Engine.Camera.main, Engine.Time.time
     while Engine.Object.Exists(character.object) do

@@ -16,14 +16,20 @@ function Kit.Await(start)
 end
 
 -- Waits for an instance of a template, with its pictures, meshes and clips. A pooled one goes back to its template's
--- pool when it is released, and a later call may be given it again.
-function Kit.Create(bundle, name, parent, isPooled)
+-- pool when it is released, and a later call may be given it again. Gives nil when there is none, as when its parent
+-- went while it loaded.
+function Kit.TryCreate(bundle, name, parent, isPooled)
   local id = StringPool.LuaStringToId
   local _, object = Kit.Await(function(done)
     SceneObjects.CreateAndAttachInId(id(bundle), id(name .. ".template"), isPooled == true, done, LoadPriority.High,
       parent)
   end)
-  return assert(object, "cannot load " .. name)
+  return object
+end
+
+-- The same for an instance that must come.
+function Kit.Create(bundle, name, parent, isPooled)
+  return assert(Kit.TryCreate(bundle, name, parent, isPooled), "cannot load " .. name)
 end
 
 function Kit.OpenView(name)
