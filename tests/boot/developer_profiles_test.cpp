@@ -8,10 +8,14 @@
 
 #include "boot/profile_panel.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
+#include "core/game_layers.h"
 #include "diagnostics/kinds/profile_parts.h"
 #include "diagnostics/kinds/webgl_audio_profile.h"
 #include "diagnostics/kinds/webgl_power_profile.h"
 #include "diagnostics/kinds/webgl_verify_profiles.h"
+#include "diagnostics/tools/particle_test.h"
+#include "engine/gfx/components/camera.h"
+#include "engine/physics/physics.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/scenes.h"
@@ -279,13 +283,16 @@ class SampleVerify : public DeveloperProfiles {
     Scenes::sceneLoaded = {};
   }
 
-  void OpenOnTheSample() {
+  void LaunchOnTheSample(bool profiling) {
     GenerateSample(sources);
     Serve();
     content->BuildFolder(sources);
-    LaunchWithProfiling(true);
+    LaunchWithProfiling(profiling);
     // The driver's last step.
     ASSERT_TRUE(RunUntil([] { return static_cast<bool>(SceneObject::Find("Statistics")); }));
+  }
+  void OpenOnTheSample() {
+    LaunchOnTheSample(true);
     Click(Panel("/Toggle"));
     Click(ItemButton("打开Verify"));
   }
@@ -318,6 +325,28 @@ bool IsTemplateBundle(std::string_view name) {
   return (name.starts_with("actors") || name.starts_with("effects2")) && name.ends_with("_template");
 }
 bool IsMapScene(std::string_view name) { return name.starts_with("scenes/map") && name.ends_with("_main"); }
+
+TEST_F(SampleVerify, TheFlyCameraKeepsAboveTheHillsAtTheMeadowsRim) {
+  LaunchOnTheSample(false);
+  const Ref<FlyCamera> fly = Camera::GetMain()->GetComponent<FlyCamera>();
+  ASSERT_TRUE(fly);
+  const Vector3 min = fly->area.GetMin(), max = fly->area.GetMax();
+  // The ground's highest point under the area, a metre apart, and how much of it was found.
+  float highest = -kInfinity;
+  int found = 0, all = 0;
+  for (float x = min.x; x <= max.x; x += 1) {
+    for (float z = min.z; z <= max.z; z += 1, ++all) {
+      const auto hit = Physics::Raycast({{x, max.y + 10, z}, {0, -1, 0}}, kInfinity, 1 << GameLayers::Walkable());
+      if (!hit) continue;
+      ++found;
+      highest = std::max(highest, hit->point.y);
+    }
+  }
+  ASSERT_EQ(found, all);
+  // The rim's hills are under it, and its floor keeps the near plane a good way above them.
+  EXPECT_GT(highest, 5);
+  EXPECT_GT(min.y, highest + 1);
+}
 
 TEST_F(SampleVerify, TheTemplateRunMakesEachOfTheSamplesTemplatesOnceAndGoesOnPastARefusedBundle) {
   OpenOnTheSample();

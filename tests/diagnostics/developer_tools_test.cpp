@@ -119,6 +119,48 @@ TEST_F(StatisticsPixels, TheCornerTextsKeepClearOfTheScreensEdgesOnABoxThatReads
   EXPECT_GT(dark, all * 3 / 4);
 }
 
+TEST_F(StatisticsPixels, TheCornerTextsStayWholeInsideTheirBoxAtEveryScreenSize) {
+  AddCamera(Color(0.5f, 0.5f, 0.5f));
+  LuaState state;
+  DeveloperHost::getLuaState = [&] { return &state; };
+  // The light pixels of the two texts and the button's label, which must all lie inside the box of the dark ones.
+  const auto countText = [&](int width, int height) {
+    SetScreenSize(width, height);
+    const Ref<SceneObject> overlay = SceneObject::Create("overlay");
+    overlay->AddComponent<Statistics>()->SetLuaState(&state);
+    Render();
+    const Bitmap screen = Render();
+    DestroyImmediate(overlay);
+    int light = 0, outside = 0;
+    Vector2Int min(screen.width, screen.height), max(-1, -1);
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const Color32 pixel = screen.At(x, y);
+        if (std::max({pixel.r, pixel.g, pixel.b}) >= 60) continue;
+        min = glm::min(min, Vector2Int(x, y));
+        max = glm::max(max, Vector2Int(x, y));
+      }
+    }
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const Color32 pixel = screen.At(x, y);
+        if (std::min({pixel.r, pixel.g, pixel.b}) <= 200) continue;
+        ++light;
+        outside += x <= min.x || x >= max.x || y <= min.y || y >= max.y;
+      }
+    }
+    EXPECT_EQ(outside, 0) << width << " x " << height;
+    return light;
+  };
+  // The font keeps its size on every screen, so the texts show as many pixels as at the overlay's own scale.
+  const int whole = countText(1024, 768);
+  ASSERT_GT(whole, 100);
+  for (const auto& [width, height] : {std::pair(1334, 750), {800, 600}, {640, 360}, {400, 240}}) {
+    EXPECT_NEAR(countText(width, height), whole, whole / 50) << width << " x " << height;
+  }
+  DeveloperHost::getLuaState = nullptr;
+}
+
 class FlyCameraTest : public EngineTest {
  protected:
   FlyCameraTest() : camera(SceneObject::Create("camera")->AddComponent<FlyCamera>()) {}

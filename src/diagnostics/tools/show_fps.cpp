@@ -1,5 +1,6 @@
 #include "diagnostics/tools/show_fps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/loading/asset_load_pools.h"
@@ -51,6 +52,9 @@ namespace {
 using Tag = WebGLMemory::MemoryTag;
 
 constexpr int64_t kMB = 1'048'576;
+
+/// The label of the corner's button that collects the Lua garbage.
+constexpr std::string_view kCollect = "Lua GC";
 
 /// Raises the peak to the value and gives the peak.
 template <class T, class V>
@@ -304,22 +308,28 @@ void Statistics::OnFrame() {
 void Statistics::OnGui() {
   // A state that has closed since it was given is never read.
   if (!luaState || luaState != DeveloperHost::GetLuaState()) return;
-  const int kilobytes = luaState->GetHeapKilobytes();
-  const auto height = static_cast<float>(Screen::height);
-  const float scale = height / 768, h = itemHeight * scale, w = itemWidth * scale;
-  // Clear of the screen's edges, on a box of their own, so that they read over bright fog too.
-  const float left = kMargin * scale, top = height - kMargin * scale - 2 * h, inset = kMargin * scale / 2;
-  Gui::Box({left, top, 2 * w, 2 * h});
   if (frameCount > 9) {
     const float rate = timeCount > 0 ? static_cast<float>(frameCount) / timeCount : 0;
     fps = static_cast<int>(std::floor(rate));
     timeCount = 0;
     frameCount = 0;
   }
-  Gui::Label({left + inset, top + inset, w - inset, h - inset}, Format("fps: {0}", fps));
-  Gui::Label({left + inset, top + h + inset, w - inset, h - inset},
-             Format("lua: {0}MB", std::floor(kilobytes * 100.0 / 1024) / 100));
-  if (Gui::Button({left + w, top + h, w, h}, "Lua GC")) luaState->CollectGarbage();
+  const std::string rate = Format("fps: {0}", fps);
+  const std::string heap = Format("lua: {0}MB", std::floor(luaState->GetHeapKilobytes() * 100.0 / 1024) / 100);
+  const auto height = static_cast<float>(Screen::height);
+  const float scale = height / 768, margin = kMargin * scale;
+  // A row and a column are their share of the screen, and never less than the font needs, so that on a small screen
+  // the texts and the button's label stay whole, each text with at least the room of the button's label around it.
+  const float inset = std::max(margin / 2, Gui::ButtonSize({}).x / 2);
+  const Vector2 rateSize = Gui::TextSize(rate), heapSize = Gui::TextSize(heap), button = Gui::ButtonSize(kCollect);
+  const float h = std::max({itemHeight * scale, rateSize.y + 2 * inset, heapSize.y + 2 * inset, button.y});
+  const float w = std::max({itemWidth * scale, rateSize.x + 2 * inset, heapSize.x + 2 * inset, button.x});
+  // Clear of the screen's edges, on a box of their own, so that they read over bright fog too.
+  const float left = margin, top = height - margin - 2 * h;
+  Gui::Box({left, top, 2 * w, 2 * h});
+  Gui::Label({left + inset, top + (h - rateSize.y) / 2, w - inset, rateSize.y}, rate);
+  Gui::Label({left + inset, top + h + (h - heapSize.y) / 2, w - inset, heapSize.y}, heap);
+  if (Gui::Button({left + w, top + h, w, h}, kCollect)) luaState->CollectGarbage();
 }
 
 }  // namespace tavrine

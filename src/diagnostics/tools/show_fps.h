@@ -87,7 +87,8 @@ class FPSSampler final : public Behaviour {
   void Restart();
 };
 
-/// The Lua heap and the frame rate in the corner, and a button that collects the Lua garbage.
+/// The Lua heap and the frame rate in the corner, and a button that collects the Lua garbage. They scale with the
+/// screen's height, but never below what the GUI's font needs.
 class Statistics final : public Behaviour {
   TAVRINE_OBJECT(Statistics, Behaviour)
 

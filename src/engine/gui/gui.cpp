@@ -237,6 +237,17 @@ void Gui::Box(const Rect& where, std::string_view text) {
   }
 }
 
+Vector2 Gui::TextSize(std::string_view text) {
+  if (!isDrawing_) return {};
+  const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+  return {size.x, size.y};
+}
+
+Vector2 Gui::ButtonSize(std::string_view text) {
+  const ImVec2 padding = isDrawing_ ? ImGui::GetStyle().FramePadding : ImVec2();
+  return TextSize(text) + 2.f * Vector2(padding.x, padding.y);
+}
+
 void Gui::BeginArea(const Rect& where) {
   if (!isDrawing_) return;
   ImGui::SetCursorPos(ImVec2(where.x, where.y));

@@ -38,6 +38,12 @@ class Gui {
   /// A framed rectangle with an optional title.
   static void Box(const Rect& where, std::string_view text = {});
 
+  // What the GUI's font needs, in pixels, whatever the screen's size. Outside a pass they answer zero.
+  /// The size of `text` as a label draws it.
+  static Vector2 TextSize(std::string_view text);
+  /// The smallest button that shows all of its label `text`.
+  static Vector2 ButtonSize(std::string_view text);
+
   // A layout area: between Begin and End, the layout controls stack from its top down.
   static void BeginArea(const Rect& where);
   static void EndArea();

@@ -7,9 +7,10 @@ local SceneTest = {}
 
 -- Where the camera starts: above the meadow's south edge, looking north over it.
 local EYE, LOOK = Engine.Vector3.New(0, 9, -24), Engine.Vector3.New(0, 0, 4)
--- It flies at a walk's pace that Left Shift raises to a gallop's, over the ground and not below the hills at its rim.
+-- It flies at a walk's pace that Left Shift raises to a gallop's, inside the meadow and from its starting height up,
+-- above the hills at the rim, whose ground rises to 7.4 m within 60 m of the middle.
 local SPEED, SPEED_UP, TOP_SPEED = 10, 15, 40
-local AREA = Engine.Bounds.New(Engine.Vector3.New(0, 22, 0), Engine.Vector3.New(120, 36, 120))
+local AREA = Engine.Bounds.New(Engine.Vector3.New(0, 25, 0), Engine.Vector3.New(120, 32, 120))
 
 -- The map of that name, "meadow" for the scene "map_meadow_main" in the bundle "scenes/map_meadow_main".
 function SceneTest.Run(sceneName)

@@ -207,7 +207,6 @@ function World.Enter(name, progress)
   hero.mover:SetPosition(START.x, 0, START.z)
   pony = Pony.Create(stage, hero)
   Footprints.Start(stage.characters)
-  hero.object:GetComponent(ActorRender):PlayFadeEffect(true, 0.8, nil)
   Bolts.Start(hero, others)
   camera, rig = Engine.Camera.main, Engine.SceneObject.Find("CameraFollow(Clone)"):GetComponent(CameraFollow)
   rig.Target = hero.object.transform
@@ -220,9 +219,10 @@ function World.Enter(name, progress)
   return true
 end
 
--- Once the loading screen has gone: the scholar's words, the opening shot on the first visit that anyone makes here on
--- this device, and then the HUD's guide, whose time starts only when nothing covers it.
+-- Once the loading screen has gone: the hero fades in, the scholar's words, the opening shot on the first visit that
+-- anyone makes here on this device, and then the HUD's guide, whose time starts only when nothing covers it.
 function World.Begin(name)
+  hero.object:GetComponent(ActorRender):PlayFadeEffect(true, 0.8, nil)
   Dialogue.Open(name)
   local seen = "meadow.intro"
   if WebGLLocalPrefs.GetInt(seen, 0) == 1 then return hud.ShowGuide() end
