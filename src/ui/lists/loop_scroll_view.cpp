@@ -155,8 +155,9 @@ void LoopScrollView::FlushItem(const Ref<SceneObject>& child, int index) {
 }
 
 void LoopScrollView::FlushAllChild() {
-  int index = firstGoIndex_;
-  for (const Ref<SceneObject>& child : std::list(goLinkedList_)) FlushItem(child, index++);
+  // Counted wide, since the last index may be the greatest int.
+  int64_t index = firstGoIndex_;
+  for (const Ref<SceneObject>& child : std::list(goLinkedList_)) FlushItem(child, static_cast<int>(index++));
 }
 
 float LoopScrollView::GetSingleChildNormalizePos() const { return moveDistance_ > 0 ? childSize_ / moveDistance_ : 0; }
