@@ -8,7 +8,9 @@
 namespace tavrine {
 namespace {
 
-constexpr int kOperationCount = 100'000;
+/// At least, and on a slow network more, until enough requests have been answered; never more than the bound.
+constexpr int kOperationCount = 100'000, kMostOperations = 1'000'000;
+constexpr int kLeastRestarts = 5, kLeastSuccesses = 5000, kLeastFailures = 500;
 constexpr int kBundleCount = 8, kAssetsPerBundle = 3;
 
 /// Uses the loaders and a pool at random, also from inside their callbacks, and keeps its own books.
@@ -45,6 +47,12 @@ class RandomRun : public PoolsTest {
     }
     Serve(sources + Sources{{"shared/bones.txt", ""}});
     content->server.Inject("/gone_", HttpServer::Fault::NotFound);
+  }
+
+  /// The answers come in their own time, so the run goes on until it has seen enough of each outcome.
+  bool IsRunOver() const {
+    const bool hasSeenEnough = restarts > kLeastRestarts && successes > kLeastSuccesses && failures > kLeastFailures;
+    return operations >= kMostOperations || (operations >= kOperationCount && hasSeenEnough);
   }
 
   int Pick(size_t count) { return static_cast<int>(random_() % count); }
@@ -109,7 +117,7 @@ class RandomRun : public PoolsTest {
       ASSERT_FALSE(request->isReleased);
       EXPECT_TRUE(!result || instancesInUse.insert(request->result = result).second) << "handed to two holders";
     }
-    while (operations < kOperationCount && Pick(3) == 0) Operate();
+    while (!IsRunOver() && Pick(3) == 0) Operate();
   }
 
   void Release(const RequestPtr request) {
@@ -125,7 +133,7 @@ class RandomRun : public PoolsTest {
     if (request->kind == Kind::Template) return AssetLoadPools::Release(request->id);
     instancesInUse.erase(request->result);
     const auto cleanup = Pick(8) ? SceneObjects::Cleanup() : [this](auto) {
-      if (operations < kOperationCount) Operate();
+      if (!IsRunOver()) Operate();
     };
     if (request->result && Pick(2)) {
       EXPECT_TRUE(SceneObjects::ReleaseInObj(request->result, cleanup));
@@ -174,7 +182,7 @@ TEST_F(RandomRun, EveryRequestIsAnsweredAtMostOnceAndEveryReferenceComesBack) {
       return !isAboutSecondRelease && (line.find("小于0") != line.npos || line.find("释放") != line.npos);
     });
   };
-  while (operations < kOperationCount && !HasFailure()) {
+  while (!IsRunOver() && !HasFailure()) {
     isAtTopLevel = true;
     ReleaseAgain();
     isAtTopLevel = false;
@@ -183,9 +191,9 @@ TEST_F(RandomRun, EveryRequestIsAnsweredAtMostOnceAndEveryReferenceComesBack) {
     if (Pick(50) == 0) GameState::isInFullScreenView = Pick(2);
     step(Pick(20) ? 0.1 : 40);
   }
-  EXPECT_GT(restarts, 5);
-  EXPECT_GT(successes, 5000);
-  EXPECT_GT(failures, 500);
+  EXPECT_GT(restarts, kLeastRestarts);
+  EXPECT_GT(successes, kLeastSuccesses);
+  EXPECT_GT(failures, kLeastFailures);
 
   content->server.ClearFaults();
   EXPECT_TRUE(RunUntil([&] { return std::ranges::all_of(live, &Request::isAnswered); }));

@@ -26,6 +26,8 @@ using testing::UnorderedElementsAre;
 using Fault = HttpServer::Fault;
 
 constexpr std::optional<std::string> kStarted;
+/// Seconds, of the query and of a small pack.
+constexpr double kLoadTimeout = 15;
 constexpr const char* kContentFailure = " Lua加载不成功";
 constexpr const char* kBootPacks[] = {"initcfg_brotli", "initres_brotli", "lua_login_brotli"};
 
@@ -216,11 +218,14 @@ TEST_P(BootFault, IsRetriedAtEveryStepAndEndsInTheMessageBoxWhoseButtonBootsAgai
   const bool isStall = GetParam() == Fault::Stall || GetParam() == Fault::StallMidway;
   // The two texts carry no length or digest, so a well-formed damaged one is not asked for again.
   const bool isWellFormed = GetParam() == Fault::Shortened || GetParam() == Fault::Corrupt;
+  // A stall is found by the time-out, which must be well above what an answer takes on this network and machine, and
+  // is short since every attempt of the failing boot waits for it.
+  const double timeout = 0.1 + 2 * std::chrono::duration<double>(Server().GetLatency()).count();
   Answer(R"({"param_list": {"update_url": "$BASE"}})");
   for (const std::string step : {"/query", "/version.txt", kBootPacks[0], kBootPacks[1], kBootPacks[2]}) {
     SCOPED_TRACE(step);
     if (isWellFormed && step.starts_with('/')) continue;
-    WebRequest::timeoutScale = !isStall ? 1 : step == "/query" ? 0.008 : 0.004;
+    WebRequest::timeoutScale = !isStall ? 1 : (step == "/query" ? 2 : 1) * timeout / kLoadTimeout;
     Server().Inject(step, GetParam(), 1);
     EXPECT_EQ(BootAfresh(), kStarted);
     EXPECT_GE(Server().CountRequests(step), 2);

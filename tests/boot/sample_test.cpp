@@ -25,6 +25,18 @@ double MeasureCoat(const Bitmap& picture) {
   return static_cast<double>(blue) / all;
 }
 
+/// The pixels of a box of the screen, from the top left, light enough for the login screen's text.
+int CountLight(const Bitmap& screen, int left, int top, int right, int bottom) {
+  int light = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const Color32 color = VirtualDisplay::At(screen, x, y);
+      light += std::min({color.r, color.g, color.b}) > 150;
+    }
+  }
+  return light;
+}
+
 TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
   const TempFolder folder;
   BuildSample(folder / "tree");
@@ -37,9 +49,24 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
              display.GetPrefix(folder.GetPath()), GetProgram("tavrine")));
 
   // What the player does, in pixels from the top left, and what the sample then writes to the console.
+  // The name goes in step by step, each once the screen shows the last: a burst of input could reach the login screen
+  // of a loaded machine within one frame, before the field has taken the keys. The field's focus clears the line
+  // under the form that counts down to entering by default.
+  ASSERT_THAT(client.ReadUntil("Waiting for a name"), HasSubstr("Waiting for a name"));
+  constexpr int kStatus[] = {250, 290, 420, 312}, kField[] = {250, 178, 420, 198};
+  const auto light = [](const Bitmap& screen, const int(&box)[4]) {
+    return CountLight(screen, box[0], box[1], box[2], box[3]);
+  };
+  const auto shows = [&](const std::function<bool(int)>& holds, const int(&box)[4]) {
+    return display.AwaitScreen([&](const Bitmap& screen) { return holds(light(screen, box)); }, 60).has_value();
+  };
+  ASSERT_TRUE(shows([](int count) { return count > 20; }, kStatus)) << "the countdown never showed";
+  display.Act("mousemove 333 188 click 1");
+  ASSERT_TRUE(shows([](int count) { return count == 0; }, kStatus)) << "the field never took the focus";
+  const int placeholder = light(display.TakeScreenshot(), kField);
+  display.Act("type Ada");
+  ASSERT_TRUE(shows([&](int count) { return count > placeholder + 10; }, kField)) << "the name never showed";
   const std::pair<std::string_view, std::string_view> steps[] = {
-      {"", "Waiting for a name"},
-      {"mousemove 333 188 click 1 type Ada", ""},
       {"mousemove 333 227 click 1", "Ada is in the meadow"},
       {"", "Maren is here"},
       {"mousemove 520 25 click 1", "The quality is Low"},

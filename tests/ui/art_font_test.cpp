@@ -2,7 +2,6 @@
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/screen_points.h"
 #include "engine/gfx/shading/material.h"
-#include "engine/net/web_request.h"
 #include "support/client/client_test.h"
 #include "ui/fonts/font_attachs.h"
 #include "ui/toolkit/drawables/text.h"
@@ -55,11 +54,8 @@ class ArtFont : public ClientTest {
 
 TEST_F(ArtFont, ATextEnabledWhileTheSmallPictureIsInUseShowsAtOnceAndIsRedrawnWithTheFullOne) {
   Start();
-  // The full picture waits until it is let through; on a loaded machine that may take longer than its time-out.
-  struct LongerTimeOuts {
-    LongerTimeOuts() { WebRequest::timeoutScale = 20; }
-    ~LongerTimeOuts() { WebRequest::timeoutScale = 1; }
-  } longer;
+  // The full picture waits until it is let through. On a loaded machine that may take longer than its time-out, which
+  // only sends it again, to be held again.
   content->server.Inject(content->GetFileName("uis/fonts_texture"), Fault::Stall);
   const Ref<Text> first = Show("First");
   ASSERT_TRUE(first);
@@ -76,6 +72,8 @@ TEST_F(ArtFont, ATextEnabledWhileTheSmallPictureIsInUseShowsAtOnceAndIsRedrawnWi
 
   int redrawn = 0;
   second->m_OnDirtyVertsCallback += [&] { ++redrawn; };
+  ASSERT_TRUE(RunUntil([&] { return content->server.CountStalled() > 0; }));
+  content->server.ClearFaults();
   content->server.Release();
   ASSERT_TRUE(RunUntil([] { return IsArtFont(FontAttachs::LoadState::Loaded); }));
   EXPECT_EQ(redrawn, 1);

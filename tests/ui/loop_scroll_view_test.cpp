@@ -95,6 +95,27 @@ TEST_F(LoopScrollViewTest, ScriptsMoveByWholeChildren) {
   EXPECT_NEAR(scroll->GetVerticalNormalizedPosition(), start + 2 * loop->GetSingleChildNormalizePos(), 1e-4);
 }
 
+TEST_F(LoopScrollViewTest, AScriptsHugeMoveEndsWithTheChildrenInOrder) {
+  BindUI(*lua);
+  loop->isPage = false;
+  lua->SetGlobal("loop", loop);
+  for (const char* steps : {"1e30", "1e9", "-1e12", "-3.4e38", "1/0", "0/0"}) {
+    SCOPED_TRACE(steps);
+    RunLua(Format("moved = false; loop:Move({0}, 3, function() moved = true end)", steps));
+    ASSERT_TRUE(RunUntil([&] { return RunLua<bool>("return moved"); }));
+    RunFrames(3);
+    // The indices hold at the end of the ints, where the last child's still fits.
+    if (steps == std::string_view("1e30")) {
+      EXPECT_EQ(loop->GetFirstIndex(), std::numeric_limits<int>::max() - 8);
+    }
+    flushed.clear();
+    loop->FlushAllChild();
+    ASSERT_EQ(flushed.size(), 9u);
+    for (size_t i = 1; i < flushed.size(); ++i) EXPECT_EQ(flushed[i], flushed[i - 1] + 1) << "at " << i;
+    EXPECT_EQ(flushed.front(), loop->GetFirstIndex());
+  }
+}
+
 TEST_F(LoopScrollViewTest, ATemplateWithoutSizeIsLoggedAndMakesNoChildren) {
   const auto flat = InstantiateSource(Replace(kLoop, R"("sizeDelta": [200, 120])", R"("sizeDelta": [200, 0])"));
   const auto empty = flat->GetTransform()->Find("Loop")->GetComponent<LoopScrollView>();

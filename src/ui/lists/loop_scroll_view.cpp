@@ -1,8 +1,11 @@
 #include "ui/lists/loop_scroll_view.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/clock.h"
+#include "engine/math/math.h"
 #include "engine/scene/declaration.h"
 #include "ui/toolkit/layout/layout_element.h"
 #include "ui/ui_extensions.h"
@@ -83,12 +86,8 @@ void LoopScrollView::OnFrame() {
   const Vector2 content = scrollRect_->content->GetAnchoredPosition(), root = loopRootRect_->GetAnchoredPosition();
   const float along = isVertical ? content.y + root.y : -(content.x + root.x);
   const float rest = moveDistance_ - along;
-  if (along - rest > 2 * childSize_) {
-    for (int n = static_cast<int>(std::floor((along - rest) / (2 * childSize_))); n > 0; --n) MoveFrontToBack();
-  }
-  if (rest - along > 2 * childSize_) {
-    for (int n = static_cast<int>(std::floor((rest - along) / (2 * childSize_))); n > 0; --n) MoveBackToFront();
-  }
+  if (along - rest > 2 * childSize_) Shift(FloorToInt((along - rest) / (2.0 * childSize_)));
+  if (rest - along > 2 * childSize_) Shift(-FloorToInt((rest - along) / (2.0 * childSize_)));
   if (Time::GetUnscaledTime() - lastCalSpeedTime_ > kSpeedSampleSeconds) {
     const float position = scrollRect_->content->GetAnchoredPosition()[Axis()];
     speed_ = (lastPos_ - position) / kSpeedSampleSeconds;
@@ -101,6 +100,31 @@ void LoopScrollView::OnFrame() {
   }
 }
 
+void LoopScrollView::Shift(int children) {
+  if (std::abs(static_cast<int64_t>(children)) < childCount) {
+    for (int n = children; n > 0; --n) MoveFrontToBack();
+    for (int n = children; n < 0; ++n) MoveBackToFront();
+    return;
+  }
+  // A jump of a whole row or more, as from a script's far move, leaves every child once with its new index: the row
+  // turns at once and is filled afresh, so that the work stays that of one row however far the content went.
+  const int turn = static_cast<int>(((children % childCount) + childCount) % childCount);
+  std::rotate(goLinkedList_.begin(), std::next(goLinkedList_.begin(), turn), goLinkedList_.end());
+  int sibling = 0;
+  for (const Ref<SceneObject>& child : goLinkedList_) child->GetTransform()->SetSiblingIndex(sibling++);
+  Vector2 root = loopRootRect_->GetAnchoredPosition();
+  root[Axis()] += static_cast<float>((isVertical ? -1.0 : 1.0) * childSize_ * children);
+  loopRootRect_->SetAnchoredPosition(root);
+  SetFirstIndex(static_cast<int64_t>(firstGoIndex_) + children);
+  FlushAllChild();
+}
+
+void LoopScrollView::SetFirstIndex(int64_t index) {
+  // Held where the last child's index still fits.
+  firstGoIndex_ = static_cast<int>(
+      Clamp<int64_t>(index, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() - childCount + 1));
+}
+
 void LoopScrollView::MoveFrontToBack() {
   const Ref<SceneObject> child = goLinkedList_.front();
   goLinkedList_.pop_front();
@@ -109,7 +133,7 @@ void LoopScrollView::MoveFrontToBack() {
   Vector2 root = loopRootRect_->GetAnchoredPosition();
   root[Axis()] += isVertical ? -childSize_ : childSize_;
   loopRootRect_->SetAnchoredPosition(root);
-  ++firstGoIndex_;
+  SetFirstIndex(static_cast<int64_t>(firstGoIndex_) + 1);
   FlushItem(child, childCount + firstGoIndex_ - 1);
 }
 
@@ -121,7 +145,7 @@ void LoopScrollView::MoveBackToFront() {
   Vector2 root = loopRootRect_->GetAnchoredPosition();
   root[Axis()] += isVertical ? childSize_ : -childSize_;
   loopRootRect_->SetAnchoredPosition(root);
-  --firstGoIndex_;
+  SetFirstIndex(static_cast<int64_t>(firstGoIndex_) - 1);
   FlushItem(child, firstGoIndex_);
 }
 
@@ -131,8 +155,9 @@ void LoopScrollView::FlushItem(const Ref<SceneObject>& child, int index) {
 }
 
 void LoopScrollView::FlushAllChild() {
-  int index = firstGoIndex_;
-  for (const Ref<SceneObject>& child : std::list(goLinkedList_)) FlushItem(child, index++);
+  // Counted wide, since the last index may be the greatest int.
+  int64_t index = firstGoIndex_;
+  for (const Ref<SceneObject>& child : std::list(goLinkedList_)) FlushItem(child, static_cast<int>(index++));
 }
 
 float LoopScrollView::GetSingleChildNormalizePos() const { return moveDistance_ > 0 ? childSize_ / moveDistance_ : 0; }

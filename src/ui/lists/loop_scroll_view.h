@@ -50,6 +50,9 @@ class LoopScrollView : public Behaviour, public IBeginDragHandler, public IEndDr
  private:
   int Axis() const { return isVertical ? 1 : 0; }
   void InitContnet();
+  /// Moves that many children from the front to the back, or from the back to the front when negative.
+  void Shift(int children);
+  void SetFirstIndex(int64_t index);
   void MoveFrontToBack();
   void MoveBackToFront();
   float NormalizedPosition() const;

@@ -59,6 +59,11 @@ std::string PercentDecode(std::string_view text) {
   return decoded;
 }
 
+int64_t ReadLatencyFromEnvironment() {
+  const char* text = std::getenv("TAVRINE_TEST_HTTP_LATENCY_MS");
+  return ParseNumber<int64_t>(text ? text : "").value_or(0);
+}
+
 /// One accepted socket. It carries a single request, so no client can quietly repeat one on a stale connection.
 class Connection {
  public:
@@ -159,6 +164,7 @@ struct HttpServer::State {
     if (!request) return;
     const int releasesBefore = releases;
     const auto fault = Record(*request);
+    std::this_thread::sleep_for(std::chrono::milliseconds(latencyMilliseconds));
     if (fault == Fault::Reset) return connection.ResetOnClose();
     if (fault == Fault::Stall && !Stall(connection, releasesBefore)) return;
 
@@ -214,6 +220,7 @@ struct HttpServer::State {
   Handle<SSL_CTX> tls{nullptr, &SSL_CTX_free};
   std::thread acceptor;
   std::atomic<int> stalled = 0, releases = 0;
+  std::atomic<int64_t> latencyMilliseconds = ReadLatencyFromEnvironment();
 
   std::mutex mutex;
   std::list<Client> clients;
@@ -286,6 +293,12 @@ void HttpServer::Inject(std::string part, Fault fault, int times) {
 void HttpServer::ClearFaults() {
   const std::lock_guard lock(state_->mutex);
   state_->injections.clear();
+}
+
+void HttpServer::SetLatency(std::chrono::milliseconds latency) { state_->latencyMilliseconds = latency.count(); }
+
+std::chrono::milliseconds HttpServer::GetLatency() const {
+  return std::chrono::milliseconds(state_->latencyMilliseconds);
 }
 
 void HttpServer::Release() { ++state_->releases; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <map>
@@ -70,6 +71,11 @@ class HttpServer {
   void Serve(std::string path, Handler handler);
   void Redirect(std::string path, std::string location);
   void ServeFolder(Path folder);
+
+  /// Holds every answer back this long after its request has come, as a far server would. It starts at
+  /// TAVRINE_TEST_HTTP_LATENCY_MS from the environment, or 0, so that a whole run can be tried against a slow network.
+  void SetLatency(std::chrono::milliseconds latency);
+  std::chrono::milliseconds GetLatency() const;
 
   /// Spoils the next `times` answers to targets that contain `part`. Earlier injections are used up first.
   void Inject(std::string part, Fault fault, int times = INT_MAX);
