@@ -56,13 +56,24 @@ MappedFile::~MappedFile() {
 }
 
 void MappedFile::Release(ByteView part) const {
-  static const auto kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto address = [](const uint8_t* byte) { return reinterpret_cast<uintptr_t>(byte); };
   const uintptr_t first = std::max(address(part.data()), address(bytes_.data()));
   const uintptr_t last = std::min(address(part.data() + part.size()), address(bytes_.data() + bytes_.size()));
-  const uintptr_t begin = (first + kPage - 1) / kPage * kPage, end = last / kPage * kPage;
   // The pages are clean, so dropping them loses nothing.
+  if (first < last) ReleasePages({part.data() + (first - address(part.data())), last - first});
+}
+
+void ReleasePages(ByteView bytes) {
+  static const auto kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(bytes.data());
+  const uintptr_t begin = (start + kPage - 1) / kPage * kPage, end = (start + bytes.size()) / kPage * kPage;
   if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+Bytes MakeZeroBytes(size_t size) {
+  Bytes bytes(size);
+  ReleasePages(bytes);
+  return bytes;
 }
 
 std::optional<std::string> ReadTextFile(const Path& path) {
