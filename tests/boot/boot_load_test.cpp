@@ -21,6 +21,7 @@ using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 using testing::UnorderedElementsAre;
 using Fault = HttpServer::Fault;
@@ -185,6 +186,17 @@ TEST_F(BootLoad, SavedFallbackAddressesComeFirstAndTheNextIsTriedWhenOneFails) {
   ASSERT_EQ(BootAfresh(), kStarted);
   ASSERT_EQ(BootAfresh(), kStarted);
   EXPECT_EQ(Server().CountRequests("/spare"), 8);
+  EXPECT_EQ(Server().CountRequests("/query"), 1);
+}
+
+TEST_F(BootLoad, TheQueryGoesOutWhileTheFirstPollWaitsAndOnlyOnce) {
+  Server().Inject("/query", Fault::Stall, 1);
+  Launch();
+  // Frames that take no time leave the first poll waiting.
+  ASSERT_TRUE(RunUntil([&] { return Server().CountStalled() == 1; }, 0));
+  EXPECT_THAT(TakeLog(), Not(Contains(HasSubstr("RequestQueryUrl, Start"))));
+  Server().Release();
+  ASSERT_EQ(AwaitBoot(), kStarted);
   EXPECT_EQ(Server().CountRequests("/query"), 1);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/base/application.h"
 #include "engine/base/text.h"
 #include "engine/math/random.h"
+#include "engine/net/web_request.h"
 #include "host/bridge/device_tools.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_local_prefs.h"
@@ -63,13 +64,26 @@ bool IsVersion(std::string_view text) { return Contains(text, "_") && !text.star
 
 }  // namespace
 
-void WebGLLoader::RequestQueryUrl() {
+std::string WebGLLoader::GetQueryUrl() const {
   const auto& urls = loadParams_.queryUrls;
   const bool isAudit = !loadParams_.auditQueryUrl.empty();
-  const std::string url = isAudit || urls.empty() ? loadParams_.auditQueryUrl : urls[curQueryUrlIndex_];
+  return isAudit || urls.empty() ? loadParams_.auditQueryUrl : urls[curQueryUrlIndex_];
+}
 
-  const bool hasPageAsked =
-      WebGLChannelAgent::IsWeixin() && WebGLLocalPrefs::GetInt(startup_flags::kPageAskedQuery, 0) == 1;
+bool WebGLLoader::HasPageAskedQuery() {
+  return WebGLChannelAgent::IsWeixin() && WebGLLocalPrefs::GetInt(startup_flags::kPageAskedQuery, 0) == 1;
+}
+
+void WebGLLoader::SendQueryEarly() {
+  const std::string url = GetQueryUrl();
+  if (HasPageAskedQuery() || url.empty()) return;
+  WebGLLocalPrefs::SetInt(startup_flags::kClientAskedQuery, 1);
+  earlyQuery_ = WebRequest::Get(url, kQueryTimeout);
+}
+
+void WebGLLoader::RequestQueryUrl() {
+  const std::string url = GetQueryUrl();
+  const bool hasPageAsked = HasPageAskedQuery();
   const std::string pageAnswer = hasPageAsked ? WebGLLocalPrefs::GetString(startup_flags::kPageQueryAnswer, "") : "";
   if (hasPageAsked && pageAnswer.empty()) return;
 
@@ -81,7 +95,8 @@ void WebGLLoader::RequestQueryUrl() {
   }
   WebGLLocalPrefs::SetInt(startup_flags::kClientAskedQuery, 1);
   const auto answered = [=, this](bool ok, const std::string& text) { OnQueryRequestCallback(url, ok, text); };
-  WebGLLoadUtility::RequestGet(url, session_.WhileRunning(answered), LoadSession::kTryCount, kQueryTimeout);
+  WebGLLoadUtility::RequestGet(url, session_.WhileRunning(answered), LoadSession::kTryCount, kQueryTimeout,
+                               std::exchange(earlyQuery_, nullptr));
 }
 
 void WebGLLoader::OnQueryRequestCallback(const std::string& url, bool ok, const std::string& text) {

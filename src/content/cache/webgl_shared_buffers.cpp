@@ -1,6 +1,7 @@
 #include "content/cache/webgl_shared_buffers.h"
 
 #include "core/srp_time.h"
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 
 namespace tavrine {
@@ -32,7 +33,7 @@ bool IsIdle(const Pool::Buffer& buffer) {
 }
 
 Pool::Buffer MakeBuffer(int size, Pool::BufferSizeType sizeType) {
-  auto buffer = std::make_shared<Pool::SharedBuffer>(Pool::SharedBuffer{.bytes = Bytes(size), .size = size});
+  auto buffer = std::make_shared<Pool::SharedBuffer>(Pool::SharedBuffer{.bytes = MakeZeroBytes(size), .size = size});
   buffers.push_back(buffer);
   Pool::totalBufferSize += size;
   Pool::allocatedSize += size;

@@ -52,16 +52,24 @@ class Bundle::LinkReader : public FieldReader {
 
 TAVRINE_DEFINE(Bundle, "Engine.Bundle") {}
 
-Bundle::Bundle(Bytes bytes) : bytes_(std::move(bytes)) {
-  const BundleFile file = BundleFile::Parse(bytes_);
+Bundle::Bundle(Storage storage) : storage_(std::move(storage)) {
+  const auto* mapped = std::get_if<MappedFile>(&storage_);
+  const ByteView bytes = mapped ? mapped->GetBytes() : ByteView(std::get<Bytes>(storage_));
+  const BundleFile file = BundleFile::Parse(bytes);
+  // The parse reads every byte for the checksum.
+  ReleaseRead(bytes);
   name_ = file.name;
   for (const auto& entry : file.entries) entries_.push_back({entry.name, TypeInfo::Find(entry.type), entry.body});
   std::ranges::stable_sort(entries_, {}, &Entry::name);
 }
 
-Ref<Bundle> Bundle::Open(Bytes bytes, std::string_view origin) {
+void Bundle::ReleaseRead(ByteView bytes) const {
+  if (const auto* mapped = std::get_if<MappedFile>(&storage_)) mapped->Release(bytes);
+}
+
+Ref<Bundle> Bundle::Open(Storage storage, std::string_view origin) {
   try {
-    return loadedBundles.emplace_back(new Bundle(std::move(bytes)));
+    return loadedBundles.emplace_back(new Bundle(std::move(storage)));
   } catch (const DataError& error) {
     Log::Error(Format("[Bundle] cannot load from {0}: {1}", origin, error.what()));
     return nullptr;
@@ -71,7 +79,7 @@ Ref<Bundle> Bundle::Open(Bytes bytes, std::string_view origin) {
 Ref<Bundle> Bundle::LoadFromMemory(ByteView bytes) { return Open(ToBytes(bytes), "memory"); }
 
 Ref<Bundle> Bundle::LoadFromFile(const Path& path) {
-  if (auto bytes = ReadFile(path)) return Open(std::move(*bytes), path.string());
+  if (auto mapped = MappedFile::Open(path)) return Open(std::move(*mapped), path.string());
   Log::Error(Format("[Bundle] cannot read {0}", path.string()));
   return nullptr;
 }
@@ -126,6 +134,8 @@ Ref<Object> Bundle::Load(Entry& entry) {
     Log::Error(Format("[Bundle] cannot load {0} of {1}: {2}", entry.name, name_, error.what()));
     if (!objects.empty()) DestroyImmediate(objects[0]);
   }
+  // What was loaded holds its own copy of everything it needs.
+  ReleaseRead(entry.body);
   --chainLength;
   return entry.asset ? entry.asset : nullptr;
 }

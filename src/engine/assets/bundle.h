@@ -1,5 +1,7 @@
 #pragma once
 
+#include <variant>
+
 #include <memory>
 
 #include "engine/assets/asset.h"
@@ -25,6 +27,7 @@ class Bundle final : public Object {
 
   /// None, after an error line, when the bytes are no bundle. The bytes are copied.
   static Ref<Bundle> LoadFromMemory(ByteView bytes);
+  /// The file is mapped rather than read, so that the bundle holds in memory only what is being read from it.
   static Ref<Bundle> LoadFromFile(const Path& path);
   static std::vector<Ref<Bundle>> GetAllLoaded();
   /// All but the packaged ones.
@@ -63,13 +66,17 @@ class Bundle final : public Object {
     Ref<Object> asset;
   };
 
-  explicit Bundle(Bytes bytes);
-  static Ref<Bundle> Open(Bytes bytes, std::string_view origin);
+  using Storage = std::variant<Bytes, MappedFile>;
+
+  explicit Bundle(Storage storage);
+  static Ref<Bundle> Open(Storage storage, std::string_view origin);
+  /// Once its bytes have been read, a mapped file's pages need take no memory.
+  void ReleaseRead(ByteView bytes) const;
   Entry* FindEntry(std::string_view name, const TypeInfo& type);
   Ref<Object> Load(Entry& entry);
   void OnDestroy() override;
 
-  Bytes bytes_;
+  Storage storage_;
   std::vector<Entry> entries_;  // by name
   std::vector<std::shared_ptr<AssetRequest>> requests_;
 };

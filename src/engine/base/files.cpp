@@ -1,5 +1,7 @@
 #include "engine/base/files.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,52 @@ std::optional<Bytes> ReadFile(const Path& path) {
   if (error) return std::nullopt;
   Bytes bytes(size);
   if (!std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  return bytes;
+}
+
+std::optional<MappedFile> MappedFile::Open(const Path& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error || !fs::is_regular_file(path, error)) return std::nullopt;
+  // An empty file cannot be mapped, and needs no memory either way.
+  if (size == 0) return MappedFile(ByteView());
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  void* const start = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+  close(file);
+  if (start == MAP_FAILED) return std::nullopt;
+  return MappedFile(ByteView(static_cast<const uint8_t*>(start), size));
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept : bytes_(std::exchange(other.bytes_, {})) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  std::swap(bytes_, other.bytes_);
+  return *this;
+}
+
+MappedFile::~MappedFile() {
+  if (!bytes_.empty()) munmap(const_cast<uint8_t*>(bytes_.data()), bytes_.size());
+}
+
+void MappedFile::Release(ByteView part) const {
+  const auto address = [](const uint8_t* byte) { return reinterpret_cast<uintptr_t>(byte); };
+  const uintptr_t first = std::max(address(part.data()), address(bytes_.data()));
+  const uintptr_t last = std::min(address(part.data() + part.size()), address(bytes_.data() + bytes_.size()));
+  // The pages are clean, so dropping them loses nothing.
+  if (first < last) ReleasePages({part.data() + (first - address(part.data())), last - first});
+}
+
+void ReleasePages(ByteView bytes) {
+  static const auto kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(bytes.data());
+  const uintptr_t begin = (start + kPage - 1) / kPage * kPage, end = (start + bytes.size()) / kPage * kPage;
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+Bytes MakeZeroBytes(size_t size) {
+  Bytes bytes(size);
+  ReleasePages(bytes);
   return bytes;
 }
 

@@ -19,6 +19,34 @@ std::optional<Path> PathInside(const Path& root, std::string_view name);
 std::optional<Bytes> ReadFile(const Path& path);
 std::optional<std::string> ReadTextFile(const Path& path);
 
+/// Gives the pages that lie wholly inside `bytes` back to the system. Those of a file mapping are read from the file
+/// again when next read; any others read as zeros.
+void ReleasePages(ByteView bytes);
+/// Zeros that take memory only where they are written.
+Bytes MakeZeroBytes(size_t size);
+
+/// A file's bytes mapped read-only into memory, so that only the pages being read take memory. Files are only ever
+/// replaced whole (see WriteFile), so the mapped bytes stay those of the file as it was opened.
+class MappedFile {
+ public:
+  /// None when there is no such regular file, or it cannot be mapped.
+  static std::optional<MappedFile> Open(const Path& path);
+
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  ~MappedFile();
+
+  ByteView GetBytes() const { return bytes_; }
+  /// Gives the pages that lie wholly inside `part`, which must be of these bytes, back to the system. They stay
+  /// readable: a later read finds them in the file again.
+  void Release(ByteView part) const;
+
+ private:
+  explicit MappedFile(ByteView bytes) : bytes_(bytes) {}
+
+  ByteView bytes_;
+};
+
 /// Why WriteFile failed.
 class WriteError : public Error {
  public:

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <random>
 
 #include "engine/assets/bundle_format.h"
@@ -192,6 +193,44 @@ TEST_F(BundleTest, ContentReachesPackagedAssetsWithoutADependency) {
   Resources::Mount(folder / "out");
   EXPECT_EQ(Bundle::LoadFromMemory(built.bytes)->LoadAsset<Tuning>("b.asset")->next,
             Resources::Load<Tuning>("a.asset"));
+}
+
+struct Footprint {
+  int mappedKibibytes = 0, residentKibibytes = 0;
+};
+
+/// Of this process's mappings of the file.
+Footprint FootprintOf(const Path& file) {
+  std::ifstream maps("/proc/self/smaps");
+  Footprint footprint;
+  bool isOfFile = false;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find('-') < line.find(' ')) isOfFile = line.ends_with(" " + file.string());
+    if (isOfFile && line.starts_with("Size:")) footprint.mappedKibibytes += std::stoi(line.substr(5));
+    if (isOfFile && line.starts_with("Rss:")) footprint.residentKibibytes += std::stoi(line.substr(4));
+  }
+  return footprint;
+}
+
+TEST_F(BundleTest, BundleFromAFileHoldsInMemoryOnlyWhatIsBeingRead) {
+  const TempFolder folder;
+  std::string text(3 << 20, ' ');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
+  const Path file = folder / "big.bundle";
+  WriteFile(file, BuildBundles({{"shared/big.txt", text}}).at(0).bytes);
+
+  const auto bundle = Bundle::LoadFromFile(file);
+  const auto asset = bundle->LoadAsset<TextAsset>("big.txt");
+  ASSERT_TRUE(asset);
+  EXPECT_EQ(asset->GetText(), text);
+  const Footprint footprint = FootprintOf(file);
+  EXPECT_GT(footprint.mappedKibibytes, 3 << 10);
+  EXPECT_LT(footprint.residentKibibytes, 64);
+  // Files are replaced whole, which leaves the bundle reading the file as it was.
+  WriteFile(file, "replaced");
+  DestroyImmediate(asset);
+  EXPECT_EQ(bundle->LoadAsset<TextAsset>("big.txt")->GetText(), text);
+  EXPECT_FALSE(Bundle::LoadFromFile(file));
 }
 
 TEST_F(BundleTest, DamagedBundlesGiveErrors) {

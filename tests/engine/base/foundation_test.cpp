@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <array>
+#include <fstream>
 #include <thread>
 
 #include "engine/base/application.h"
@@ -98,6 +101,25 @@ TEST(ByteReader, RefusesWhatLeavesTheData) {
   EXPECT_THROW(reader.ReadCount(1), DataError);
   EXPECT_EQ(reader.Read<uint16_t>(), 7);
   EXPECT_THROW(reader.Read<uint8_t>(), DataError);
+}
+
+/// Of the whole process.
+int64_t GetResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+TEST(Files, ZeroBytesTakeMemoryOnlyWhereWritten) {
+  constexpr size_t kSize = 16 << 20, kWritten = 4 << 20;
+  const int64_t before = GetResidentBytes();
+  Bytes bytes = MakeZeroBytes(kSize);
+  EXPECT_EQ(std::ranges::count(bytes, 0), kSize);
+  EXPECT_LT(GetResidentBytes() - before, 1 << 20);
+  std::fill_n(bytes.begin(), kWritten, uint8_t{1});
+  EXPECT_GT(GetResidentBytes() - before, kWritten * 3 / 4);
+  EXPECT_EQ(std::ranges::count(bytes, 0), kSize - kWritten);
 }
 
 TEST(Files, PathsStayInsideTheirRoot) {
