@@ -54,11 +54,6 @@ std::span<Renderer* const> Renderer::GetEnabled() {
   return enabledRenderers;
 }
 
-std::span<Renderer::CullEntry> Renderer::GetCullEntries() {
-  GetEnabled();
-  return cullEntries_;
-}
-
 const Renderer::CullEntry* Renderer::GetKeptEntry(Renderer& renderer, size_t index) {
   CullEntry& entry = cullEntries_[index];
   if (!entry.stale) {

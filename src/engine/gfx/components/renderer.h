@@ -110,11 +110,9 @@ class Renderer : public Behaviour {
 
   /// The enabled ones, in the order they were enabled. Valid until one is enabled.
   static std::span<Renderer* const> GetEnabled();
-  /// One for each of GetEnabled, in the same order and valid as long, so that the renderers out of view are culled
-  /// from one array.
-  static std::span<CullEntry> GetCullEntries();
-  /// The bounds, from the entry at `index` while they are known not to have changed, with the layer and draw matrix
-  /// there; null for a kind whose bounds are asked every time, which culling then asks itself, after its other tests.
+  /// The entry of the renderer at `index` of GetEnabled, worked out again from the renderer only when its bounds may
+  /// have changed, so that the renderers out of view are culled from one array; null for a kind whose bounds are asked
+  /// every time, which culling then asks itself, after its other tests.
   static const CullEntry* GetKeptEntry(Renderer& renderer, size_t index);
   /// Valid beside a kept entry.
   static const Matrix4& GetKeptMatrix(size_t index) { return cullMatrices_[index]; }
@@ -128,7 +126,7 @@ class Renderer : public Behaviour {
   /// Adds the pieces of the default CollectPieces, with `mesh`.
   void AddMeshPieces(Mesh* mesh, std::vector<Piece>& pieces) const;
 
-  // What culling reads comes first, so that it takes few lines of memory.
+  // What culling reads comes before the rest, so that it takes few lines of memory.
   int slot_ = -1, seenInFrame_ = -1;
   Ref<LodGroup> lodGroup_;
   uint32_t lodLevels_ = 0;
