@@ -33,7 +33,7 @@ struct CubeField {
       const auto object = SceneObject::Create("Cube");
       object->GetTransform()->SetPosition(
           {Random::Range(-halfWidth, halfWidth), Random::Range(-10.f, 10.f), Random::Range(50.f, 500.f)});
-      object->AddComponent<MeshFilter>()->mesh = Mesh::GetCube();
+      object->AddComponent<MeshFilter>()->SetMesh(Mesh::GetCube());
       renderers.push_back(object->AddComponent<MeshRenderer>());
       renderers.back()->SetSharedMaterial(materials[i % kMaterialCount]);
     }

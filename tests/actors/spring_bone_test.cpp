@@ -113,6 +113,16 @@ TEST_F(SpringBoneTest, WithoutTurningTheRestPoseCancelsGravity) {
   EXPECT_LT(glm::distance(hair.back()->GetPosition(), Vector3(0.9f, 1.5f, 0)), 1e-4f);
 }
 
+TEST_F(SpringBoneTest, ABoneThatChangesParentAfterSetUpStillShowsItsParticle) {
+  Init(0.1f, -0.002f);
+  // Between two bones of the chain, turned, so that the bone's parent is no longer its parent particle's bone, nor
+  // posed like it.
+  const Ref<Transform> holder = Add("Holder", hair[4], Vector3(0));
+  holder->SetLocalRotation(AngleAxis(90, kForward));
+  hair[5]->SetParent(holder);
+  Run(60);
+}
+
 class SpringBoneDampingTest : public SpringBoneTest, public testing::WithParamInterface<float> {};
 
 /// The root is carried a metre sideways in half a second, and stops.

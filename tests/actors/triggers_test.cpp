@@ -136,7 +136,7 @@ TEST_F(Footprints, AFullRingOverwritesItsOldestSlotAndEachFootprintCarriesItsEnd
   trail->AddFootprint(*footprint, Vector3(0), kForward, kRight);
   EXPECT_THAT(TakeErrors(), ElementsAre(HasSubstr("before Initialize")));
   trail->Initialize(2, nullptr);
-  EXPECT_EQ(trail->GetComponent<MeshFilter>()->mesh->GetName(), "Footprints Mesh");
+  EXPECT_EQ(trail->GetComponent<MeshFilter>()->GetMesh()->GetName(), "Footprints Mesh");
   RunFrames(40, 0.25);
   trail->AddFootprint(*footprint, Vector3(0), kForward, kRight);
   const MeshData& data = trail->mesh->GetData();

@@ -164,7 +164,7 @@ TEST_F(AttachTest, WhatNoIdCouldServeStaysAReference) {
 
   const Ref<SceneObject> wall = Spawn("wall");
   RunFrames(3);
-  EXPECT_EQ(wall->GetComponent<MeshFilter>()->mesh->GetName(), "square");
+  EXPECT_EQ(wall->GetComponent<MeshFilter>()->GetMesh()->GetName(), "square");
   EXPECT_EQ(wall->GetComponent<MeshCollider>()->GetMesh()->GetName(), "rough");
 }
 
@@ -198,8 +198,8 @@ TEST_F(AttachTest, MeshesFollowTheirLevelOfDetailAndAreHeldOnlyWhileEnabled) {
                               {"meshes_lod2/square.asset", SquareMesh(3)}});
   const auto awaitMesh = [&](const Ref<SceneObject>& object) {
     EXPECT_TRUE(RunUntil([&] { return object->GetComponent<MeshAttach>()->IsCanRendering(); }));
-    EXPECT_EQ(object->GetComponent<MeshCollider>()->GetMesh(), object->GetComponent<MeshFilter>()->mesh);
-    return object->GetComponent<MeshFilter>()->mesh;
+    EXPECT_EQ(object->GetComponent<MeshCollider>()->GetMesh(), object->GetComponent<MeshFilter>()->GetMesh());
+    return object->GetComponent<MeshFilter>()->GetMesh();
   };
 
   const Ref<SceneObject> actor = Spawn("actor");

@@ -175,7 +175,7 @@ TEST_F(DayNightTest, TheSunFollowsItsHourAndSitsOnTheSkyOfTheMainCamera) {
   sun->hour = 12;
   RunFrames(1);
   const Ref<Transform>& transform = sunObject->GetTransform();
-  EXPECT_EQ(sunObject->GetComponent<MeshFilter>()->mesh->GetName(), "SunSphere");
+  EXPECT_EQ(sunObject->GetComponent<MeshFilter>()->GetMesh()->GetName(), "SunSphere");
   EXPECT_EQ(sun->light, sunObject->GetComponent<Light>());
   EXPECT_LT(transform->GetForward().y, -0.999f);
   EXPECT_NEAR(sun->GetGradientLookup(), 1, 1e-3f);
@@ -192,7 +192,7 @@ TEST_F(DayNightTest, TheSunFollowsItsHourAndSitsOnTheSkyOfTheMainCamera) {
 
 TEST_F(DayNightTest, ASunWithoutAProfileOnlyGetsItsMeshAndLight) {
   RunFrames(2);
-  EXPECT_TRUE(sunObject->GetComponent<MeshFilter>()->mesh);
+  EXPECT_TRUE(sunObject->GetComponent<MeshFilter>()->GetMesh());
   EXPECT_EQ(sunObject->GetTransform()->GetForward(), kForward);
   EXPECT_EQ(sun->GetTimeOfDay(), 0);
 }

@@ -100,7 +100,7 @@ Switch AddCrossFade(Scene& scene) {
 
 Ref<SceneObject> MakeDome() {
   const auto filter = SceneObject::Create("Dome")->AddComponent<MeshFilter>();
-  filter->mesh = Instantiate(Mesh::GetCube());
+  filter->SetMesh(Instantiate(Mesh::GetCube()));
   return filter->GetSceneObject();
 }
 

@@ -117,12 +117,12 @@ TEST_F(ImageSourcesTest, AMeshSpriteBuildsAMeshOfItsSpriteAndFreesTheOneBefore) 
   object->AddComponent<MeshFilter>();
   object->AddComponent<MeshRenderer>();
   const auto sprite = object->AddComponent<MeshSprite>();
-  EXPECT_FALSE(object->GetComponent<MeshFilter>()->mesh) << "nothing without a sprite";
+  EXPECT_FALSE(object->GetComponent<MeshFilter>()->GetMesh()) << "nothing without a sprite";
   Bitmap pixels{64, 32};
   pixels.pixels.assign(64 * 32, Color32(kWhite));
   const auto texture = Texture2D::FromBitmap(pixels);
   sprite->SetSprite(Sprite::Create(texture, {32, 0, 32, 32}, {0.5f, 0.5f}, 32));
-  const Ref<Mesh> first = object->GetComponent<MeshFilter>()->mesh;
+  const Ref<Mesh> first = object->GetComponent<MeshFilter>()->GetMesh();
   ASSERT_TRUE(first);
   const MeshData& data = first->GetData();
   EXPECT_EQ(data.positions.size(), 4u);

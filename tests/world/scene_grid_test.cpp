@@ -51,7 +51,7 @@ void main() {{ fragColor = vec4(1.0); }})",
   static int Number(const SceneCell& cell) { return cell ? static_cast<const NumberedCell&>(*cell).number : 0; }
   Ref<Mesh> SegmentMesh(std::string_view name) const {
     const Ref<Transform> part = grid->GetGridRoot()->GetTransform()->Find(name);
-    return part ? part->GetSceneObject()->GetComponent<MeshFilter>()->mesh : nullptr;
+    return part ? part->GetSceneObject()->GetComponent<MeshFilter>()->GetMesh() : nullptr;
   }
 
   std::vector<Ref<Shader>> shaders;

@@ -40,8 +40,8 @@ void FootprintMesh::Initialize(int maxCount, const Ref<Material>& material) {
   footprintIndex = 0;
   if (mesh) return;
   const auto filter = GetSceneObject()->GetOrAddComponent<MeshFilter>();
-  if (!filter->mesh) filter->mesh = Mesh::Create({});
-  mesh = filter->mesh;
+  if (!filter->GetMesh()) filter->SetMesh(Mesh::Create({}));
+  mesh = filter->GetMesh();
   mesh->SetName("Footprints Mesh");
 }
 

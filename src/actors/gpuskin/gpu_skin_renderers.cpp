@@ -87,7 +87,7 @@ void GPUSkinRenderers::SetSharedMeshBounds(const Bounds& shared) {
   if (meshRenderers.empty()) return;
   if (!std::exchange(hasFoundFilters_, true)) meshFilters_ = GetComponentsInChildren<MeshFilter>(true);
   for (const Ref<MeshFilter>& filter : meshFilters_) {
-    if (filter && filter->mesh) filter->mesh->SetBounds(shared);
+    if (filter && filter->GetMesh()) filter->GetMesh()->SetBounds(shared);
   }
 }
 

@@ -26,7 +26,7 @@ const PropertyId& AlphaMultiplier() {
 }
 
 void ShowMesh(const Ref<SceneObject>& instance, const Ref<Mesh>& mesh) {
-  if (const auto filter = instance->GetComponent<MeshFilter>()) filter->mesh = mesh;
+  if (const auto filter = instance->GetComponent<MeshFilter>()) filter->SetMesh(mesh);
 }
 
 }  // namespace

@@ -416,25 +416,64 @@ void SpringBone::SkipUpdate() {
 void SpringBone::ApplyParticlesToTransforms() {
   Vector3 mirrors[3];
   const int mirrorCount = MirroredAxes(*GetTransform(), mirrors);
-  for (auto& [name, chain] : m_ParticleDir) {
-    for (const Particle& particle : chain) {
-      if (particle.m_ParentIndex < 0) continue;
-      const Particle& parent = chain[particle.m_ParentIndex];
-      Transform& parentBone = *parent.m_Transform;
-      if (parentBone.GetChildCount() <= 1) {
-        const Vector3 from = parentBone.TransformDirection(RestLocal(particle));
-        Vector3 to = particle.m_Position - parent.m_Position;
-        for (int i = 0; i < mirrorCount; ++i) to = MirrorVector(to, mirrors[i]);
-        parentBone.SetRotation(FromToRotation(from, to) * parentBone.GetRotation());
+  for (auto& [name, chain] : m_ParticleDir) ApplyChain(chain, std::span(mirrors, mirrorCount));
+}
+
+void SpringBone::ApplyChain(std::vector<Particle>& chain, std::span<const Vector3> mirrors) {
+  // The same writes as turning each parent bone with SetRotation and placing each bone with SetPosition, in chain
+  // order, with each bone's world pose worked out once from its parent's, as the bone would work it out itself.
+  poses_.assign(chain.size(), {});
+  for (int index = 0; index < std::ssize(chain); ++index) {
+    const Particle& particle = chain[index];
+    if (particle.m_ParentIndex < 0) {
+      if (particle.hasBone) {
+        const Ref<Transform> above = particle.m_Transform->GetParent();
+        Pose& pose = poses_[index];
+        pose.hasParent = bool(above);
+        if (above) pose.parentWorld = above->GetLocalToWorld(), pose.parentRotation = above->GetRotation();
+        pose.rotation = particle.m_Transform->GetRotation();
       }
-      if (!particle.hasBone) continue;
-      // As SetPosition, through the parent's matrix at once rather than up the whole chain.
-      Transform& bone = *particle.m_Transform;
-      const Ref<Transform> above = bone.GetParent();
-      bone.SetLocalPosition(above ? MultiplyPoint(glm::affineInverse(above->GetLocalToWorld()), particle.m_Position)
-                                  : particle.m_Position);
+      continue;
     }
+    const Particle& parent = chain[particle.m_ParentIndex];
+    Transform& parentBone = *parent.m_Transform;
+    Pose& parentPose = poses_[particle.m_ParentIndex];
+    if (parentBone.GetChildCount() <= 1) {
+      const Vector3 from = parentPose.rotation * RestLocal(particle);
+      Vector3 to = particle.m_Position - parent.m_Position;
+      for (const Vector3& mirror : mirrors) to = MirrorVector(to, mirror);
+      const Quaternion turned = FromToRotation(from, to) * parentPose.rotation;
+      parentBone.SetLocalRotation(parentPose.hasParent ? glm::conjugate(parentPose.parentRotation) * turned : turned);
+      const Quaternion& local = parentBone.GetLocalRotation();
+      parentPose.rotation = parentPose.hasParent ? parentPose.parentRotation * local : local;
+      parentPose.hasWorld = false;
+    }
+    if (!particle.hasBone) continue;
+    Transform& bone = *particle.m_Transform;
+    const Ref<Transform> above = bone.GetParent();
+    Pose& pose = poses_[index];
+    pose.hasParent = bool(above);
+    if (above.Get() == &parentBone) {
+      pose.parentWorld = PoseOf(chain, particle.m_ParentIndex).world;
+      pose.parentRotation = parentPose.rotation;
+    } else if (above) {
+      pose.parentWorld = above->GetLocalToWorld();
+      pose.parentRotation = above->GetRotation();
+    }
+    bone.SetLocalPosition(above ? MultiplyPoint(glm::affineInverse(pose.parentWorld), particle.m_Position)
+                                : particle.m_Position);
+    pose.rotation = above ? pose.parentRotation * bone.GetLocalRotation() : bone.GetLocalRotation();
   }
+}
+
+SpringBone::Pose& SpringBone::PoseOf(std::vector<Particle>& chain, int index) {
+  Pose& pose = poses_[index];
+  if (pose.hasWorld) return pose;
+  const Transform& bone = *chain[index].m_Transform;
+  const Matrix4 local = Compose(bone.GetLocalPosition(), bone.GetLocalRotation(), bone.GetLocalScale());
+  pose.world = pose.hasParent ? pose.parentWorld * local : local;
+  pose.hasWorld = true;
+  return pose;
 }
 
 void SpringBone::InitTransforms() {

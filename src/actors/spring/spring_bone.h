@@ -120,6 +120,16 @@ class SpringBone : public Behaviour {
   void Constrain();
   void SkipUpdate();
   void ApplyParticlesToTransforms();
+  /// The world pose of the particle's bone as the writes so far leave it, worked out from its parent's rather than
+  /// through the bone, whose world values every write makes stale.
+  struct Pose {
+    Matrix4 parentWorld{1};
+    Quaternion parentRotation{1, 0, 0, 0}, rotation{1, 0, 0, 0};
+    Matrix4 world{1};
+    bool hasParent = false, hasWorld = false;
+  };
+  void ApplyChain(std::vector<Particle>& chain, std::span<const Vector3> mirrors);
+  Pose& PoseOf(std::vector<Particle>& chain, int index);
   void InitTransforms();
   void ResetParticlesPosition();
 
@@ -133,6 +143,8 @@ class SpringBone : public Behaviour {
   float m_Weight = 1;
   bool m_DistantDisabled = false;
   std::map<std::string, std::vector<Particle>> m_ParticleDir;
+  /// One for each particle of the chain being written.
+  std::vector<Pose> poses_;
 };
 
 }  // namespace tavrine

@@ -29,7 +29,7 @@ void ApplyMesh(const MeshAttach& attach, const Ref<Renderer>& renderer, const Re
   } else if (const auto particles = renderer.As<ParticleRenderer>()) {
     particles->mesh = mesh;
   } else if (renderer.As<MeshRenderer>()) {
-    if (const auto filter = renderer->GetComponent<MeshFilter>()) filter->mesh = mesh;
+    if (const auto filter = renderer->GetComponent<MeshFilter>()) filter->SetMesh(mesh);
     if (const auto collider = renderer->GetComponent<MeshCollider>()) collider->SetMesh(mesh);
   } else {
     Log::Error(Format("[MeshAttach] TryGetMesh, 不支持的Renderer类似应该在脚本生成时剔除, {0}, {1}", attach.GetName(),

@@ -55,17 +55,25 @@ inline const Object* fastWaitingObject = nullptr;
 /// A handle is the id times this, plus the slot. Ids stay below 2^31, so every handle is a whole number below 2^53.
 inline constexpr uint64_t kSlotsPerId = 1 << 22;
 
+/// Whole numbers below 2^53 cross between doubles and signed integers exactly, in one instruction each way, where the
+/// unsigned conversions take several.
+inline double ToNumber(uint64_t whole) { return static_cast<double>(static_cast<int64_t>(whole)); }
+inline uint64_t ToWhole(double number) { return static_cast<uint64_t>(static_cast<int64_t>(number)); }
+
+/// The number of a handle whose slot fits.
+inline double PackFitting(const Handle& handle) {
+  return ToNumber(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot());
+}
+
 /// An object's slot and id in one number; 0 for none and for a slot beyond what fits.
 inline double PackHandle(const Handle& handle) {
-  return handle && handle.GetSlot() < kSlotsPerId
-             ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot())
-             : 0;
+  return handle && handle.GetSlot() < kSlotsPerId ? PackFitting(handle) : 0;
 }
 
 /// Null unless the handle is of a live object.
 [[gnu::always_inline]] inline Object* UnpackHandle(double handle) {
   if (!(handle >= 1 && handle < static_cast<double>(kSlotsPerId << 31))) return nullptr;
-  const auto whole = static_cast<uint64_t>(handle);
+  const uint64_t whole = ToWhole(handle);
   const uint64_t slot = whole % kSlotsPerId;
   if (slot >= objectSlotCount) return nullptr;
   const ObjectSlot& entry = objectSlots[slot];
@@ -97,7 +105,8 @@ template <class T>
 /// What fast.lua tells an object's userdata by, beside its handle: the object's address. A handle and an address
 /// together name one object, and so one class, for good: a transform that takes another's place takes its handle but
 /// not its address, and needs a userdata of its own class.
-inline double TypeToken(const void* object) { return static_cast<double>(reinterpret_cast<uintptr_t>(object)); }
+/// Addresses stay below 2^48.
+inline double TypeToken(const void* object) { return ToNumber(reinterpret_cast<uintptr_t>(object)); }
 
 /// How one parameter or result crosses: `kKind` names it, `kWidth` numbers carry it. Kind 0 takes no fast path.
 template <class T>
@@ -176,7 +185,7 @@ FastStatus WriteObject(double* out, const Object* object);
 inline FastStatus WriteObject(double* out, const Handle& handle) {
   const Object* object = handle.GetObject();
   const bool fits = object && handle.GetSlot() < kSlotsPerId;
-  out[0] = fits ? static_cast<double>(static_cast<uint64_t>(handle.GetId()) * kSlotsPerId + handle.GetSlot()) : 0;
+  out[0] = fits ? PackFitting(handle) : 0;
   out[1] = object ? TypeToken(object) : 0;
   if (!object || fits) return kFastDone;
   fastWaitingObject = object;

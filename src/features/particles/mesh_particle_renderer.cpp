@@ -362,12 +362,12 @@ void MulParticleRenderer::OnEnable() {
 }
 
 void MulParticleRenderer::OnDestroy() {
-  if (meshFilter) meshFilter->mesh = nullptr;
+  if (meshFilter) meshFilter->SetMesh(nullptr);
   if (meshRenderer) RendererVisibles::UnRegister(meshRenderer);
 }
 
 void MulParticleRenderer::PlayParticle() {
-  if (meshFilter) meshFilter->mesh = ParticleMeshPool::Instance().CreateParticleMesh(meshType, maxParticleCount);
+  if (meshFilter) meshFilter->SetMesh(ParticleMeshPool::Instance().CreateParticleMesh(meshType, maxParticleCount));
   Restart(*this, meshRenderer);
   const Ref<Material> material = meshRenderer ? meshRenderer->GetSharedMaterial() : nullptr;
   if (!material || !mulParticleTex) return;

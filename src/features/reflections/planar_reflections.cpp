@@ -29,7 +29,7 @@ Ref<SRPSceneReflectionSetting> FindSetting(const PipelineContext& context) {
 
 bool IsReady(const MeshRenderer& renderer) {
   const Ref<MeshFilter> filter = renderer.GetComponent<MeshFilter>();
-  return renderer.GetSharedMaterial() && renderer.IsEnabled() && filter && filter->mesh;
+  return renderer.GetSharedMaterial() && renderer.IsEnabled() && filter && filter->GetMesh();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ Ref<Mesh> MakeBoundless(const Ref<Mesh>& mesh) {
 
 Ref<Mesh> TakeDomeMesh(const Ref<SceneObject>& dome) {
   const auto filter = dome ? dome->GetComponent<MeshFilter>() : nullptr;
-  return filter ? MakeBoundless(filter->mesh) : nullptr;
+  return filter ? MakeBoundless(filter->GetMesh()) : nullptr;
 }
 
 TAVRINE_DEFINE(BackgroundDome, "BackgroundDome") {

@@ -50,7 +50,7 @@ void QVSunObject::OnWake() {
 }
 
 void QVSunObject::OnFrame() {
-  if (meshFilter && !meshFilter->mesh) meshFilter->mesh = QVCreateMesh::Create("Sun", 1, UVMode::Sphere);
+  if (meshFilter && !meshFilter->GetMesh()) meshFilter->SetMesh(QVCreateMesh::Create("Sun", 1, UVMode::Sphere));
   if (!light) light = GetComponent<tavrine::Light>();
   // Without a profile there is no day to follow.
   if (!dayNightProfile) return;

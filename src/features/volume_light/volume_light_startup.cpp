@@ -36,7 +36,7 @@ void UpdateFogMaterial(QVVolumLightObject& object, const PipelineContext& contex
 }  // namespace
 
 void Sun::Execute(PassEvent, PipelineContext& context) {
-  if (!sunObject || !sunObject->meshFilter || !sunObject->meshFilter->mesh || !sunObject->material) return;
+  if (!sunObject || !sunObject->meshFilter || !sunObject->meshFilter->GetMesh() || !sunObject->material) return;
   const Transform& transform = *sunObject->GetTransform();
   const Matrix4 matrix = Compose(transform.GetPosition(), transform.GetRotation(), transform.GetLossyScale());
   Material& material = *sunObject->material;
@@ -47,7 +47,7 @@ void Sun::Execute(PassEvent, PipelineContext& context) {
   const Color& tint = sunObject->TintColor;
   material.SetVector(kSunTintColor, {tint.r, tint.g, tint.b, tint.a * sunObject->TintIntensity});
   context.Run("DrawSun", [&](CommandBuffer& commands) {
-    commands.DrawMesh(sunObject->meshFilter->mesh, matrix, sunObject->material, 0);
+    commands.DrawMesh(sunObject->meshFilter->GetMesh(), matrix, sunObject->material, 0);
   });
 }
 

@@ -176,7 +176,9 @@ void MeshSprite::OnWake() {
 }
 
 void MeshSprite::OnDestroy() {
-  if (meshFilter && meshFilter->mesh) Destroy(std::exchange(meshFilter->mesh, nullptr));
+  if (!meshFilter || !meshFilter->GetMesh()) return;
+  Destroy(meshFilter->GetMesh());
+  meshFilter->SetMesh(nullptr);
 }
 
 void MeshSprite::SetSprite(Ref<Sprite> sprite) {
@@ -204,7 +206,8 @@ void MeshSprite::GenerateFilter() {
                     {local.x + local.width, local.y, 0}};
   data.uv0 = {{uv.x, uv.y, 0, 0}, {uv.x, uv.w, 0, 0}, {uv.z, uv.w, 0, 0}, {uv.z, uv.y, 0, 0}};
   data.AddQuad(0);
-  const Ref<Mesh> previous = std::exchange(meshFilter->mesh, Mesh::Create(std::move(data)));
+  const Ref<Mesh> previous = meshFilter->GetMesh();
+  meshFilter->SetMesh(Mesh::Create(std::move(data)));
   if (previous) Destroy(previous);
 }
 

@@ -231,7 +231,7 @@ Ref<SceneObject> AbstractSceneGrid::MakeSegmentObject(std::string_view name, std
   object->GetTransform()->SetParent(gridRoot_, false);
   object->GetTransform()->SetLocalPosition({});
   mesh->SetName(name);
-  object->AddComponent<MeshFilter>()->mesh = mesh;
+  object->AddComponent<MeshFilter>()->SetMesh(mesh);
   const Ref<MeshRenderer> renderer = object->AddComponent<MeshRenderer>();
   if (const Ref<Shader> found = Shader::Find(shader)) {
     renderer->SetSharedMaterial(Material::Create(found));

@@ -24,7 +24,7 @@ void SceneMeshLoader::MeshRendererItem::UseMesh() {
   if (!asset->mesh) return;
   loadState = LoadState::LoadSucc;
   if (!meshFilter) return;
-  meshFilter->mesh = asset->mesh;
+  meshFilter->SetMesh(asset->mesh);
   // The collider rebuilds its shape from the new mesh, and stays switched as its content or a script left it.
   if (const auto collider = meshFilter->GetComponent<MeshCollider>()) collider->SetMesh(asset->mesh);
 }
@@ -57,7 +57,7 @@ bool SceneMeshLoader::InitializeMeshRenderers(const SceneObject& root, std::span
     }
     const Ref<MeshRenderer>& renderer = (*renderers)[index];
     const auto filter = renderer->GetComponent<MeshFilter>();
-    filter->mesh = nullptr;
+    filter->SetMesh(nullptr);
     meshRendererDic_[renderer] = {&asset, filter};
     Renderers::Add(renderer, Renderers::RendererTag::Scene);
   }

@@ -41,7 +41,7 @@ TEST_F(SceneDrawing, EachSwitchHidesARenderer) {
       {"layer", [](MeshRenderer& r) { r.GetSceneObject()->SetLayer(5); }},
       {"no rendering layer", [](MeshRenderer& r) { r.renderingLayerMask = 0; }},
       {"shadows only", [](MeshRenderer& r) { r.shadowMode = Renderer::ShadowMode::ShadowsOnly; }},
-      {"no mesh", [](MeshRenderer& r) { r.GetComponent<MeshFilter>()->mesh = nullptr; }},
+      {"no mesh", [](MeshRenderer& r) { r.GetComponent<MeshFilter>()->SetMesh(nullptr); }},
       {"no material", [](MeshRenderer& r) { DestroyImmediate(r.GetSharedMaterial()); }},
       {"back face", [](MeshRenderer& r) {
          r.GetTransform()->Rotate({0, 180, 0});
@@ -71,6 +71,47 @@ TEST_F(SceneDrawing, CullsByBoundsAndKnowsWhatWasSeen) {
   inside->GetTransform()->SetPosition({0, 0, -20});
   RunFrames();
   EXPECT_FALSE(inside->IsVisible());
+}
+
+TEST_F(SceneDrawing, CullingSeesEveryChangeThatBringsARendererIntoView) {
+  const auto camera = AddCamera();
+  camera->cullingMask = ~Layers::Bit(5);
+  const auto holder = SceneObject::Create("Holder")->GetTransform();
+  const Vector3 aside{1.6f, 0, 0};
+  struct Change {
+    const char* name;
+    Vector3 start;
+    int layer;
+    void (*apply)(MeshRenderer&, Transform& holder);
+  };
+  const Change changes[] = {{"moved", aside, 0, [](MeshRenderer& r, Transform&) { r.GetTransform()->SetPosition({}); }},
+                            {"its parent moved", aside, 0,
+                             [](MeshRenderer&, Transform& holder) {
+                               holder.SetPosition({-1.6f, 0, 0});
+                             }},
+                            {"another mesh", aside, 0,
+                             [](MeshRenderer& r, Transform&) {
+                               const auto wide = Mesh::Create(Mesh::GetQuad()->GetData());
+                               wide->SetBounds({{}, Vector3(2)});
+                               r.GetComponent<MeshFilter>()->SetMesh(wide);
+                             }},
+                            {"its mesh's bounds", aside, 0,
+                             [](MeshRenderer& r, Transform&) {
+                               r.GetComponent<MeshFilter>()->GetMesh()->SetBounds({{}, Vector3(2)});
+                             }},
+                            {"its layer", {}, 5, [](MeshRenderer& r, Transform&) { r.GetSceneObject()->SetLayer(0); }}};
+  for (const auto& [name, start, layer, apply] : changes) {
+    holder->SetPosition({});
+    const auto renderer = AddMesh(Mesh::Create(Mesh::GetQuad()->GetData()), MakeMaterial(kRed), start);
+    renderer->GetTransform()->SetParent(holder);
+    renderer->GetSceneObject()->SetLayer(layer);
+    RunFrames();
+    EXPECT_FALSE(renderer->IsVisible()) << name;
+    apply(*renderer, *holder);
+    RunFrames();
+    EXPECT_TRUE(renderer->IsVisible()) << name;
+    DestroyImmediate(renderer->GetSceneObject());
+  }
 }
 
 TEST_F(SceneDrawing, SortingOrderComesBeforeQueueAndQueueBeforeDistance) {

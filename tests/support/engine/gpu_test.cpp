@@ -64,7 +64,7 @@ Ref<MeshRenderer> GpuTest::AddMesh(Ref<Mesh> mesh, Ref<Material> material, const
                                    const Vector3& scale) {
   const auto object = SceneObject::Create("Mesh");
   object->GetTransform()->SetLocalPose(position, {}, scale);
-  object->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+  object->AddComponent<MeshFilter>()->SetMesh(std::move(mesh));
   const auto renderer = object->AddComponent<MeshRenderer>();
   renderer->SetSharedMaterial(std::move(material));
   return renderer;

@@ -18,6 +18,9 @@ size_t holeCount = 0;
 
 }  // namespace
 
+std::vector<Renderer::CullEntry> Renderer::cullEntries_;
+std::vector<Matrix4> Renderer::cullMatrices_;
+
 TAVRINE_DEFINE(Renderer, "Engine.Renderer") {
   type.Field("materials", &Renderer::materials_)
       .Field("renderingLayerMask", &Renderer::renderingLayerMask)
@@ -33,20 +36,58 @@ TAVRINE_DEFINE(Renderer, "Engine.Renderer") {
 
 std::span<Renderer* const> Renderer::GetEnabled() {
   if (std::exchange(holeCount, 0) > 0) {
-    std::erase(enabledRenderers, nullptr);
-    for (int slot = 0; Renderer * renderer : enabledRenderers) renderer->slot_ = slot++;
+    size_t kept = 0;
+    for (size_t slot = 0; slot < enabledRenderers.size(); ++slot) {
+      if (!enabledRenderers[slot]) continue;
+      enabledRenderers[slot]->slot_ = static_cast<int>(kept);
+      enabledRenderers[kept] = enabledRenderers[slot];
+      if (kept != slot) {
+        cullEntries_[kept] = std::move(cullEntries_[slot]);
+        cullMatrices_[kept] = cullMatrices_[slot];
+      }
+      ++kept;
+    }
+    enabledRenderers.resize(kept);
+    cullEntries_.resize(kept);
+    cullMatrices_.resize(kept);
   }
   return enabledRenderers;
+}
+
+const Renderer::CullEntry* Renderer::GetKeptEntry(Renderer& renderer, size_t index) {
+  CullEntry& entry = cullEntries_[index];
+  if (!entry.stale) {
+    const Mesh* mesh = entry.mesh.Get();
+    if ((mesh ? mesh->GetVersion() : 0) == entry.meshVersion) return &entry;
+  }
+  const Ref<MeshFilter>* source = renderer.GetBoundsSource();
+  if (!source) return nullptr;
+  cullMatrices_[index] = renderer.GetDrawMatrix();
+  entry.bounds = renderer.ComputeBounds();
+  entry.stale = !*source;
+  entry.layer = static_cast<uint8_t>(renderer.GetSceneObject()->GetLayer());
+  entry.mesh = *source ? (*source)->GetMesh() : nullptr;
+  entry.meshVersion = entry.mesh ? entry.mesh->GetVersion() : 0;
+  return &entry;
+}
+
+void Renderer::OnMoved() {
+  if (slot_ >= 0) cullEntries_[slot_].stale = true;
 }
 
 void Renderer::OnEnable() {
   if (holeCount > enabledRenderers.size() / 2) GetEnabled();
   slot_ = static_cast<int>(enabledRenderers.size());
   enabledRenderers.push_back(this);
+  cullEntries_.emplace_back();
+  cullMatrices_.emplace_back();
+  if (GetBoundsSource()) GetTransform()->moved += BindMethod(this, &Renderer::OnMoved);
 }
 
 void Renderer::OnDisable() {
   if (slot_ < 0) return;
+  if (GetBoundsSource() && GetTransform()) GetTransform()->moved -= BindMethod(this, &Renderer::OnMoved);
+  cullEntries_[slot_] = {};
   enabledRenderers[std::exchange(slot_, -1)] = nullptr;
   ++holeCount;
 }
@@ -90,20 +131,35 @@ Bounds Renderer::ComputeBounds() {
   return (mesh ? mesh->GetBounds() : Bounds()).Transformed(GetDrawMatrix());
 }
 
-void Renderer::CollectPieces(const Camera&, std::vector<Piece>& pieces) {
-  Mesh* mesh = GetMesh();
+void Renderer::CollectPieces(const Camera&, std::vector<Piece>& pieces) { AddMeshPieces(GetMesh(), pieces); }
+
+void Renderer::AddMeshPieces(Mesh* mesh, std::vector<Piece>& pieces) const {
   if (!mesh) return;
   for (int index = 0; const Ref<Material>& material : materials_) {
     pieces.push_back({mesh, std::min(index++, mesh->GetSubMeshCount() - 1), material.Get()});
   }
 }
 
-TAVRINE_DEFINE(MeshFilter, "Engine.MeshFilter") { type.Field("mesh", &MeshFilter::mesh); }
+TAVRINE_DEFINE(MeshFilter, "Engine.MeshFilter") { type.Field("mesh", &MeshFilter::mesh_); }
+
+void MeshFilter::SetMesh(Ref<Mesh> mesh) {
+  mesh_ = std::move(mesh);
+  TellRenderer();
+}
+
+void MeshFilter::TellRenderer() {
+  if (const auto renderer = GetComponent<MeshRenderer>()) renderer->OnMoved();
+}
 TAVRINE_DEFINE(MeshRenderer, "Engine.MeshRenderer") {}
 
 Mesh* MeshRenderer::GetMesh() {
   if (!filter_) filter_ = GetComponent<MeshFilter>();
-  return filter_ ? filter_->mesh.Get() : nullptr;
+  return filter_ ? filter_->GetMesh().Get() : nullptr;
+}
+
+const Ref<MeshFilter>* MeshRenderer::GetBoundsSource() {
+  GetMesh();
+  return &filter_;
 }
 
 void LodGroup::Level::Declare(Declaration<Level>& type) {

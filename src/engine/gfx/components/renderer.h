@@ -9,6 +9,7 @@ namespace tavrine {
 class Camera;
 class ConstantBuffer;
 class LodGroup;
+class MeshFilter;
 
 /// Something that cameras draw, while it is active, enabled and not forced off.
 ///
@@ -74,10 +75,19 @@ class Renderer : public Behaviour {
  protected:
   /// In world space; asked at every culling. By default, the mesh's bounds under the draw matrix.
   virtual Bounds ComputeBounds();
+  /// A kind whose bounds and pieces are those of the default ComputeBounds and CollectPieces, with the mesh that this
+  /// filter holds, gives it, so that culling keeps its bounds until its transform, the filter or the mesh's bounds
+  /// change; the filter tells it of its own changes through OnMoved. Null for any other kind; a filter that is none
+  /// makes culling ask for the bounds every time.
+  virtual const Ref<MeshFilter>* GetBoundsSource() { return nullptr; }
 
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void OnLayerChanged() override { OnMoved(); }
+
+  /// Its kept bounds may no longer hold.
+  void OnMoved();
 
   /// Its pieces are drawn in the order given, whatever their queues and materials.
   bool keepsPieceOrder_ = false;
@@ -86,16 +96,42 @@ class Renderer : public Behaviour {
   friend class CullingResults;
   friend class LodGroup;
 
+  /// What culling reads of an enabled renderer before it knows whether it is in view, and its draw matrix.
+  struct CullEntry {
+    Bounds bounds;
+    /// The transform, the layer or the mesh filter has changed since the bounds were worked out, or they cannot be
+    /// kept.
+    bool stale = true;
+    uint8_t layer = 0;
+    /// 0 for no mesh.
+    uint32_t meshVersion = 0;
+    Ref<Mesh> mesh;
+  };
+
   /// The enabled ones, in the order they were enabled. Valid until one is enabled.
   static std::span<Renderer* const> GetEnabled();
+  /// The entry of the renderer at `index` of GetEnabled, worked out again from the renderer only when its bounds may
+  /// have changed, so that the renderers out of view are culled from one array; null for a kind whose bounds are asked
+  /// every time, which culling then asks itself, after its other tests.
+  static const CullEntry* GetKeptEntry(Renderer& renderer, size_t index);
+  /// Valid beside a kept entry.
+  static const Matrix4& GetKeptMatrix(size_t index) { return cullMatrices_[index]; }
+
+  /// Beside the enabled renderers, entry for entry.
+  static std::vector<CullEntry> cullEntries_;
+  static std::vector<Matrix4> cullMatrices_;
 
   Ref<Material> OwnMaterial(Ref<Material>& slot);
 
-  std::vector<Ref<Material>> materials_, ownMaterials_;
-  PropertyBlock block_;
+  /// Adds the pieces of the default CollectPieces, with `mesh`.
+  void AddMeshPieces(Mesh* mesh, std::vector<Piece>& pieces) const;
+
+  // What culling reads comes before the rest, so that it takes few lines of memory.
   int slot_ = -1, seenInFrame_ = -1;
   Ref<LodGroup> lodGroup_;
   uint32_t lodLevels_ = 0;
+  std::vector<Ref<Material>> materials_, ownMaterials_;
+  PropertyBlock block_;
 };
 
 }  // namespace tavrine

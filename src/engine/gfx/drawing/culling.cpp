@@ -116,6 +116,8 @@ int ShaderIdOf(const Material& material) {
 
 Vector3 DirectionOf(const VisibleLight& light) { return Normalized(Vector3(light.localToWorld[2])); }
 
+uint8_t LayerOf(const Renderer& renderer) { return static_cast<uint8_t>(renderer.GetSceneObject()->GetLayer()); }
+
 bool CastsShadows(const VisibleLight& visible) {
   return visible.kind == Light::Kind::Directional && visible.light && visible.light->shadows != Light::Shadows::None;
 }
@@ -169,35 +171,70 @@ void CullingResults::CullRenderers(bool withCasters) {
   const CullingParameters& parameters = *parameters_;
   const int frame = Graphics::GetRenderedFrameCount();
   const PackedFrustum frustum(parameters.planes);
-  for (Renderer* renderer : Renderer::GetEnabled()) {
-    if (renderer->forceRenderingOff || !(parameters.cullingMask & Layers::Bit(renderer->GetSceneObject()->GetLayer())))
-      continue;
+  const std::span<Renderer* const> renderers = Renderer::GetEnabled();
+
+  // Kept entries settle most renderers out of view without reading them. Those left are read in a second walk, which
+  // knows them in advance and so can fetch them ahead. The tests are the same for every renderer, in another order.
+  struct Candidate {
+    uint32_t index;
+    const Renderer::CullEntry* kept;
+  };
+  static std::vector<Candidate> candidates;
+  candidates.clear();
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    const Renderer::CullEntry* kept = Renderer::GetKeptEntry(*renderers[i], i);
+    const bool isPassed = !kept || ((parameters.cullingMask & Layers::Bit(kept->layer)) &&
+                                    (withCasters || frustum.Intersects(kept->bounds)));
+    if (isPassed) candidates.push_back({static_cast<uint32_t>(i), kept});
+  }
+
+  // A renderer first, and its list of materials once it has come.
+  constexpr size_t kAhead = 8;
+  for (size_t at = 0; at < candidates.size(); ++at) {
+    if (at + kAhead < candidates.size()) {
+      const Renderer* ahead = renderers[candidates[at + kAhead].index];
+      __builtin_prefetch(&ahead->forceRenderingOff);
+      __builtin_prefetch(&ahead->materials_);
+    }
+    if (at + kAhead / 2 < candidates.size())
+      __builtin_prefetch(renderers[candidates[at + kAhead / 2].index]->materials_.data());
+    const auto [index, kept] = candidates[at];
+    Renderer* renderer = renderers[index];
+    if (renderer->forceRenderingOff) continue;
+    if (!kept && !(parameters.cullingMask & Layers::Bit(LayerOf(*renderer)))) continue;
     if (const LodGroup* group = renderer->lodGroup_.Get()) {
       const int level = group->SelectLevel(*parameters.camera);
       if (level < 0 || !(renderer->lodLevels_ >> level & 1)) continue;
     }
-    const Bounds bounds = renderer->ComputeBounds();
+    const Bounds bounds = kept ? kept->bounds : renderer->ComputeBounds();
     if (withCasters && renderer->shadowMode != Renderer::ShadowMode::Off) casters_.push_back({renderer, bounds});
     if (renderer->shadowMode == Renderer::ShadowMode::ShadowsOnly || !frustum.Intersects(bounds)) continue;
     renderer->seenInFrame_ = frame;
-    AddItems(*renderer, bounds, items_);
+    if (kept) {
+      AddItems(*renderer, {bounds, Renderer::GetKeptMatrix(index), kept->layer, kept->mesh.Get()}, items_);
+    } else {
+      AddItems(*renderer, {bounds, renderer->GetDrawMatrix(), LayerOf(*renderer)}, items_);
+    }
   }
 }
 
-void CullingResults::AddItems(Renderer& renderer, const Bounds& bounds, std::vector<Item>& items) const {
+void CullingResults::AddItems(Renderer& renderer, const Seen& seen, std::vector<Item>& items) const {
   static std::vector<Renderer::Piece> pieces;
   pieces.clear();
-  renderer.CollectPieces(*parameters_->camera, pieces);
+  if (seen.keptMesh) {
+    renderer.AddMeshPieces(seen.keptMesh, pieces);
+  } else {
+    renderer.CollectPieces(*parameters_->camera, pieces);
+  }
 
   const size_t first = items.size();
-  const Matrix4 matrix = renderer.GetDrawMatrix();
-  const auto layer = static_cast<uint8_t>(renderer.GetSceneObject()->GetLayer());
   for (const Renderer::Piece& piece : pieces) {
     if (!piece.mesh || !piece.material) continue;
     const int16_t queue = QueueOf(*piece.material);
-    Item& item = items.emplace_back(Item{
-        piece, &renderer, matrix, bounds, GetDistanceTo(bounds.center), renderer.renderingLayerMask,
-        PackOrder(renderer.sortingLayer, renderer.sortingOrder), piece.material->GetInstanceId(), queue, queue, layer});
+    Item& item =
+        items.emplace_back(Item{piece, &renderer, seen.matrix, seen.bounds, GetDistanceTo(seen.bounds.center),
+                                renderer.renderingLayerMask, PackOrder(renderer.sortingLayer, renderer.sortingOrder),
+                                piece.material->GetInstanceId(), queue, queue, seen.layer});
     if (!renderer.keepsPieceOrder_) continue;
     item.materialId = 0;
     item.sortingQueue = items[first].queue;
@@ -378,7 +415,8 @@ void CullingResults::SelectShadowCasters(int lightIndex, const Vector4& sphere, 
     }
     if (caster.firstItem < 0) {
       caster.firstItem = static_cast<int>(casterItems_.size());
-      AddItems(*caster.renderer, caster.bounds, casterItems_);
+      AddItems(*caster.renderer, {caster.bounds, caster.renderer->GetDrawMatrix(), LayerOf(*caster.renderer)},
+               casterItems_);
       caster.itemCount = static_cast<int>(casterItems_.size()) - caster.firstItem;
     }
     for (int i = 0; i < caster.itemCount; ++i) chosen.push_back(caster.firstItem + i);

@@ -103,7 +103,16 @@ class CullingResults {
     int firstItem = -1, itemCount = 0;
   };
 
-  void AddItems(Renderer& renderer, const Bounds& bounds, std::vector<Item>& items) const;
+  /// What culling knows of a renderer that it adds.
+  struct Seen {
+    Bounds bounds;
+    const Matrix4& matrix;
+    uint8_t layer;
+    /// The mesh of a kept entry, whose pieces are then the default ones; null to ask the renderer for them.
+    Mesh* keptMesh = nullptr;
+  };
+
+  void AddItems(Renderer& renderer, const Seen& seen, std::vector<Item>& items) const;
   void CullRenderers(bool withCasters);
   void CullSubmittedMeshes();
   void CullLights();

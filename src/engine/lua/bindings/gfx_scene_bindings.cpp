@@ -66,7 +66,7 @@ void BindRenderers(LuaModule& engine) {
       .Variable("shadowMode", &Renderer::shadowMode)
       .Variable("receiveShadows", &Renderer::receiveShadows)
       .Variable("lightmapIndex", &Renderer::lightmapIndex);
-  engine.Class<MeshFilter>("MeshFilter").Variable("mesh", &MeshFilter::mesh);
+  engine.Class<MeshFilter>("MeshFilter").Variable("mesh", &MeshFilter::GetMesh, &MeshFilter::SetMesh);
   engine.Class<MeshRenderer>("MeshRenderer");
   engine.Class<SkinnedRenderer>("SkinnedRenderer")
       .Variable("mesh", &SkinnedRenderer::mesh)

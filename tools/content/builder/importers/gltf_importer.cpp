@@ -283,7 +283,7 @@ class ModelImporter {
       materials.push_back(FindMaterial(primitive.material));
     }
     if (node.skin < 0) {
-      object.AddComponent<MeshFilter>()->mesh = mesh;
+      object.AddComponent<MeshFilter>()->SetMesh(mesh);
       return object.AddComponent<MeshRenderer>()->SetSharedMaterials(materials);
     }
     const auto renderer = object.AddComponent<SkinnedRenderer>();

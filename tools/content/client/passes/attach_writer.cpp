@@ -18,12 +18,14 @@ const ProjectAsset* LocateDownloadable(ContentProject& project, const Ref<Object
   return asset && !asset->bundle.starts_with(kPackagedPrefix) ? asset : nullptr;
 }
 
-/// Null for a kind of renderer that makes its own mesh.
-Ref<Mesh>* FindMeshField(Renderer& renderer) {
-  if (auto* skinned = Cast<SkinnedRenderer>(&renderer)) return &skinned->mesh;
-  if (auto* particles = Cast<ParticleRenderer>(&renderer)) return &particles->mesh;
+/// The mesh that a renderer draws, and how to take it away; none for a kind of renderer that makes its own mesh.
+std::optional<std::pair<Ref<Mesh>, std::function<void()>>> FindMesh(Renderer& renderer) {
+  if (auto* skinned = Cast<SkinnedRenderer>(&renderer)) return {{skinned->mesh, [skinned] { skinned->mesh = {}; }}};
+  if (auto* particles = Cast<ParticleRenderer>(&renderer))
+    return {{particles->mesh, [particles] { particles->mesh = {}; }}};
   const auto filter = renderer.GetComponent<MeshFilter>();
-  return filter && Cast<MeshRenderer>(&renderer) ? &filter->mesh : nullptr;
+  if (!filter || !Cast<MeshRenderer>(&renderer)) return {};
+  return {{filter->GetMesh(), [filter] { filter->SetMesh(nullptr); }}};
 }
 
 /// Makes the setting of one controller, with a state machine of its own whose states hold placeholders.
@@ -154,16 +156,17 @@ void AttachWriter::MoveMaterials(Renderer& renderer, Loader loader) {
 }
 
 void AttachWriter::MoveMesh(Renderer& renderer) {
-  Ref<Mesh>* mesh = FindMeshField(renderer);
-  if (!mesh || !LocateDownloadable(project_, *mesh)) return;
+  const auto found = FindMesh(renderer);
+  if (!found || !LocateDownloadable(project_, found->first)) return;
+  const Ref<Mesh>& mesh = found->first;
   if (const auto collider = renderer.GetComponent<MeshCollider>(); collider && Cast<MeshRenderer>(&renderer)) {
     // The attach would put the drawn mesh in place of the collider's own.
-    if (collider->GetMesh() && collider->GetMesh() != *mesh) return;
+    if (collider->GetMesh() && collider->GetMesh() != mesh) return;
     collider->SetMesh(nullptr);
   }
   holder_.GetOrAddComponent<MeshAttach>()->meshs.push_back(
-      {&renderer, GetGuidId(project_, *mesh), GetGuidId(project_, *mesh, 1), GetGuidId(project_, *mesh, 2)});
-  *mesh = nullptr;
+      {&renderer, GetGuidId(project_, mesh), GetGuidId(project_, mesh, 1), GetGuidId(project_, mesh, 2)});
+  found->second();
 }
 
 }  // namespace tavrine

@@ -246,7 +246,7 @@ class Baker {
       const Ref<Mesh> mesh = skinned->mesh;
       const std::vector<Ref<Material>> materials = skinned->GetSharedMaterials();
       DestroyImmediate(skinned);
-      holder.AddComponent<MeshFilter>()->mesh = mesh;
+      holder.AddComponent<MeshFilter>()->SetMesh(mesh);
       const auto renderer = holder.AddComponent<MeshRenderer>();
       renderer->SetSharedMaterials(materials);
       skin->meshRenderers.push_back(renderer);

@@ -55,13 +55,13 @@ class InstancingBaker {
   /// None for a renderer that an instanced draw cannot stand for: switched off, of several materials or sub-meshes.
   static std::optional<DrawKey> GetKey(const MeshRenderer& renderer) {
     const auto filter = renderer.GetComponent<MeshFilter>();
-    if (!renderer.IsEnabled() || !IsActive(*renderer.GetTransform()) || !filter || !filter->mesh ||
-        filter->mesh->GetSubMeshCount() != 1 || renderer.GetSharedMaterials().size() != 1 ||
+    if (!renderer.IsEnabled() || !IsActive(*renderer.GetTransform()) || !filter || !filter->GetMesh() ||
+        filter->GetMesh()->GetSubMeshCount() != 1 || renderer.GetSharedMaterials().size() != 1 ||
         !renderer.GetSharedMaterial()) {
       return std::nullopt;
     }
     const Matrix4& matrix = renderer.GetTransform()->GetLocalToWorld();
-    return DrawKey{filter->mesh, renderer.GetSharedMaterial(), std::max(renderer.lightmapIndex, -1),
+    return DrawKey{filter->GetMesh(), renderer.GetSharedMaterial(), std::max(renderer.lightmapIndex, -1),
                    glm::determinant(glm::mat3(matrix)) < 0};
   }
 

@@ -75,9 +75,9 @@ class SceneBaker {
 
   static void Prepare(MeshFilter& filter) {
     const auto renderer = filter.GetComponent<MeshRenderer>();
-    if (!renderer || !filter.mesh) throw DataError("a mesh filter needs a mesh and a MeshRenderer here");
+    if (!renderer || !filter.GetMesh()) throw DataError("a mesh filter needs a mesh and a MeshRenderer here");
     if (const auto collider = filter.GetComponent<MeshCollider>()) {
-      if (collider->GetMesh() && collider->GetMesh() != filter.mesh) {
+      if (collider->GetMesh() && collider->GetMesh() != filter.GetMesh()) {
         throw DataError("a collider with another mesh than the drawn one needs an object of its own");
       }
       collider->SetMesh(nullptr);
@@ -130,7 +130,7 @@ class SceneBaker {
   void MoveMeshes(std::span<const Ref<MeshFilter>> filters) {
     OrderedMap<Ref<Mesh>, StreamedMesh> meshes;
     for (const Ref<MeshFilter>& filter : filters) {
-      StreamedMesh& streamed = meshes[filter->mesh];
+      StreamedMesh& streamed = meshes[filter->GetMesh()];
       if (streamed.id == 0) streamed.id = static_cast<int>(meshes.size());
       streamed.isHighPriority |= IsHighPriority(*filter->GetComponent<MeshRenderer>());
     }
@@ -145,9 +145,9 @@ class SceneBaker {
           Cloner::Clone(*mesh), *mesh);
     }
     for (const Ref<MeshFilter>& filter : filters) {
-      optimize_.meshIds.push_back(meshes[filter->mesh].id);
-      optimize_.meshSizeTypes.push_back(getSizeType(filter->mesh));
-      filter->mesh = nullptr;
+      optimize_.meshIds.push_back(meshes[filter->GetMesh()].id);
+      optimize_.meshSizeTypes.push_back(getSizeType(filter->GetMesh()));
+      filter->SetMesh(nullptr);
     }
   }
 
@@ -209,13 +209,13 @@ class SceneBaker {
 
   void MoveSky(BackgroundDome& dome) {
     const auto filter = dome.skyDome ? dome.skyDome->GetComponent<MeshFilter>() : nullptr;
-    if (!dome.shader || !dome.texture || !filter || !filter->mesh) {
+    if (!dome.shader || !dome.texture || !filter || !filter->GetMesh()) {
       throw DataError("{0}: a dome needs a Shader, a texture and a SkyDome with a mesh", GetPath(dome));
     }
     SceneSkybox::SkyboxData& sky = optimize_.skyboxData;
     std::tie(sky.textureGuidStrId, sky.textureGuidStrIdLod) = MoveTexture(dome.texture);
-    sky.meshGuidStrId = GetGuidId(project_, filter->mesh);
-    if (sky.meshGuidStrId != 0) filter->mesh = nullptr;
+    sky.meshGuidStrId = GetGuidId(project_, filter->GetMesh());
+    if (sky.meshGuidStrId != 0) filter->SetMesh(nullptr);
   }
 
   /// A copy in the scene's own bundle, which would otherwise depend on the whole of another.
