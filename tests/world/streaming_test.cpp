@@ -296,7 +296,14 @@ TEST_F(StreamingTest, HoldsDownloadsToFiveAndWithdrawsThoseLeftBehind) {
   EXPECT_EQ(CountMeshRequests(), 5);
 
   MoveHero(0);
-  EXPECT_TRUE(RunUntil([] { return HasMesh("hut1") && HasMesh("hut8") && CountLoadedMeshBundles() == 0; }));
+  // Every hut, since the downloads may end in any order.
+  const auto isAllIn = [] {
+    for (int i = 1; i <= 8; ++i) {
+      if (!HasMesh(Format("hut{0}", i))) return false;
+    }
+    return CountLoadedMeshBundles() == 0 && WebGLLoadUtility::downloadingCount == 0;
+  };
+  EXPECT_TRUE(RunUntil(isAllIn));
   EXPECT_EQ(CountMeshRequests(), 8);
 }
 
