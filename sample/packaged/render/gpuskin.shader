@@ -19,6 +19,8 @@
 @property _WorldToLocalMatrixs0 vector 1 0 0 0
 @property _WorldToLocalMatrixs1 vector 0 1 0 0
 @property _WorldToLocalMatrixs2 vector 0 0 1 0
+// Each member of a crowd plays from its own moment and stands in its own place, and is still a copy of one draw.
+@instanced _SkinInfo1 _SkinInfo2 _SkinInfo3 _WorldToLocalMatrixs0 _WorldToLocalMatrixs1 _WorldToLocalMatrixs2
 @cull [_CullMode]
 @common
 #include "surface.glsl"
@@ -27,10 +29,13 @@ layout(location = 6) in vec4 gpuskin_BoneIndices;
 layout(location = 7) in vec4 gpuskin_BoneWeights;
 uniform sampler2D _BoneTex, _BlendBoneTex, _BindPosesTex;
 // x: bones, y: share of the blend, z: width of the bind poses, w: 1 for frames baked at 60 a second.
-uniform vec4 _SkinInfo1;
+PER_INSTANCE(vec4, _SkinInfo1)
 // The playing state and the one faded to: start time, frames, width, 1 when looping.
-uniform vec4 _SkinInfo2, _SkinInfo3;
-uniform vec4 _WorldToLocalMatrixs0, _WorldToLocalMatrixs1, _WorldToLocalMatrixs2;
+PER_INSTANCE(vec4, _SkinInfo2)
+PER_INSTANCE(vec4, _SkinInfo3)
+PER_INSTANCE(vec4, _WorldToLocalMatrixs0)
+PER_INSTANCE(vec4, _WorldToLocalMatrixs1)
+PER_INSTANCE(vec4, _WorldToLocalMatrixs2)
 
 mat4 Rows(sampler2D rows, int x, int y) {
   return transpose(mat4(texelFetch(rows, ivec2(x, y), 0), texelFetch(rows, ivec2(x + 1, y), 0),

@@ -258,6 +258,59 @@ TEST_F(Commands, CopiesOfOneMeshAndMaterialAreOneDrawThatLooksTheSame) {
   RenderSettings::Current().lightmaps.clear();
 }
 
+TEST_F(Commands, CopiesMayDifferInTheValuesThatTheShaderTakesForEachCopy) {
+  AddCamera(kBlue);
+  const auto material = Material::Create(Shader::FromText(R"(@shader "Test/PerCopy"
+      @property _Offset vector 0 0 0 0
+      @property _Shade float 1
+      @property _A vector 0 0 0 0
+      @property _B vector 0 0 0 0
+      @property _C vector 0 0 0 0
+      @property _D vector 0 0 0 0
+      @instanced _A _B _C _D _Offset _Shade
+      @pass
+      @common
+      varying vec4 tint;
+      @vertex
+      PER_INSTANCE(vec4, _Offset)
+      PER_INSTANCE(float, _Shade)
+      PER_INSTANCE(vec4, _A)
+      PER_INSTANCE(vec4, _B)
+      PER_INSTANCE(vec4, _C)
+      PER_INSTANCE(vec4, _D)
+      uniform vec4 _Color;
+      void main() { tint = _Color * _Shade + _A + _B + _C + _D; gl_Position = ObjectToClip(in_Position) + vec4(_Offset.xy, 0.0, 0.0); }
+      @fragment
+      void main() { fragColor = tint; })"));
+  material->SetColor("_Color", kWhite);
+  // Each raised by its own offset and shaded by its own share; the last has a colour of its own, which ends the run.
+  for (int i = 0; i < 5; ++i) {
+    const auto renderer = AddMesh(Mesh::GetQuad(), material, {-0.8f + i * 0.4f, -0.5f, 0}, {0.3f, 0.3f, 1});
+    PropertyBlock values;
+    values.SetVector("_Offset", {0, i * 0.25f, 0, 0});
+    values.SetFloat("_Shade", 1 - i * 0.2f);
+    if (i == 4) values.SetColor("_Color", kRed);
+    renderer->SetPropertyBlock(values);
+  }
+  bool isInstancing = false;
+  ScriptedPipelineAsset::Install([&](RenderContext& context, Camera& view) {
+    commands.ClearRenderTarget(ClearFlags::All, kBlue);
+    Run();
+    const PassTag tag = "SRPDefaultUnlit";
+    context.DrawRenderers(context.Cull(CullingParameters(view)), {.tags = {&tag, 1}, .enableInstancing = isInstancing},
+                          {});
+  });
+  const Bitmap apart = Render();
+  EXPECT_EQ(GraphicsDevice::GetCounters().drawCalls, 5);
+  isInstancing = material->enableInstancing = true;
+  EXPECT_EQ(Render().pixels, apart.pixels);
+  EXPECT_EQ(GraphicsDevice::GetCounters().drawCalls, 2);
+  // Copies 0 and 3, raised and shaded by their own values.
+  EXPECT_THAT(Pixel(6, 16), IsColor(kWhite));
+  EXPECT_THAT(Pixel(45, 40), IsColor({0.4f, 0.4f, 0.4f}));
+  EXPECT_THAT(Pixel(58, 48), IsColor({0.2f, 0, 0}));
+}
+
 TEST_F(Commands, CascadeDrawsOnlyTheCastersWhoseShadowReachesBeyondTheNearerOnes) {
   LookDownInSunlight({0, -1, 0});
   const auto material = MakeMaterial(kWhite);

@@ -197,6 +197,7 @@ TEST_F(GraphicsImport, MistakesNameTheirPlace) {
       {{{"a/x.shader", "@shader \"X\"\n@pass\n@common\n#include \"y.glsl\""}, {"a/y.glsl", "\n@pass"}}, "a/y.glsl:2"},
       {{{"a/x.shader", "@shader \"X\"\n@common\n#include \"../../../etc/passwd\""}}, "a/x.shader:3: cannot read"},
       {{{"a/x.shader", "@shader \"X\""}}, "there is no @pass"},
+      {{{"a/x.shader", "@shader \"X\"\n@property _T texture white\n@instanced _T\n@pass"}}, "@instanced _T is no"},
       {{{"a/x.mat", R"({"floats": {}})"}}, "a/x.mat: shader"},
       {{{"a/x.mat", R"({"shader": "Engine/Unlit", "textures": {"_A": "no.png"}})"}}, "textures: _A: there is no"},
       {{{"a/x.png", "\x89PNG but not really"}}, "a/x.png: the picture is damaged"},

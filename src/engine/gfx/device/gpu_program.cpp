@@ -128,6 +128,16 @@ std::unique_ptr<GpuProgram> GpuProgram::Compile(const ShaderSource& source, cons
     if (keywordMask >> i & 1) defines += Format("#define {0} 1\n", source.keywords[i]);
   }
   if (geometry != ShaderAsset::Geometry::Plain) defines += Format("#define {0} 1\n", ToUpper(ToText(geometry)));
+  if (geometry == ShaderAsset::Geometry::Instanced && !source.instanced.empty()) {
+    const size_t count = source.instanced.size();
+    defines += Format("#define ENGINE_INSTANCE_VALUES {0}\n#ifdef VERTEX\n", count * GetCopiesPerRun(count));
+    for (size_t slot = 0; slot < count; ++slot) {
+      const bool isFloat = source.FindProperty(source.instanced[slot])->kind == ShaderSource::Property::Kind::Float;
+      defines += Format("#define {0} engine_InstanceVectors[gl_InstanceID * {1} + {2}]{3}\n",
+                        source.instanced[slot].ToString(), count, slot, isFloat ? ".x" : "");
+    }
+    defines += "#endif\n";
+  }
 
   GLuint program = glCreateProgram();
   ++gl::objects.programs;
@@ -149,6 +159,7 @@ std::unique_ptr<GpuProgram> GpuProgram::Compile(const ShaderSource& source, cons
 
 GpuProgram::GpuProgram(unsigned program, const ShaderSource& source)
     : program_(program),
+      instancedValues_(static_cast<int>(source.instanced.size())),
       objectToWorld_(glGetUniformLocation(program, "engine_ObjectToWorld")),
       worldToObject_(glGetUniformLocation(program, "engine_WorldToObject")) {
   gl::UseProgram(program);
@@ -289,6 +300,12 @@ void GpuProgram::BindBlock(size_t index, const ValueSources& sources) {
     constexpr size_t kRunBytes = sizeof(Matrix4) * kInstancesPerRun;
     return glBindBufferRange(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(sources.instances),
                              sizeof(Matrix4) * (sources.firstMatrix + sources.firstInstance), kRunBytes);
+  }
+  if (name == engine.instanceValues) {
+    const size_t runBytes = sizeof(Vector4) * instancedValues_;
+    return glBindBufferRange(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(sources.instanceValues),
+                             runBytes * (sources.firstValues + sources.firstInstance),
+                             runBytes * GetCopiesPerRun(instancedValues_));
   }
   // Any other block is a global, or reads zeros.
   const ConstantBuffer::Global* global = ConstantBuffer::FindGlobal(name);

@@ -18,6 +18,9 @@ struct ValueSources {
   /// at `firstMatrix` of their buffer.
   ConstantBuffer* instances = nullptr;
   int firstInstance = 0, instanceTotal = 0, firstMatrix = 0;
+  /// The shader's @instanced values of all copies, one vector each, from copy `firstValues` of the buffer on.
+  ConstantBuffer* instanceValues = nullptr;
+  int firstValues = 0;
 
   /// Empty when neither the blocks, the shader's default (null if undeclared) nor the globals have it.
   std::span<const float> FindNumbers(PropertyId id, const ShaderSource::Property* declared) const;
@@ -31,6 +34,14 @@ class GpuProgram {
   /// The copies of an instanced draw that one run of it holds: the length of engine_Instances in prelude.glsl, which
   /// must change with it.
   static constexpr int kInstancesPerRun = 256;
+  /// The copies that one run holds of a shader with that many @instanced values, so that the run's values fit in the
+  /// 16 KB that every device allows a block: a multiple of 16, so that runs start at offsets every device accepts.
+  static constexpr int GetCopiesPerRun(size_t instancedValues) {
+    constexpr size_t kBlockVectors = 1024, kStep = 16;
+    return instancedValues <= kBlockVectors / kInstancesPerRun
+               ? kInstancesPerRun
+               : static_cast<int>(kBlockVectors / instancedValues / kStep * kStep);
+  }
 
   struct Image {
     PropertyId id;
@@ -75,6 +86,8 @@ class GpuProgram {
   void BindBlock(size_t index, const ValueSources& sources);
 
   unsigned program_;
+  /// Of the shader's @instanced values.
+  int instancedValues_;
   int objectToWorld_, worldToObject_;
   std::vector<Uniform> uniforms_, objectUniforms_;
   /// By texture unit, and by binding point.

@@ -34,6 +34,17 @@ layout(std140) uniform engine_Instances { mat4 engine_InstanceMatrices[256]; };
 uniform mat4 engine_ObjectToWorld, engine_WorldToObject;
 #endif
 
+// A value that each copy of an instanced draw has of its own is declared with PER_INSTANCE(type, name) and named in
+// the shader's @instanced; instanced, the vertex stage reads it from this block and the fragment stage cannot.
+#if defined(INSTANCED) && defined(ENGINE_INSTANCE_VALUES)
+#ifdef VERTEX
+layout(std140) uniform engine_InstanceValues { vec4 engine_InstanceVectors[ENGINE_INSTANCE_VALUES]; };
+#endif
+#define PER_INSTANCE(type, name)
+#else
+#define PER_INSTANCE(type, name) uniform type name;
+#endif
+
 uniform mat4 engine_View, engine_InverseView, engine_Projection, engine_ViewProjection;
 uniform vec3 engine_CameraPosition;
 uniform vec4 engine_ScreenParams, engine_ProjectionParams, engine_Time, engine_FogColor, engine_FogParams;

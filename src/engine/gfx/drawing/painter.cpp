@@ -201,8 +201,11 @@ void Painter::SubmitInstanced(const DrawCall& call, const ShaderSource::Pass& pa
   values.instances = call.instanceMatrices;
   values.instanceTotal = total;
   values.firstMatrix = call.firstMatrix;
-  for (int first = 0; first < total; first += GpuProgram::kInstancesPerRun) {
-    const int copies = std::min(GpuProgram::kInstancesPerRun, total - first);
+  values.instanceValues = call.instanceValues;
+  values.firstValues = call.firstValues;
+  const int perRun = GpuProgram::GetCopiesPerRun(call.shader.GetSource().instanced.size());
+  for (int first = 0; first < total; first += perRun) {
+    const int copies = std::min(perRun, total - first);
     values.firstInstance = first;
     program.Bind(values, call.matrix);
     if (!BindTarget()) return;

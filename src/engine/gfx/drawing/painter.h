@@ -24,6 +24,9 @@ struct DrawCall {
   /// start at `firstMatrix` of the buffer, which is a multiple of four.
   ConstantBuffer* instanceMatrices = nullptr;
   int instanceCount = 0, firstMatrix = 0;
+  /// The copies' own values of the shader's @instanced names, from copy `firstValues` of the buffer on.
+  ConstantBuffer* instanceValues = nullptr;
+  int firstValues = 0;
 };
 
 /// The material's shader, or the magenta one when that is missing.

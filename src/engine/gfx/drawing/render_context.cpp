@@ -85,14 +85,54 @@ const Lightmap* FindLightmap(const Renderer& renderer) {
 
 bool IsMirror(const Matrix4& matrix) { return glm::determinant(glm::mat3(matrix)) < 0; }
 
-/// Whether two items may be copies of one instanced draw, as far as they themselves go.
+std::span<const PropertyId> GetInstanced(const Item& item) {
+  return ShaderOf(*item.piece.material).GetSource().instanced;
+}
+
+/// Whether two items may be copies of one instanced draw, as far as they themselves go: their own values may differ in
+/// those that the shader takes for each copy.
 bool AreCopies(const Item& first, const Item& other, bool isShadow) {
   const Renderer* renderer = other.renderer;
   return renderer && other.piece.mesh == first.piece.mesh && other.piece.subMesh == first.piece.subMesh &&
-         other.piece.material == first.piece.material && !other.piece.values &&
-         renderer->GetPropertyBlock().IsEmpty() && !renderer->IsDying() &&
+         other.piece.material == first.piece.material && !other.piece.values && !renderer->IsDying() &&
          (!isShadow || renderer->shadowMode == first.renderer->shadowMode) &&
-         IsMirror(other.matrix) == IsMirror(first.matrix) && !const_cast<Renderer*>(renderer)->GetBoneBuffer();
+         IsMirror(other.matrix) == IsMirror(first.matrix) && !const_cast<Renderer*>(renderer)->GetBoneBuffer() &&
+         renderer->GetPropertyBlock().HasSameValues(first.renderer->GetPropertyBlock(), GetInstanced(first));
+}
+
+bool IsSamePiece(const Item& one, const Item& other) {
+  return one.piece.mesh == other.piece.mesh && one.piece.subMesh == other.piece.subMesh &&
+         one.piece.material == other.piece.material;
+}
+
+/// Equal for renderers whose own values may make them copies of one draw, and seldom equal otherwise.
+uint64_t HashValues(const Item& item, std::span<const PropertyId> instanced) {
+  if (!item.renderer) return 0;
+  const PropertyBlock& block = item.renderer->GetPropertyBlock();
+  uint64_t hash = 14695981039346656037u;
+  const auto mix = [&](uint64_t value) { hash = (hash ^ value) * 1099511628211u; };
+  for (const PropertyBlock::TextureEntry& entry : block.GetTextureEntries()) {
+    mix(entry.id.GetIndex());
+    mix(reinterpret_cast<uintptr_t>(entry.texture.Get()));
+  }
+  for (const PropertyBlock::NumberEntry& entry : block.GetNumberEntries()) {
+    if (std::ranges::count(instanced, entry.id)) continue;
+    mix(entry.id.GetIndex());
+    for (const float number : block.GetNumbers(entry.id)) mix(std::bit_cast<uint32_t>(number));
+  }
+  return hash;
+}
+
+/// Each copy's values of the shader's @instanced names, as a draw of it alone would find them.
+void AddInstanceValues(const Item& item, std::span<const PropertyId> instanced, std::vector<Vector4>& values) {
+  const ShaderSource& source = ShaderOf(*item.piece.material).GetSource();
+  const ValueSources sources{.block = &item.renderer->GetPropertyBlock(),
+                             .material = &item.piece.material->GetValues()};
+  for (const PropertyId id : instanced) {
+    const auto numbers = sources.FindNumbers(id, source.FindProperty(id));
+    Vector4& value = values.emplace_back(0);
+    std::copy_n(numbers.begin(), std::min<size_t>(numbers.size(), 4), &value.x);
+  }
 }
 
 }  // namespace
@@ -252,6 +292,8 @@ void RenderContext::DrawItem(const CullingResults& results, const Item& item, co
     call.instanceMatrices = run->matrices;
     call.instanceCount = static_cast<int>(run->count);
     call.firstMatrix = run->firstMatrix;
+    call.instanceValues = run->values;
+    call.firstValues = run->firstValues;
   }
   if (replacementShader) return Painter::Get().Draw(call, settings.overridePass);
   for (const ShaderSource::Pass& pass : passes) {
@@ -276,12 +318,29 @@ size_t RenderContext::FindRunEnd(const CullingResults& results, std::span<const 
   return end;
 }
 
+void RenderContext::GroupCopies(std::span<const Item*> items, const DrawSettings& settings) {
+  if (!settings.enableInstancing || HasAny(settings.sorting, SortFlags::BackToFront)) return;
+  for (size_t first = 0, end = 0; first < items.size(); first = end) {
+    for (end = first + 1; end < items.size() && IsSamePiece(*items[first], *items[end]);) ++end;
+    const std::span<const PropertyId> instanced = GetInstanced(*items[first]);
+    if (end - first < 3 || instanced.empty() || !items[first]->piece.material->enableInstancing) continue;
+    // Sorted with their places as the last key, which keeps the order of equals without a stable sort's memory.
+    keyed_.clear();
+    for (size_t i = first; i < end; ++i) keyed_.push_back({HashValues(*items[i], instanced), i, items[i]});
+    std::ranges::sort(keyed_, {}, [](const Keyed& keyed) { return std::pair(keyed.hash, keyed.place); });
+    std::ranges::transform(keyed_, items.begin() + first, &Keyed::item);
+  }
+}
+
 void RenderContext::DrawInOrder(const CullingResults& results, std::span<const Item* const> items,
                                 const DrawSettings& settings, bool isShadow) {
-  // The runs are found first, so that all of their matrices reach the device at once.
-  constexpr size_t kMatrixAlignment = 4;
+  // The runs are found first, so that all of their matrices and values reach the device at once.
+  constexpr size_t kMatrixAlignment = 4, kValuesAlignment = 16;
+  const auto align = [](size_t size, size_t step) { return (size + step - 1) / step * step; };
   runs_.clear();
   instanceMatrices_.clear();
+  instanceValues_.clear();
+  size_t valuesPadding = 0;
   for (size_t first = 0; first < items.size();) {
     // One that could have copies is drawn instanced even alone, so that its program does not change with the count.
     const size_t end = FindRunEnd(results, items, first, settings, isShadow);
@@ -289,17 +348,39 @@ void RenderContext::DrawInOrder(const CullingResults& results, std::span<const I
       ++first;
       continue;
     }
-    instanceMatrices_.resize((instanceMatrices_.size() + kMatrixAlignment - 1) / kMatrixAlignment * kMatrixAlignment);
-    runs_.push_back({first, end - first, static_cast<int>(instanceMatrices_.size()), nullptr});
-    for (; first < end; ++first) instanceMatrices_.push_back(items[first]->matrix);
+    const std::span<const PropertyId> instanced = GetInstanced(*items[first]);
+    // A run's values start at a copy of theirs that lies at an offset every device accepts.
+    const size_t firstValues =
+        instanced.empty() ? 0
+                          : align((instanceValues_.size() + instanced.size() - 1) / instanced.size(), kValuesAlignment);
+    instanceValues_.resize(firstValues * instanced.size());
+    instanceMatrices_.resize(align(instanceMatrices_.size(), kMatrixAlignment));
+    runs_.push_back({first, end - first, static_cast<int>(instanceMatrices_.size()), nullptr,
+                     static_cast<int>(firstValues), nullptr});
+    for (; first < end; ++first) {
+      instanceMatrices_.push_back(items[first]->matrix);
+      if (!instanced.empty()) AddInstanceValues(*items[first], instanced, instanceValues_);
+    }
+    // The last run's block reaches as far as a whole run would.
+    valuesPadding = std::max(valuesPadding, GpuProgram::GetCopiesPerRun(instanced.size()) * instanced.size());
   }
   if (!runs_.empty()) {
-    Ref<ConstantBuffer>& buffer = instanceBuffers_[nextInstanceBuffer_++ % instanceBuffers_.size()];
+    const size_t turn = nextInstanceBuffer_++ % instanceBuffers_.size();
+    Ref<ConstantBuffer>& buffer = instanceBuffers_[turn];
     if (!buffer) buffer = New<ConstantBuffer>();
     // In steps, so that the device seldom makes its storage again.
     instanceMatrices_.resize(std::bit_ceil(std::max<size_t>(instanceMatrices_.size(), GpuProgram::kInstancesPerRun)));
     buffer->SetData<Matrix4>(instanceMatrices_);
-    for (Run& run : runs_) run.matrices = buffer.Get();
+    Ref<ConstantBuffer>& values = instanceValueBuffers_[turn];
+    if (!instanceValues_.empty()) {
+      if (!values) values = New<ConstantBuffer>();
+      instanceValues_.resize(std::bit_ceil(instanceValues_.size() + valuesPadding));
+      values->SetData<Vector4>(instanceValues_);
+    }
+    for (Run& run : runs_) {
+      run.matrices = buffer.Get();
+      run.values = values.Get();
+    }
   }
 
   auto run = runs_.begin();
@@ -320,6 +401,7 @@ void RenderContext::DrawInOrder(const CullingResults& results, std::span<const I
 void RenderContext::DrawRenderers(const CullingResults& results, const DrawSettings& settings,
                                   const DrawFilter& filter) {
   results.Select(filter, settings.sorting, sorted_);
+  GroupCopies(sorted_, settings);
   DrawInOrder(results, sorted_, settings, false);
 }
 
@@ -329,6 +411,14 @@ void RenderContext::DrawShadows(const CullingResults& results, int lightIndex, c
   const DrawSettings settings{.tags = {&kTag, 1}, .enableInstancing = true};
   const int drawsBefore = gl::counters.drawCalls;
   results.SelectShadowCasters(lightIndex, cullingSphere, renderingLayerMask, nearer, sorted_);
+  GroupCopies(sorted_, settings);
+  // Depth alone does not depend on the order. Cascades drawn one after another mostly end with the same program,
+  // unless every other one is drawn the other way round.
+  if (!sorted_.empty() && sorted_.back()->piece.material == lastCaster_.first &&
+      sorted_.back()->piece.mesh == lastCaster_.second) {
+    std::ranges::reverse(sorted_);
+  }
+  if (!sorted_.empty()) lastCaster_ = {sorted_.back()->piece.material, sorted_.back()->piece.mesh};
   DrawInOrder(results, sorted_, settings, true);
   gl::counters.shadowCasters += gl::counters.drawCalls - drawsBefore;
 }

@@ -54,13 +54,19 @@ class RenderContext {
     bool receivesShadows = true;
     bool operator==(const ObjectValues&) const = default;
   };
-  /// Items that are drawn as copies of the first, with their matrices from `firstMatrix` of the buffer on.
+  /// Items that are drawn as copies of the first, with their matrices from `firstMatrix` of the buffer on, and the
+  /// values of the shader's @instanced names from copy `firstValues` of theirs.
   struct Run {
     size_t first, count;
     int firstMatrix;
     ConstantBuffer* matrices;
+    int firstValues;
+    ConstantBuffer* values;
   };
 
+  /// Brings together, among neighbours of one mesh and material, those whose own values let them be copies of one
+  /// draw. Their order among themselves does not show where the sorting is not back to front.
+  void GroupCopies(std::span<const CullingResults::Item*> items, const DrawSettings& settings);
   /// Draws items in their order, those that can be copies of one draw as one.
   void DrawInOrder(const CullingResults& results, std::span<const CullingResults::Item* const> items,
                    const DrawSettings& settings, bool isShadow);
@@ -78,9 +84,18 @@ class RenderContext {
   size_t resultsInUse_ = 0;
   std::vector<const CullingResults::Item*> sorted_;
   std::vector<Run> runs_;
+  struct Keyed {
+    uint64_t hash;
+    size_t place;
+    const CullingResults::Item* item;
+  };
+  std::vector<Keyed> keyed_;
+  /// What the last shadow cascade drew last; only compared.
+  std::pair<const Material*, const Mesh*> lastCaster_{};
   std::vector<Matrix4> instanceMatrices_;
+  std::vector<Vector4> instanceValues_;
   /// Taken in turn by the draws that have copies, so that a buffer is written again only long after it was drawn from.
-  std::array<Ref<ConstantBuffer>, 16> instanceBuffers_;
+  std::array<Ref<ConstantBuffer>, 16> instanceBuffers_, instanceValueBuffers_;
   size_t nextInstanceBuffer_ = 0;
   PropertyBlock objectValues_, plainObjectValues_;
 };

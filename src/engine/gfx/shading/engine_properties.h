@@ -28,6 +28,7 @@ struct EngineProperties {
   PropertyId fogColor = "engine_FogColor", fogParams = "engine_FogParams";
 
   PropertyId bones = "engine_Bones", boneMask = "engine_BoneMask", instances = "engine_Instances";
+  PropertyId instanceValues = "engine_InstanceValues";
   PropertyId lightmap = "engine_Lightmap", shadowMask = "engine_ShadowMask", lightmapScaleOffset = "engine_LightmapST";
   PropertyId reflectionCube = "engine_ReflectionCube";
   PropertyId lightIndices = "engine_LightIndices", objectParams = "engine_ObjectParams";

@@ -3,6 +3,8 @@
 #include "engine/base/containers.h"
 #include "engine/gfx/shading/compute.h"
 
+#include <ranges>
+
 namespace tavrine {
 namespace {
 
@@ -110,6 +112,21 @@ Texture* PropertyBlock::FindTexture(PropertyId id) const {
 }
 
 bool PropertyBlock::Has(PropertyId id) const { return Find(numbers_, id) || Find(textures_, id); }
+
+bool PropertyBlock::HasSameValues(const PropertyBlock& other, std::span<const PropertyId> ignored) const {
+  if (this == &other || (version_ == other.version_ && version_ != 0)) return true;
+  const auto sameTexture = [](const TextureEntry& one, const TextureEntry& another) {
+    return one.id == another.id && one.texture.Get() == another.texture.Get();
+  };
+  if (!std::ranges::equal(textures_, other.textures_, sameTexture)) return false;
+  const auto isCompared = [&](const NumberEntry& entry) { return !std::ranges::count(ignored, entry.id); };
+  const auto sameNumbers = [&](const NumberEntry& one, const NumberEntry& another) {
+    return one.id == another.id && std::ranges::equal(std::span(data_).subspan(one.offset, one.size),
+                                                      std::span(other.data_).subspan(another.offset, another.size));
+  };
+  return std::ranges::equal(numbers_ | std::views::filter(isCompared), other.numbers_ | std::views::filter(isCompared),
+                            sameNumbers);
+}
 
 void PropertyBlock::Clear() {
   numbers_.clear();

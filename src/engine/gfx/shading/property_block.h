@@ -41,6 +41,8 @@ class PropertyBlock {
   Texture* FindTexture(PropertyId id) const;
 
   bool Has(PropertyId id) const;
+  /// Whether both hold the same textures and the same numbers, those of the `ignored` names aside.
+  bool HasSameValues(const PropertyBlock& other, std::span<const PropertyId> ignored = {}) const;
   bool IsEmpty() const { return numbers_.empty() && textures_.empty(); }
   void Clear();
   /// Changes with every write. Blocks of equal version hold equal values.

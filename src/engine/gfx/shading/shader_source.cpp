@@ -11,7 +11,7 @@ using Pass = ShaderSource::Pass;
 using Property = ShaderSource::Property;
 using enum RenderState::Slot;
 
-constexpr size_t kMaxKeywords = 64, kMaxIncludeDepth = 16;
+constexpr size_t kMaxKeywords = 64, kMaxIncludeDepth = 16, kMaxInstanced = 16;
 
 /// An error that already names its file and line.
 class PlacedError : public Error {
@@ -138,6 +138,11 @@ class Parser {
     std::erase_if(source_.levels, [](const auto& level) { return level.passes.empty(); });
     if (source_.name.empty()) throw Error("{0}: the @shader line is missing", path);
     if (source_.levels.empty()) throw Error("{0}: there is no @pass or @kernel", path);
+    for (const PropertyId id : source_.instanced) {
+      const Property* property = source_.FindProperty(id);
+      if (!property || property->kind == Property::Kind::Texture)
+        throw Error("{0}: @instanced {1} is no @property of a number or a vector", path, id.ToString());
+    }
     std::ranges::stable_sort(source_.levels, std::greater(), &ShaderSource::Level::detail);
     return std::move(source_);
   }
@@ -208,6 +213,9 @@ class Parser {
 
     if (name == "shader") {
       source_.name = only();
+    } else if (name == "instanced") {
+      source_.instanced.insert(source_.instanced.end(), values.begin(), values.end());
+      if (source_.instanced.size() > kMaxInstanced) throw Error("a shader may have {0} @instanced", kMaxInstanced);
     } else if (name == "queue") {
       source_.queue = ToQueue(only());
     } else if (name == "level") {

@@ -53,6 +53,9 @@ struct ShaderSource {
   int queue = RenderQueue::kOpaque;
   std::vector<Property> properties;
   std::vector<Keyword> keywords;
+  /// Numbers that each copy of an instanced draw takes from its own renderer, in the order of their slots: renderers
+  /// whose values differ in these alone can be copies of one draw.
+  std::vector<PropertyId> instanced;
   /// Highest detail first.
   std::vector<Level> levels;
   /// By the file numbers of the code's #line directives.
