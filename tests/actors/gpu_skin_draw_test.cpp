@@ -3,9 +3,11 @@
 #include "assets/materials/material_property_blocks.h"
 #include "engine/base/text.h"
 #include "engine/gfx/components/skinned_renderer.h"
+#include "engine/gfx/device/gl_state.h"
 #include "engine/gfx/drawing/settings.h"
 #include "engine/scene/declaration.h"
 #include "engine/scene/transform.h"
+#include "support/client/pipeline_test.h"
 #include "support/client/pooled_content.h"
 #include "support/engine/gpu_test.h"
 
@@ -104,11 +106,14 @@ TEST_F(GPUSkinBake, MakesTheSameBytesFromTheSameSources) {
   EXPECT_EQ(placeholders->assetNames, std::vector<std::string>{"gpuskin_301.anim"}) << "both states share one";
 }
 
-class GPUSkinDrawing : public GpuTest {
+/// Drawn by the engine's own loop, or by the client's pipeline, which draws renderers that are copies as one draw.
+template <class Base>
+class GPUSkinScene : public Base {
  protected:
-  GPUSkinDrawing() {
-    SetScreenSize(128, 128);
-    AddCamera()->GetSceneObject()->AddComponent<BlockHandOver>();
+  GPUSkinScene() {
+    Base::SetScreenSize(128, 128);
+    const Ref<Camera> camera = Base::AddCamera();
+    if constexpr (std::is_same_v<Base, GpuTest>) camera->GetSceneObject()->template AddComponent<BlockHandOver>();
     // The GPU-skinned strip is lit: a white light from everywhere draws it as bright as the unlit one.
     RenderSettings::Current().ambientMode = RenderSettings::AmbientMode::Flat;
     RenderSettings::Current().ambientLight = kWhite;
@@ -119,7 +124,7 @@ class GPUSkinDrawing : public GpuTest {
     SceneObjects::Create(
         "strip", Format("{0}.template", name), true, [&](int, Ref<SceneObject> object) { made = object; },
         LoadPriority::High);
-    if (!RunUntil([&] { return static_cast<bool>(made); })) throw Error("{0} does not arrive", name);
+    if (!Base::RunUntil([&] { return static_cast<bool>(made); })) throw Error("{0} does not arrive", name);
     made->GetTransform()->SetPosition({x, -0.5f, 0});
     return made;
   }
@@ -139,6 +144,8 @@ class GPUSkinDrawing : public GpuTest {
 
   PooledContent content{MakeSources()};
 };
+using GPUSkinDrawing = GPUSkinScene<GpuTest>;
+using GPUSkinCrowd = GPUSkinScene<PipelineTest>;
 
 TEST_F(GPUSkinDrawing, MatchesTheEngineSkinnedCharacterThroughACrossFade) {
   const Ref<SceneObject> cpu = Spawn("cpu", -0.5f), gpu = Spawn("gpu", 0.5f);
@@ -191,6 +198,77 @@ TEST_F(GPUSkinDrawing, MatchesTheEngineSkinnedCharacterThroughACrossFade) {
   EXPECT_EQ(player->GetLayers()[0]->animState.animClipData->stateName, "wave");
   check(30, "wave");
   EXPECT_LT(max, 20) << "of about 800 lit; skinning matrices blend a little apart from poses";
+}
+
+TEST_F(GPUSkinCrowd, DrawsACrowdAsCopiesAsItDrawsEachAlone) {
+  // Members in their own places and states, some of them cross-fading, drawn plainly and as copies of one draw, after
+  // a depth pre-pass, in the sun's shadow and partly in a lamp's light.
+  std::vector<Ref<SceneObject>> crowd;
+  for (int i = 0; i < 5; ++i) crowd.push_back(Spawn("gpu", -0.8f + 0.4f * i));
+  asset->optimizeSetting->preZSetting = {true, false};
+  asset->shadow.useScreenShadow = true;
+  asset->optimizeSetting->useForwardMidLod = true;
+  const Ref<Camera> camera = Camera::GetMain();
+  camera->orthographic = false;
+  camera->GetTransform()->SetPosition({0, 0, -3});
+  AddMesh(Mesh::GetCube(), MakeLit(Color(1, 0.6f, 0.2f)), {0, 0, 0.6f}, {4, 4, 0.2f});
+  const Ref<Light> sun = AddSun({30, 20, 0});
+  sun->shadows = Light::Shadows::Soft;
+  sun->intensity = 0.3f;
+  const Ref<Light> lamp = SceneObject::Create("Lamp")->AddComponent<Light>();
+  lamp->color = {0, 0, 1};
+  lamp->range = 0.7f;
+  lamp->GetTransform()->SetPosition({0.2f, 0, -0.3f});
+  RenderSettings::Current().ambientLight = Color(0.3f, 0.3f, 0.3f);
+  // Every other member is drawn by the lighter passes of the middle distance.
+  for (size_t i = 0; i < crowd.size(); i += 2) {
+    for (const Ref<MeshRenderer>& renderer : crowd[i]->GetComponentsInChildren<MeshRenderer>(true)) {
+      renderer->renderingLayerMask = static_cast<uint32_t>(RenderingLayerMask::DefaultMidLod);
+    }
+  }
+  const Ref<Material> material = crowd[0]->GetComponentInChildren<MeshRenderer>()->GetSharedMaterial();
+  ASSERT_TRUE(material);
+  material->SetFloat("_CullMode", 2);
+  int draws[2] = {};
+  ASSERT_TRUE(RunUntil([&] {
+    return std::ranges::all_of(crowd, [](const Ref<SceneObject>& member) {
+      const auto& layers = member->GetComponent<ActorGPUSkinPlayer>()->GetLayers();
+      return !layers.empty() && layers[0]->canRender && layers[0]->materialData.bindPosesTex;
+    });
+  }));
+  for (size_t i = 0; i < crowd.size(); ++i) {
+    crowd[i]->GetComponent<Animator>()->Play("idle", 0, 0);
+    RunFrames(3);
+  }
+  const auto drawn = [&](bool isInstanced) {
+    material->enableInstancing = isInstanced;
+    RunFrames(1, 0);
+    draws[isInstanced] = gl::counters.drawCalls;
+    return Graphics::TakeScreenshot();
+  };
+  int worst = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    if (frame == 4) crowd[1]->GetComponent<Animator>()->SetTrigger("wave");
+    if (frame == 10) crowd[3]->GetComponent<Animator>()->SetTrigger("wave");
+    RunFrames(1);
+    const Bitmap plain = drawn(false), copies = drawn(true);
+    int differing = 0, lit = 0;
+    for (int y = 0; y < 128; ++y) {
+      for (int x = 0; x < 128; ++x) {
+        const Color32 one = plain.At(x, y), other = copies.At(x, y);
+        lit += 2 * one.b > one.r + 10;  // the grey crowd before the orange wall
+        differing += std::max({std::abs(one.r - other.r), std::abs(one.g - other.g), std::abs(one.b - other.b)}) > 8;
+      }
+    }
+    ASSERT_GT(lit, 500) << frame;
+    worst = std::max(worst, differing);
+    if (const char* folder = std::getenv("TAVRINE_SCREENSHOTS"); folder && differing > 0) {
+      WriteFile(Path(folder) / Format("crowd_{0}_plain.png", frame), plain.EncodePng());
+      WriteFile(Path(folder) / Format("crowd_{0}_copies.png", frame), copies.EncodePng());
+    }
+  }
+  EXPECT_EQ(worst, 0);
+  EXPECT_LT(draws[1], draws[0]) << "the members are copies of fewer draws";
 }
 
 }  // namespace
