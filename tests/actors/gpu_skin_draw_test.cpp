@@ -202,8 +202,9 @@ TEST_F(GPUSkinDrawing, MatchesTheEngineSkinnedCharacterThroughACrossFade) {
 
 TEST_F(GPUSkinCrowd, DrawsACrowdAsCopiesAsItDrawsEachAlone) {
   // Members in their own places and states, some of them cross-fading, drawn plainly and as copies of one draw, after
-  // a depth pre-pass, in the sun's shadow and partly in a lamp's light.
+  // a depth pre-pass, casting shadows in the sun, and partly in a lamp's light.
   std::vector<Ref<SceneObject>> crowd;
+  AdvanceClock(700);  // where the clock's own precision is coarser
   for (int i = 0; i < 5; ++i) crowd.push_back(Spawn("gpu", -0.8f + 0.4f * i));
   asset->optimizeSetting->preZSetting = {true, false};
   asset->shadow.useScreenShadow = true;
@@ -220,10 +221,11 @@ TEST_F(GPUSkinCrowd, DrawsACrowdAsCopiesAsItDrawsEachAlone) {
   lamp->range = 0.7f;
   lamp->GetTransform()->SetPosition({0.2f, 0, -0.3f});
   RenderSettings::Current().ambientLight = Color(0.3f, 0.3f, 0.3f);
-  // Every other member is drawn by the lighter passes of the middle distance.
-  for (size_t i = 0; i < crowd.size(); i += 2) {
+  // The members cast shadows, and every other one is drawn by the lighter passes of the middle distance.
+  for (size_t i = 0; i < crowd.size(); ++i) {
     for (const Ref<MeshRenderer>& renderer : crowd[i]->GetComponentsInChildren<MeshRenderer>(true)) {
-      renderer->renderingLayerMask = static_cast<uint32_t>(RenderingLayerMask::DefaultMidLod);
+      const RenderingLayerMask lod = i % 2 ? RenderingLayerMask::Default : RenderingLayerMask::DefaultMidLod;
+      renderer->renderingLayerMask = static_cast<uint32_t>(lod | RenderingLayerMask::ShadowCaster);
     }
   }
   const Ref<Material> material = crowd[0]->GetComponentInChildren<MeshRenderer>()->GetSharedMaterial();
