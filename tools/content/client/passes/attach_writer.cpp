@@ -93,6 +93,16 @@ void ForEachPooledTemplate(ContentProject& project, const Callback<void(SceneObj
   }
 }
 
+void ForEachScene(ContentProject& project, const Callback<void(const ProjectAsset& scene, SceneObject& root)>& visit) {
+  // By index, since a visit may add assets.
+  const std::deque<ProjectAsset>& assets = project.GetAssets();
+  for (size_t i = 0; i < assets.size(); ++i) {
+    const ProjectAsset& scene = assets[i];
+    const auto root = scene.object.As<SceneObject>();
+    if (root && scene.name.ends_with(".scene")) AtField(scene.origin, [&] { visit(scene, *root); });
+  }
+}
+
 int GetGuidId(ContentProject& project, const Ref<Object>& object, int lodLevel) {
   const ProjectAsset* asset = LocateDownloadable(project, object);
   if (!asset) return 0;

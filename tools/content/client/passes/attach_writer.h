@@ -19,6 +19,8 @@ inline constexpr int kAttachOwnerOrder = 500, kAttachOrder = 600, kMaterialDatab
 /// templates that another asset refers to, are left out: no load hook would give them their materials. A project that
 /// is not served has none.
 void ForEachPooledTemplate(ContentProject& project, const Callback<void(SceneObject& root)>& visit);
+/// Visits every scene, naming its file in any Error. A visit may add assets.
+void ForEachScene(ContentProject& project, const Callback<void(const ProjectAsset& scene, SceneObject& root)>& visit);
 
 /// The guid of a downloadable asset; 0 for none and for a packaged one. The level of detail N of "folder/name" is
 /// "folder_lodN/name", and 0 when that is missing.

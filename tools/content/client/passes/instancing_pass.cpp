@@ -115,16 +115,11 @@ class InstancingBaker {
 };
 
 void BakeInstancing(ContentProject& project) {
-  // By index, since baking adds assets.
-  const std::deque<ProjectAsset>& assets = project.GetAssets();
-  for (size_t i = 0; i < assets.size(); ++i) {
-    const ProjectAsset& scene = assets[i];
-    const auto holder = scene.object.As<SceneObject>();
-    if (!holder || !scene.name.ends_with(".scene")) continue;
-    for (const Ref<SRPScene>& root : holder->GetComponentsInChildren<SRPScene>(true)) {
-      AtField(scene.origin, [&] { InstancingBaker(project, scene).Bake(*root); });
+  ForEachScene(project, [&](const ProjectAsset& scene, SceneObject& holder) {
+    for (const Ref<SRPScene>& root : holder.GetComponentsInChildren<SRPScene>(true)) {
+      InstancingBaker(project, scene).Bake(*root);
     }
-  }
+  });
 }
 
 const BuildPass instancingBaking(kInstancingBakeOrder, &BakeInstancing);

@@ -244,19 +244,12 @@ class SceneBaker {
 void BakeScenes(ContentProject& project) {
   if (!GetServed(project).isServed) return;
   std::set<std::string> bakedBundles;
-  // By index, since baking adds assets.
-  const std::deque<ProjectAsset>& assets = project.GetAssets();
-  for (size_t i = 0; i < assets.size(); ++i) {
-    const ProjectAsset& scene = assets[i];
-    const auto holder = scene.object.As<SceneObject>();
-    if (!holder || !scene.name.ends_with(".scene")) continue;
-    for (const Ref<SceneOptimize>& optimize : holder->GetComponentsInChildren<SceneOptimize>(true)) {
-      AtField(scene.origin, [&] {
-        if (!bakedBundles.insert(scene.bundle).second) throw DataError("a folder holds only one streamed scene");
-        SceneBaker(project, scene, *optimize).Bake();
-      });
+  ForEachScene(project, [&](const ProjectAsset& scene, SceneObject& holder) {
+    for (const Ref<SceneOptimize>& optimize : holder.GetComponentsInChildren<SceneOptimize>(true)) {
+      if (!bakedBundles.insert(scene.bundle).second) throw DataError("a folder holds only one streamed scene");
+      SceneBaker(project, scene, *optimize).Bake();
     }
-  }
+  });
 }
 
 const BuildPass sceneBaking(kSceneBakingOrder, &BakeScenes);
