@@ -8,7 +8,6 @@
 #include "content/cache/webgl_disk_cache.h"
 #include "content/download/webgl_load_utility.h"
 #include "content/packs/webgl_lua_confuse.h"
-#include "core/scheduling/frame_places.h"
 #include "core/scheduling/scheduler.h"
 #include "core/srp_engine.h"
 #include "core/system_infos.h"
@@ -80,7 +79,6 @@ WebGLLoader::LoadParams MakeLoadParams() {
 }  // namespace
 
 TAVRINE_DEFINE(GameRoot, "GameRoot") {
-  type.StepOrder(FramePlace::kShared);
   type.Field("loadingTemplate", &Self::loadingTemplate);
   type.Field("defaultUIShader", &Self::defaultUIShader);
   type.Field("defaultWhiteUIShader", &Self::defaultWhiteUIShader);
@@ -145,9 +143,6 @@ void GameRoot::OnStart() {
   Lifetimes::Start(Slice::Client);
   StartupWebGLLoad();
 }
-
-// Any manager may run a script that restarts the client; the walk stops there.
-void GameRoot::OnFrame() { Lifetimes::Frame(Slice::Client, restartDone_); }
 
 void GameRoot::ApplyUIDefaults() {
   Graphic::GetDefaultGraphicMaterial()->SetShader(defaultUIShader);
@@ -231,6 +226,8 @@ void GameRoot::OpenProfileWindow() {
 
 void GameRoot::Restart() {
   if (!std::exchange(restartDone_, false)) return;
+  // Any manager may run a script that restarts the client; the frame steps none after this one.
+  Lifetimes::EndRun();
   StopLoading();
   if (IsLuaStateOpening()) {
     Guarded(GetScriptEntries().luaStop);
@@ -272,6 +269,7 @@ Routine GameRoot::FinishRestart(Ref<GameRoot> root) {
 
 void GameRoot::OnDestroy() {
   if (std::exchange(restartDone_, false)) {
+    Lifetimes::EndRun();
     StopLoading();
     StopGame();
   }

@@ -138,7 +138,6 @@ class GameRoot final : public Behaviour, public IWebGLLoad, public IExecute {
  private:
   void OnWake() override;
   void OnStart() override;
-  void OnFrame() override;
   void OnFocus(bool hasFocus) override { GetScriptEntries().luaFocus(hasFocus); }
   void OnPause(bool isPaused) override { GetScriptEntries().luaPause(isPaused); }
   void OnDestroy() override;

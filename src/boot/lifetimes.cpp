@@ -1,13 +1,16 @@
-// The one declaration of every manager's lifetime: what each one's calls are, and the orders in which the boot object
-// starts them, steps them in a frame, stops them for a soft restart and starts the engine layer's modules. A manager
-// added later gets a row here and its places in the orders that concern it; the checks at the end of this file refuse
-// to compile a row that an order misses, or an order that names a call the row lacks. The folders' hooks are connected
-// from their rows too, at launch, and the process end disconnects them.
+// The one declaration of every manager's lifetime: what each one's calls are, the rows of the frame that its steps fill
+// (engine/scene/frame_loop.h), and the orders in which the boot object starts them, stops them for a soft restart and
+// starts the engine layer's modules. A manager added later gets a row here and its places in the orders that concern
+// it; the checks at the end of this file refuse to compile a row that an order misses, an order that names a call the
+// row lacks, or a row of the frame filled twice. The folders' hooks and frame steps are connected from their rows too,
+// at launch, and the process end disconnects them.
 
 #include "boot/lifetimes.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "actors/render/webgl_actors.h"
 #include "assets/attach/avatar_attach.h"
@@ -70,6 +73,7 @@
 #include "features/effects/effects.h"
 #include "features/quality/quality_config.h"
 #include "features/sky/volum_light_sys.h"
+#include "host/bridge/sdk_scheduler.h"
 #include "host/page/js_to_engine.h"
 #include "host/page/mini_game_hosts.h"
 #include "host/page/webgl_js_utility.h"
@@ -110,11 +114,11 @@ using Call = Lifetime::Call;
 
 /// A typed pool: one shared instance of its family.
 template <class Pools>
-constexpr Lifetime Pool(std::string_view name) {
+constexpr Lifetime Pool(std::string_view name, FrameStep step) {
   return {.name = name,
           .slice = Slice::Assets,
           .start = [] { Pools::Instance().Initialize(); },
-          .frame = [] { Pools::Instance().Update(); },
+          .frame = {step, [] { Pools::Instance().Update(); }},
           .stop = [] { Pools::Instance().OnGameStop(); },
           .exit = [] { Pools::Instance().OnGameStop(); }};
 }
@@ -134,11 +138,10 @@ GameRoot& Root() { return *GameRoot::Instance; }
 // The engine layer starts, steps and disposes its modules from this declaration.
 void ConnectEngineModules() {
   SRPEngine::startModules = &Lifetimes::StartEngineModules;
-  SRPEngine::updateModules = &Lifetimes::UpdateEngineModules;
   SRPEngine::disposeModules = &Lifetimes::DisposeEngineModules;
 }
 
-void DisconnectEngineModules() { SRPEngine::startModules = SRPEngine::updateModules = SRPEngine::disposeModules = {}; }
+void DisconnectEngineModules() { SRPEngine::startModules = SRPEngine::disposeModules = {}; }
 
 using Section = WebGLInitCfgLzmaBundle::Section;
 
@@ -154,8 +157,8 @@ void ForgetSection() {
 }
 
 // The client's managers forget the run and what it kept once the engine has let go of its objects.
-void ConnectExit() { FrameLoop::Connect(FrameSlot::ClientManagers, &Lifetimes::Exit); }
-void DisconnectExit() { FrameLoop::Disconnect(FrameSlot::ClientManagers, &Lifetimes::Exit); }
+void ConnectExit() { FrameLoop::Connect(FrameStep::ClientManagers, &Lifetimes::Exit); }
+void DisconnectExit() { FrameLoop::Disconnect(FrameStep::ClientManagers, &Lifetimes::Exit); }
 
 constexpr auto C = Slice::Content;
 constexpr auto A = Slice::Assets;
@@ -174,7 +177,7 @@ constexpr Lifetime kAll[] = {
     {.name = "WebGLMemory",
      .slice = A,
      .start = &WebGLMemory::Initialize,
-     .frame = &WebGLMemory::Update,
+     .frame = {FrameStep::WebGLMemory, &WebGLMemory::Update},
      .stop = &WebGLMemory::OnGameStop,
      .exit = &WebGLMemory::OnGameStop},
     {.name = "GameState", .exit = &GameState::Reset},
@@ -196,12 +199,12 @@ constexpr Lifetime kAll[] = {
              WebGLJSGC::Initialize(&WebGLJSUtility::WebJS_StartAutoTriggerGC, &WebGLJSUtility::WebJS_GC);
            }
          },
-     .frame = &WebGLJSGC::Update,
+     .frame = {FrameStep::WebGLJSGC, &WebGLJSGC::Update},
      .outlivesRestart = true},
     EngineModule<WebGLJobs>("WebGLJobs"),
     {.name = "SRPEngine",
      .connect = &ConnectEngineModules,
-     .frame = &SRPEngine::ExecuteUpdate,
+     .frame = {FrameStep::SRPEngine, &SRPEngine::ExecuteUpdate},
      .exit =
          [] {
            if (std::exchange(SRPEngine::isEngineRunning, false)) Lifetimes::DisposeEngineModules();
@@ -232,22 +235,22 @@ constexpr Lifetime kAll[] = {
     {.name = "SceneLoads",
      .slice = C,
      .start = &SceneLoads::Initialize,
-     .frame = &SceneLoads::Update,
+     .frame = {FrameStep::SceneLoads, &SceneLoads::Update},
      .stop = &SceneLoads::OnGameStop,
      .exit = &SceneLoads::OnGameStop},
     {.name = "WebGLStealDownload",
      .slice = C,
-     .frame = &WebGLStealDownload::Update,
+     .frame = {FrameStep::WebGLStealDownload, &WebGLStealDownload::Update},
      .stop = &WebGLStealDownload::Clear,
      .exit = &WebGLStealDownload::Clear},
     {.name = "SubPackageStealDownload",
      .slice = C,
-     .frame = &SubPackageStealDownload::Update,
+     .frame = {FrameStep::SubPackageStealDownload, &SubPackageStealDownload::Update},
      .stop = &SubPackageStealDownload::Clear,
      .exit = &SubPackageStealDownload::Clear},
     {.name = "WebGLLoadUtility",
      .slice = C,
-     .frame = &WebGLLoadUtility::Update,
+     .frame = {FrameStep::WebGLLoadUtility, &WebGLLoadUtility::Update},
      .stop = &WebGLLoadUtility::Clear,
      .exit =
          [] {
@@ -257,19 +260,19 @@ constexpr Lifetime kAll[] = {
     {.name = "DownloadQueue", .exit = [] { DownloadQueue::settings = {}; }},
     {.name = "WebGLUpdateUrl",
      .slice = C,
-     .frame = &WebGLUpdateUrl::Update,
+     .frame = {FrameStep::WebGLUpdateUrl, &WebGLUpdateUrl::Update},
      .stop = &WebGLUpdateUrl::OnGameStop,
      .exit = &WebGLUpdateUrl::Reset},
     {.name = "WebGLLoadCache",
      .slice = C,
-     .frame = &WebGLLoadCache::Update,
+     .frame = {FrameStep::WebGLLoadCache, &WebGLLoadCache::Update},
      .stop = &WebGLLoadCache::Clear,
      .exit = &WebGLLoadCache::Reset},
     {.name = "WebGLDiskCache", .exit = &WebGLDiskCache::Reset},
     {.name = "WebGLBundleCache",
      .slice = C,
      .start = &WebGLBundleCache::Initialize,
-     .frame = &WebGLBundleCache::Update,
+     .frame = {FrameStep::WebGLBundleCache, &WebGLBundleCache::Update},
      .stop = &WebGLBundleCache::OnGameStop,
      .exit = &WebGLBundleCache::OnGameStop},
     {.name = "EncryptMgr",
@@ -279,7 +282,7 @@ constexpr Lifetime kAll[] = {
     {.name = "WebGLLzmaBundles",
      .slice = C,
      .start = &WebGLLzmaBundles::Initialize,
-     .frame = &WebGLLzmaBundles::Update,
+     .frame = {FrameStep::WebGLLzmaBundles, &WebGLLzmaBundles::Update},
      .stop = &WebGLLzmaBundles::OnGameStop,
      .exit = &WebGLLzmaBundles::OnGameStop},
     {.name = "WebGLAssetBundleManifest",
@@ -299,7 +302,7 @@ constexpr Lifetime kAll[] = {
     {.name = "WebGLSharedBuffers",
      .slice = C,
      .start = &WebGLSharedBuffers::Initialize,
-     .frame = &WebGLSharedBuffers::Update,
+     .frame = {FrameStep::WebGLSharedBuffers, &WebGLSharedBuffers::Update},
      .stop = &WebGLSharedBuffers::OnGameStop,
      .exit = &WebGLSharedBuffers::OnGameStop},
 
@@ -311,13 +314,13 @@ constexpr Lifetime kAll[] = {
      .outlivesRestart = true},
     {.name = "MaterialMgr",
      .slice = A,
-     .frame = [] { MaterialMgr::Instance().Update(); },
+     .frame = {FrameStep::MaterialMgr, [] { MaterialMgr::Instance().Update(); }},
      .stop = [] { MaterialMgr::Instance().OnGameStop(); },
      .exit = [] { MaterialMgr::Instance().OnGameStop(); }},
     {.name = "MaterialDatas",
      .slice = A,
      .connect = &ReadSection<Section::Materials, &MaterialDatas::ReadDataInBuffer>,
-     .frame = &MaterialDatas::Update,
+     .frame = {FrameStep::MaterialDatas, &MaterialDatas::Update},
      .stop = &MaterialDatas::OnGameStop,
      .exit =
          [] {
@@ -328,36 +331,36 @@ constexpr Lifetime kAll[] = {
     {.name = "WebGLPreLoad",
      .slice = A,
      .start = &WebGLPreLoad::Initialize,
-     .frame = &WebGLPreLoad::Update,
+     .frame = {FrameStep::WebGLPreLoad, &WebGLPreLoad::Update},
      .stop = &WebGLPreLoad::OnGameStop,
      .exit = &WebGLPreLoad::OnGameStop},
     {.name = "AssetLoadPools",
      .slice = A,
      .start = &AssetLoadPools::Initialize,
-     .frame = &AssetLoadPools::Update,
+     .frame = {FrameStep::AssetLoadPools, &AssetLoadPools::Update},
      .stop = &AssetLoadPools::OnGameStop,
      .exit = &AssetLoadPools::OnGameStop},
     {.name = "SceneObjects",
      .slice = A,
      .start = &SceneObjects::Initialize,
-     .frame = &SceneObjects::Update,
+     .frame = {FrameStep::SceneObjects, &SceneObjects::Update},
      .stop = &SceneObjects::OnGameStop,
      .exit =
          [] {
            SceneObjects::OnGameStop();
            SceneObjects::isUseBudgetLimit = true;
          }},
-    Pool<AnimationClipPools>("AnimationClipPools"),
-    Pool<AttachPointPools>("AttachPointPools"),
-    Pool<SkeletonDataAssetPools>("SkeletonDataAssetPools"),
-    Pool<TemplatePools>("TemplatePools"),
-    Pool<TexturePools>("TexturePools"),
-    Pool<SpriteAtlasPools>("SpriteAtlasPools"),
-    Pool<SpritePools>("SpritePools"),
-    Pool<MaterialPools>("MaterialPools"),
-    Pool<MeshPools>("MeshPools"),
-    Pool<BakeMeshPools>("BakeMeshPools"),
-    Pool<SceneMeshPools>("SceneMeshPools"),
+    Pool<AnimationClipPools>("AnimationClipPools", FrameStep::AnimationClipPools),
+    Pool<AttachPointPools>("AttachPointPools", FrameStep::AttachPointPools),
+    Pool<SkeletonDataAssetPools>("SkeletonDataAssetPools", FrameStep::SkeletonDataAssetPools),
+    Pool<TemplatePools>("TemplatePools", FrameStep::TemplatePools),
+    Pool<TexturePools>("TexturePools", FrameStep::TexturePools),
+    Pool<SpriteAtlasPools>("SpriteAtlasPools", FrameStep::SpriteAtlasPools),
+    Pool<SpritePools>("SpritePools", FrameStep::SpritePools),
+    Pool<MaterialPools>("MaterialPools", FrameStep::MaterialPools),
+    Pool<MeshPools>("MeshPools", FrameStep::MeshPools),
+    Pool<BakeMeshPools>("BakeMeshPools", FrameStep::BakeMeshPools),
+    Pool<SceneMeshPools>("SceneMeshPools", FrameStep::SceneMeshPools),
     {.name = "Renderers", .slice = A, .stop = &Renderers::OnGameStop, .exit = &Renderers::OnGameStop},
     {.name = "RendererVisibles",
      .slice = A,
@@ -366,12 +369,12 @@ constexpr Lifetime kAll[] = {
     {.name = "WebGLActors",
      .slice = A,
      .start = &WebGLActors::Initialize,
-     .frame = &WebGLActors::Update,
+     .frame = {FrameStep::WebGLActors, &WebGLActors::Update},
      .stop = &WebGLActors::OnGameStop,
      .exit = &WebGLActors::OnGameStop},
     {.name = "MaterialPropertyBlocks",
      .slice = A,
-     .frame = &MaterialPropertyBlocks::Update,
+     .frame = {FrameStep::MaterialPropertyBlocks, &MaterialPropertyBlocks::Update},
      .stop = &MaterialPropertyBlocks::OnGameStop,
      .exit =
          [] {
@@ -380,23 +383,23 @@ constexpr Lifetime kAll[] = {
          }},
     {.name = "WebGLBaseRes",
      .slice = A,
-     .frame = &WebGLBaseRes::Update,
+     .frame = {FrameStep::WebGLBaseRes, &WebGLBaseRes::Update},
      .stop = &WebGLBaseRes::Dispose,
      .exit = &WebGLBaseRes::Dispose},
     {.name = "ShaderWarmup",
      .slice = A,
-     .frame = &ShaderWarmup::Update,
+     .frame = {FrameStep::ShaderWarmup, &ShaderWarmup::Update},
      .stop = &ShaderWarmup::Clear,
      .exit = &ShaderWarmup::Clear},
     {.name = "TextWarmup",
      .slice = A,
-     .frame = &TextWarmup::Update,
+     .frame = {FrameStep::TextWarmup, &TextWarmup::Update},
      .stop = &TextWarmup::Clear,
      .exit = &TextWarmup::Clear},
     {.name = "WebGLStealLoad",
      .slice = A,
      .connect = &ReadSection<Section::StealLoads, &WebGLStealLoad::ReadDataInBuffer>,
-     .frame = &WebGLStealLoad::Update,
+     .frame = {FrameStep::WebGLStealLoad, &WebGLStealLoad::Update},
      .stop = &WebGLStealLoad::Clear,
      .exit =
          [] {
@@ -406,7 +409,7 @@ constexpr Lifetime kAll[] = {
          }},
     {.name = "WebGLAssetPools",
      .slice = A,
-     .frame = &WebGLAssetPools::ClearInEveryFrame,
+     .frame = {FrameStep::WebGLAssetPools, &WebGLAssetPools::ClearInEveryFrame},
      .stop = &WebGLAssetPools::DestroyGlobalPoolData,
      .exit = &WebGLAssetPools::DestroyGlobalPoolData},
     {.name = "WebGLAliasAtlas",
@@ -424,11 +427,12 @@ constexpr Lifetime kAll[] = {
      .exit = &KelRenderPipelineAsset::DisconnectEngine,
      .outlivesRestart = true},
     {.name = "Cameras", .exit = &Cameras::Reset},
-    {.name = "RenderTextures",
+    {.name = "RenderTextures",  // Its step is a row of the engine layer's step, which runs only while that layer does.
      .slice = C,
+     .connect = [] { FrameLoop::Connect(FrameStep::RenderTextures, &RenderTextures::Update); },
      .start = &RenderTextures::Initialize,
-     .frame = &RenderTextures::Update,
-     .stop = &RenderTextures::Dispose},
+     .stop = &RenderTextures::Dispose,
+     .exit = [] { FrameLoop::Disconnect(FrameStep::RenderTextures, &RenderTextures::Update); }},
     EngineModule<Executers>("Executers"),
     EngineModule<Features>("Features"),
     // Its draws belong to the scenes, which outlive a restart of the engine layer.
@@ -445,17 +449,17 @@ constexpr Lifetime kAll[] = {
     // audio
     {.name = "WebGLWXAudio",
      .start = &WebGLWXAudio::Initialize,
-     .frame = &WebGLWXAudio::Update,
+     .frame = {FrameStep::WebGLWXAudio, &WebGLWXAudio::Update},
      .stop = &WebGLWXAudio::OnGameStop,
      .exit = &WebGLWXAudio::Reset},
     {.name = "WebGLWebAudio",
      .start = &WebGLWebAudio::Initialize,
-     .frame = &WebGLWebAudio::Update,
+     .frame = {FrameStep::WebGLWebAudio, &WebGLWebAudio::Update},
      .stop = &WebGLWebAudio::OnGameStop,
      .exit = &WebGLWebAudio::Reset},
     {.name = "WebGLByteGameAudio",
      .start = &WebGLByteGameAudio::Initialize,
-     .frame = &WebGLByteGameAudio::Update,
+     .frame = {FrameStep::WebGLByteGameAudio, &WebGLByteGameAudio::Update},
      .stop = &WebGLByteGameAudio::OnGameStop},
     // The cutscenes' sounds, through the engine's sources.
     {.name = "TimelineSound", .connect = &ConnectTimelineSound, .exit = &DisconnectTimelineSound},
@@ -486,17 +490,17 @@ constexpr Lifetime kAll[] = {
     {.name = "EffectOrderGroup", .stop = &EffectOrderGroup::OnGameStop, .exit = &EffectOrderGroup::OnGameStop},
     {.name = "NodeTemplateList", .stop = &NodeTemplateList::OnGameStop, .exit = &NodeTemplateList::OnGameStop},
     {.name = "ImageAttachs",
-     .frame = &ImageAttachs::Update,
+     .frame = {FrameStep::ImageAttachs, &ImageAttachs::Update},
      .stop = &ImageAttachs::OnGameStop,
      .exit = &ImageAttachs::OnGameStop},
     {.name = "RawImageAttachs",
-     .frame = &RawImageAttachs::Update,
+     .frame = {FrameStep::RawImageAttachs, &RawImageAttachs::Update},
      .stop = &RawImageAttachs::OnGameStop,
      .exit = &RawImageAttachs::OnGameStop},
     {.name = "UILods",
      .connect = &UILods::Connect,
      .start = [] { QualityConfig::switchUILod = &UILods::SetIsUse; },
-     .frame = &UILods::Update,
+     .frame = {FrameStep::UILods, &UILods::Update},
      .stop = &UILods::OnGameStop,
      .exit =
          [] {
@@ -514,7 +518,7 @@ constexpr Lifetime kAll[] = {
            UIStartup::Disconnect();
          }},
     {.name = "UIBaseViews",
-     .frame = &UIBaseViews::Update,
+     .frame = {FrameStep::UIBaseViews, &UIBaseViews::Update},
      .stop = &UIBaseViews::OnGameStop,
      .exit = &UIBaseViews::OnGameStop},
     {.name = "MainCamerCullUIs",
@@ -528,7 +532,7 @@ constexpr Lifetime kAll[] = {
      .exit = &EmojiTexts::OnGameStop},
     {.name = "UIViewStealLoad",
      .connect = &UIViewStealLoad::Connect,
-     .frame = &UIViewStealLoad::Update,
+     .frame = {FrameStep::UIViewStealLoad, &UIViewStealLoad::Update},
      .stop = &UIViewStealLoad::OnGameStop,
      .exit =
          [] {
@@ -557,9 +561,15 @@ constexpr Lifetime kAll[] = {
      .start = &WebGLProfileKinds::Register,
      .exit = &WebGLProfileKinds::Forget,
      .outlivesRestart = true},
-    {.name = "ProfileFrameBegin", .frame = &WebGLProfiles::OnGameUpdateBegin, .outlivesRestart = true},
-    {.name = "WebGLProfiles", .frame = &WebGLProfiles::Update, .stop = &WebGLProfiles::OnGameStop},
-    {.name = "ProfileFrameEnd", .frame = &WebGLProfiles::OnGameUpdateEnd, .outlivesRestart = true},
+    {.name = "ProfileFrameBegin",
+     .frame = {FrameStep::ProfileFrameBegin, &WebGLProfiles::OnGameUpdateBegin},
+     .outlivesRestart = true},
+    {.name = "WebGLProfiles",
+     .frame = {FrameStep::WebGLProfiles, &WebGLProfiles::Update},
+     .stop = &WebGLProfiles::OnGameStop},
+    {.name = "ProfileFrameEnd",
+     .frame = {FrameStep::ProfileFrameEnd, &WebGLProfiles::OnGameUpdateEnd},
+     .outlivesRestart = true},
     // The developer's console history, the Lua files seen and the statistics switch are the process's, not the run's.
     {.name = "DeveloperTools",
      .exit =
@@ -577,11 +587,15 @@ constexpr Lifetime kAll[] = {
     // The boot object stops the loaders and the scripts itself, around the restart hooks.
     {.name = "WebGLLoader",
      .start = [] { Root().CreateLoaders(); },
-     .frame = [] { Root().GetLoader().UpdateLoadStep(); },
+     .frame = {FrameStep::WebGLLoader, [] { Root().GetLoader().UpdateLoadStep(); }},
      .outlivesRestart = true},
-    {.name = "GameScripts", .frame = [] { Root().UpdateScripts(); }, .outlivesRestart = true},
-    {.name = "LuaBundleLoader", .frame = [] { Root().UpdateFileLoader(); }, .outlivesRestart = true},
-    {.name = "PreloadQueue", .frame = [] { Root().GetLoader().UpdatePreloads(); }, .outlivesRestart = true},
+    {.name = "GameScripts", .frame = {FrameStep::GameScripts, [] { Root().UpdateScripts(); }}, .outlivesRestart = true},
+    {.name = "LuaBundleLoader",
+     .frame = {FrameStep::LuaBundleLoader, [] { Root().UpdateFileLoader(); }},
+     .outlivesRestart = true},
+    {.name = "PreloadQueue",
+     .frame = {FrameStep::PreloadQueue, [] { Root().GetLoader().UpdatePreloads(); }},
+     .outlivesRestart = true},
     {.name = "WebGLGameEngineEvent", .stop = &WebGLGameEngineEvent::OnGameStop},
     {.name = "ReportMgr", .exit = &ReportMgr::Reset},
 };
@@ -600,21 +614,6 @@ constexpr std::string_view kStartOrder[] = {
 
 /// Game start.
 constexpr std::string_view kPlayOrder[] = {"OverrideOrderGroupMgr"};
-
-/// The boot object's frame step, whose place among a frame's steps core/scheduling/frame_places.h gives. What the pools
-/// ask for in a frame reaches the download pump in the same frame.
-constexpr std::string_view kFrameOrder[] = {
-    "ProfileFrameBegin", "SRPEngine", "GameScripts", "MaterialMgr", "WebGLMemory", "WebGLWXAudio", "WebGLWebAudio",
-    "WebGLUpdateUrl", "WebGLJSGC", "WebGLActors", "MaterialPropertyBlocks", "UILods", "UIViewStealLoad",
-    "WebGLLzmaBundles", "WebGLByteGameAudio", "LuaBundleLoader", "WebGLAssetPools", "WebGLPreLoad", "AssetLoadPools",
-    "SceneObjects", "TextWarmup", "ShaderWarmup", "WebGLBundleCache", "SceneLoads", "WebGLSharedBuffers",
-    "ImageAttachs", "RawImageAttachs",
-    // The pools share one budget of loads, so those that come first are served first.
-    "AnimationClipPools", "AttachPointPools", "MaterialPools", "MeshPools", "BakeMeshPools", "SceneMeshPools",
-    "SpritePools", "SpriteAtlasPools", "SkeletonDataAssetPools", "TexturePools", "TemplatePools",
-    // The boot loader's step and the work that follows the download pump.
-    "WebGLLoader", "WebGLStealDownload", "WebGLStealLoad", "WebGLLoadUtility", "WebGLLoadCache", "MaterialDatas",
-    "SubPackageStealDownload", "WebGLBaseRes", "PreloadQueue", "WebGLProfiles", "UIBaseViews", "ProfileFrameEnd"};
 
 /// Stopping the boot load, and then the touch source.
 constexpr std::string_view kStopLoadingOrder[] = {
@@ -694,7 +693,6 @@ consteval std::array<const Lifetime*, N> Resolve(const std::string_view (&order)
 
 constexpr auto kStart = Resolve(kStartOrder);
 constexpr auto kPlay = Resolve(kPlayOrder);
-constexpr auto kFrame = Resolve(kFrameOrder);
 constexpr auto kStopLoading = Resolve(kStopLoadingOrder);
 constexpr auto kStop = Resolve(kStopOrder);
 constexpr auto kEngineModules = Resolve(kEngineModuleOrder);
@@ -714,22 +712,42 @@ consteval bool EachOnce(Call Lifetime::*call, const Orders&... orders) {
 
 static_assert(EachOnce(&Lifetime::start, kStart, kEngineModules), "a start is missing from its order or doubled");
 static_assert(EachOnce(&Lifetime::play, kPlay), "a game start is missing from its order or doubled");
-/// The engine layer steps its modules itself; every other frame step is in the frame order once.
-consteval bool EachFrameOnce() {
+/// A manager's step is a row of the boot object's frame step, and no two managers fill one row.
+consteval bool EachRowOnce() {
+  std::array<int, static_cast<size_t>(FrameStep::Count)> fills{};
   for (const Lifetime& lifetime : kAll) {
-    const bool isModule = std::ranges::count(kEngineModules, &lifetime) > 0;
-    if (std::ranges::count(kFrame, &lifetime) != (lifetime.frame && !isModule ? 1 : 0)) return false;
+    if (!lifetime.frame) continue;
+    const FrameStep step = lifetime.frame.step;
+    if (step < kBootObjectFrame.first || step > kBootObjectFrame.last || ++fills[static_cast<size_t>(step)] > 1) {
+      return false;
+    }
   }
-  return std::ranges::find(kFrame, nullptr) == kFrame.end();
+  return true;
 }
 
-static_assert(EachFrameOnce(), "a frame step is missing from the frame order or doubled");
+static_assert(EachRowOnce(), "a row of the frame is filled twice, or a manager's step is outside the boot object's");
 static_assert(EachOnce(&Lifetime::stop, kStopLoading, kStop, kEngineModules), "a stop is missing or doubled");
 static_assert(std::ranges::none_of(kAll, [](const Lifetime& lifetime) { return lifetime.connect && !lifetime.exit; }),
               "a connection is never disconnected");
 #endif
 
 bool IsIn(const Lifetime& lifetime, Slice slice) { return lifetime.slice <= slice; }
+
+/// The slice whose run is on, if one is.
+std::optional<Slice> running;
+
+/// A manager's step in the boot object's frame, which does nothing outside a run of its slice.
+template <size_t row>
+void RunInRun() {
+  if (running && IsIn(kAll[row], *running)) kAll[row].frame.call();
+}
+
+template <size_t... rows>
+constexpr std::array<Call, sizeof...(rows)> MakeRunSteps(std::index_sequence<rows...>) {
+  return {&RunInRun<rows>...};
+}
+
+constexpr auto kRunSteps = MakeRunSteps(std::make_index_sequence<std::size(kAll)>());
 
 template <size_t N>
 void Walk(const std::array<const Lifetime*, N>& order, Call Lifetime::*call, Slice slice) {
@@ -738,44 +756,43 @@ void Walk(const std::array<const Lifetime*, N>& order, Call Lifetime::*call, Sli
   }
 }
 
-/// In the declaration's order, which is the folders'.
-void WalkAll(Call Lifetime::*call) {
-  for (const Lifetime& lifetime : kAll) {
-    if (lifetime.*call) (lifetime.*call)();
-  }
-}
-
 }  // namespace
 
 std::span<const Lifetime> Lifetimes::GetAll() { return kAll; }
 
-void Lifetimes::Connect() { WalkAll(&Lifetime::connect); }
-
-void Lifetimes::Start(Slice slice) { Walk(kStart, &Lifetime::start, slice); }
-
-void Lifetimes::Play(Slice slice) { Walk(kPlay, &Lifetime::play, slice); }
-
-void Lifetimes::Frame(Slice slice, const bool& running) {
-  for (const Lifetime* lifetime : kFrame) {
-    if (!running) return;
-    if (IsIn(*lifetime, slice)) lifetime->frame();
+void Lifetimes::Connect() {
+  for (size_t row = 0; row < std::size(kAll); ++row) {
+    const Lifetime& lifetime = kAll[row];
+    if (lifetime.connect) lifetime.connect();
+    if (lifetime.frame) FrameLoop::Connect(lifetime.frame.step, kRunSteps[row]);
   }
 }
+
+void Lifetimes::Start(Slice slice) {
+  // A start may already end the run again.
+  running = slice;
+  Walk(kStart, &Lifetime::start, slice);
+}
+
+void Lifetimes::EndRun() { running.reset(); }
+
+void Lifetimes::Play(Slice slice) { Walk(kPlay, &Lifetime::play, slice); }
 
 void Lifetimes::StopLoading(Slice slice) { Walk(kStopLoading, &Lifetime::stop, slice); }
 
 void Lifetimes::Stop(Slice slice) { Walk(kStop, &Lifetime::stop, slice); }
 
-void Lifetimes::Exit() { WalkAll(&Lifetime::exit); }
+void Lifetimes::Exit() {
+  EndRun();
+  for (size_t row = 0; row < std::size(kAll); ++row) {
+    const Lifetime& lifetime = kAll[row];
+    if (lifetime.exit) lifetime.exit();
+    if (lifetime.frame) FrameLoop::Disconnect(lifetime.frame.step, kRunSteps[row]);
+  }
+}
 
 void Lifetimes::StartEngineModules() {
   for (const Lifetime* module : kEngineModules) module->start();
-}
-
-void Lifetimes::UpdateEngineModules() {
-  for (const Lifetime* module : kEngineModules) {
-    if (module->frame) module->frame();
-  }
 }
 
 void Lifetimes::DisposeEngineModules() {

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/scene/frame_loop.h"
+
 namespace tavrine {
 
 /// Which runs take a manager in. Each takes those before it too: the tests' served content runs the Content managers,
@@ -10,10 +12,16 @@ namespace tavrine {
 enum class Slice { Content, Assets, Client };
 
 /// One manager of the client: a class with static state, or a step of the boot object, and the calls that connect its
-/// hooks, start it, step it once a frame, stop it for a soft restart and reset it when the process ends. Any call may
-/// be absent.
+/// hooks, start it, step it in its row of the frame, stop it for a soft restart and reset it when the process ends. Any
+/// call may be absent.
 struct Lifetime {
   using Call = void (*)();
+  /// A call and the row of the frame (engine/scene/frame_loop.h) that it fills.
+  struct FrameCall {
+    FrameStep step = FrameStep::Count;
+    Call call = nullptr;
+    explicit constexpr operator bool() const { return call != nullptr; }
+  };
 
   std::string_view name;
   Slice slice = Slice::Client;
@@ -21,7 +29,9 @@ struct Lifetime {
   /// process. Connecting again changes nothing; the exit disconnects them.
   Call connect = nullptr;
   Call start = nullptr;
-  Call frame = nullptr;
+  /// Its step in the boot object's frame step, which runs only while a run of its slice is on. A step that runs
+  /// whether or not a run is on (a scheduler's, the engine layer's) is filled by its `connect` instead.
+  FrameCall frame;
   /// At game start, once the boot load has succeeded and before the login scripts run.
   Call play = nullptr;
   /// For a soft restart: it drops everything that belongs to the run.
@@ -46,13 +56,13 @@ class Lifetimes {
   /// At launch, and in every slice: the folders' hooks, in the declaration's order. A test that runs parts of the
   /// client without the boot or served content calls it itself.
   static void Connect();
-  /// The start step.
+  /// The start step. It begins a run of the slice: the frame steps the slice's managers from now on.
   static void Start(Slice slice);
+  /// Ends the run at once: the frame steps no manager from then on, not even later in the frame that is running, so no
+  /// manager is stepped after its stop.
+  static void EndRun();
   /// Game start.
   static void Play(Slice slice);
-  /// One frame. It stops before the first manager that would run once `running` has turned false, so no manager is
-  /// stepped after its stop.
-  static void Frame(Slice slice, const bool& running);
   /// Stopping the boot load: the queues and caches that the loader fed, then the host touch source.
   static void StopLoading(Slice slice);
   /// The restart hooks of the soft restart.
@@ -62,8 +72,6 @@ class Lifetimes {
 
   /// The engine layer's modules, in the order in which it starts them; it disposes them in reverse.
   static void StartEngineModules();
-  /// Those with a frame step, after the engine scheduler's.
-  static void UpdateEngineModules();
   static void DisposeEngineModules();
 };
 

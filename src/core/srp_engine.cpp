@@ -1,12 +1,12 @@
 #include "core/srp_engine.h"
 
-#include "core/scheduling/frame_places.h"
 #include "core/scheduling/srp_scheduler.h"
 #include "core/srp_time.h"
 #include "core/webgl_logs.h"
 #include "engine/gfx/drawing/graphics.h"
 #include "engine/gfx/drawing/settings.h"
 #include "engine/scene/declaration.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 
 namespace tavrine {
@@ -29,9 +29,17 @@ void DisposeModules() {
   if (SRPEngine::disposeModules) SRPEngine::disposeModules();
 }
 
+void UpdateScheduler() { SRPScheduler::Instance().Update(); }
+
+/// The engine layer's rows of the frame and what fills them.
+constexpr std::pair<FrameStep, void (*)()> kRows[] = {{FrameStep::EngineHost, &SRPEngine::OnHostFrame},
+                                                      {FrameStep::EngineRoutines, &SRPEngine::RunRoutines},
+                                                      {FrameStep::EngineClock, &SRPTime::Update},
+                                                      {FrameStep::EngineScheduler, &UpdateScheduler}};
+
 }  // namespace
 
-TAVRINE_DEFINE(SRPEngine, "SrpEngine.SRPEngine") { type.StepOrder(FramePlace::kShared); }
+TAVRINE_DEFINE(SRPEngine, "SrpEngine.SRPEngine") {}
 
 void SRPEngine::OnFirstSceneLoaded() {
   StartUpEngine();
@@ -50,6 +58,7 @@ void SRPEngine::CheckRuntimeInstance() {
   if (!host) host = SceneObject::Create("SRPEngine");
   Scenes::KeepAcrossLoads(host);
   impl = host->GetOrAddComponent<SRPEngine>();
+  for (const auto& [step, call] : kRows) FrameLoop::Connect(step, call);
 }
 
 void SRPEngine::ExecuteUpdate() {
@@ -106,20 +115,24 @@ void SRPEngine::ExecuteStopAllRoutines() {
 }
 
 void SRPEngine::OnWake() {
+  // Web requests are answered at the host's place in the frame, before the boot loader looks for their answers.
+  RunRoutinesItself();
   FrameCount = 0;
   if (!defaultRenderPipleineAsset) defaultRenderPipleineAsset = Graphics::GetActivePipelineAsset();
 }
 
-void SRPEngine::OnFrame() {
+void SRPEngine::OnHostFrame() {
+  if (!impl || !impl->IsActiveAndEnabled()) return;
   ++FrameCount;
   if (isAutoUpdate) InternalUpdate();
 }
 
+void SRPEngine::RunRoutines() {
+  if (impl) impl->RunOwnRoutines();
+}
+
 void SRPEngine::InternalUpdate() {
-  if (!isEngineRunning) return;
-  SRPTime::Update();
-  SRPScheduler::Instance().Update();
-  if (updateModules) updateModules();
+  if (isEngineRunning) FrameLoop::Run(kEngineLayerStep);
 }
 
 }  // namespace tavrine

@@ -18,10 +18,9 @@ class SRPEngine : public Behaviour {
   /// Whether the host object runs the frame step. Whoever calls ExecuteUpdate switches it off.
   static inline bool isAutoUpdate = true;
   /// The engine layer's modules (the render registries, the effect optimiser, the scheduler, the bounds culling and
-  /// the jobs) live in later folders, so the boot connects these: they start the modules in order, step those that
-  /// have a frame step after the scheduler, and dispose them in reverse. Without them there are no modules.
+  /// the jobs) live in later folders, so the boot connects these: they start the modules in order and dispose them in
+  /// reverse. Without them there are no modules.
   static inline void (*startModules)() = nullptr;
-  static inline void (*updateModules)() = nullptr;
   static inline void (*disposeModules)() = nullptr;
   /// The client's own kind of pipeline lives in a later folder too, whose row connects these: the disposal's end of an
   /// active pipeline of that kind, and its return of the asset that the host object woke with, if it is of that kind.
@@ -33,8 +32,16 @@ class SRPEngine : public Behaviour {
   static void OnFirstSceneLoaded();
   /// Does nothing while the engine layer runs.
   static void StartUpEngine();
+  /// Making the host object fills the engine layer's rows of the frame (engine/scene/frame_loop.h): the host's own,
+  /// its routines' and those of the engine layer's step, the clock and SRPScheduler.
   static void CheckRuntimeInstance();
+  /// The boot object's call of the engine layer's step: the rows of kEngineLayerStep (engine/scene/frame_loop.h).
   static void ExecuteUpdate();
+  /// The host object's own row in every frame: it counts the frame, and runs the engine layer's step while
+  /// isAutoUpdate.
+  static void OnHostFrame();
+  /// The host object's routines, at their row of the frame.
+  static void RunRoutines();
   static void DisposeEngine();
 
   /// Puts the asset in both slots, since either one would keep a pipeline alive.
@@ -54,7 +61,6 @@ class SRPEngine : public Behaviour {
 
  protected:
   void OnWake() override;
-  void OnFrame() override;
 
  private:
   static void InternalUpdate();

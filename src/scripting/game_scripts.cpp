@@ -68,6 +68,7 @@ void GameScripts::OpenLibraries() {
 }
 
 void GameScripts::Start(Behaviour& host) {
+  routineHost_ = &host;
   luaState_->OpenRoutines(&host);
   looper_ = host.GetSceneObject()->AddComponent<LuaLooper>();
   looper_->luaState = luaState_.get();
@@ -119,6 +120,7 @@ void GameScripts::Update() {
 void GameScripts::Stop() {
   luaStateStarted_ = false;
   DestroyImmediate(looper_);
+  if (routineHost_) routineHost_->StopAllRoutines();
 }
 
 }  // namespace tavrine

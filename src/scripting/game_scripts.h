@@ -47,12 +47,13 @@ class GameScripts {
   /// The extension libraries, the logging globals and "create_cfg_ud".
   void OpenLibraries();
   /// Runs the entry file; an error in it is logged, and leaves the entries empty. `host` runs the scripts' routines,
-  /// and its object gets the driver of their beats.
+  /// and its object gets the driver of their beats; the host's routines end with the scripts.
   void Start(Behaviour& host);
   bool IsRunning() const { return luaStateStarted_; }
   /// The scripts' share of a frame. A script error may leave it.
   void Update();
-  /// Ends the beats. It may be called from a script, and leaves the state open.
+  /// Ends the beats and every routine of the host, which would otherwise resume against what the restart unloads. It
+  /// may be called from a script, and leaves the state open.
   void Stop();
 
  private:
@@ -60,6 +61,7 @@ class GameScripts {
 
   LuaBundleLoader luaLoader_;
   std::unique_ptr<LuaState> luaState_;
+  Ref<Behaviour> routineHost_;
   Ref<LuaLooper> looper_;
   ScriptEntries entries_;
   bool luaStateStarted_ = false;

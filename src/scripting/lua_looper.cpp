@@ -7,7 +7,7 @@
 
 namespace tavrine {
 
-TAVRINE_DEFINE(LuaLooper, "LuaLooper") {}
+TAVRINE_DEFINE(LuaLooper, "LuaLooper") { type.StepOrder(StepPlace::ScriptBeats); }
 
 void LuaLooper::OnStart() {
   if (!luaState) return;

@@ -366,6 +366,18 @@ TEST_F(SoftRestart, WorksFromInsideAnyCallbackAndStopsTheScriptsOnce) {
   }
 }
 
+TEST_F(SoftRestart, EndsTheScriptsRoutinesInItsFirstHalf) {
+  Boot({{kStartup, R"(Engine.Routine.Start(function()
+                        while true do Engine.Routine.WaitFrames(1) print_error('a routine of the old scripts') end
+                      end))"}});
+  RunFrames(2);
+  ASSERT_THAT(TakeErrors(), Contains(HasSubstr("old scripts")));
+  GameRoot::Instance->Restart();
+  // Fewer than the next boot takes to run its scripts.
+  RunFrames(3);
+  EXPECT_THAT(TakeErrors(), Contains(HasSubstr("old scripts")).Times(0));
+}
+
 TEST_F(SoftRestart, WorksAtEveryFrameOfTheBoot) {
   Serve();
   Launch();

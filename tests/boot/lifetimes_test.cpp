@@ -4,7 +4,6 @@
 
 #include "assets/pools/typed_pools.h"
 #include "boot/lifetimes.h"
-#include "engine/scene/frame_loop.h"
 #include "support/client/pooled_content.h"
 
 namespace tavrine {
@@ -21,27 +20,22 @@ TEST(Lifetimes, EveryManagerThatStartsOrStepsIsStoppedByARestartOrSaysWhyNot) {
   }
 }
 
-TEST(Lifetimes, EveryFrameSlotIsClaimedOnceTheWholeClientIsConnected) {
-  Lifetimes::Connect();
-  for (int slot = 0; slot < static_cast<int>(FrameSlot::Count); ++slot) {
-    EXPECT_TRUE(FrameLoop::IsClaimed(static_cast<FrameSlot>(slot))) << "slot " << slot << " has no step";
-  }
-}
-
 class LifetimeWalks : public EngineTest {
  protected:
-  PooledContent content{{{"a/0.png", MakePng(kWhite)}}};
+  PooledContent content{{{"a/0.png", MakePng(kWhite)}, {"a/1.png", MakePng(kBlack)}}};
   TexturePools& textures = TexturePools::Instance();
 };
 
 TEST_F(LifetimeWalks, AFrameStepsNoManagerOnceItsRunHasEnded) {
   content.Fetch("a");
   textures.TryLoadAsset("a", "0.png", LoadPriority::Normal, false);
-  const bool ended = false, running = true;
-  for (int i = 0; i < 3; ++i) Lifetimes::Frame(Slice::Assets, ended);
-  EXPECT_FALSE(textures.IsExistsAsset("a", "0.png"));
-  Lifetimes::Frame(Slice::Assets, running);
+  RunFrames(3);
   EXPECT_TRUE(textures.IsExistsAsset("a", "0.png"));
+
+  Lifetimes::EndRun();
+  textures.TryLoadAsset("a", "1.png", LoadPriority::Normal, false);
+  RunFrames(3);
+  EXPECT_FALSE(textures.IsExistsAsset("a", "1.png"));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "actors/attach/actor_attachment.h"
 
-#include "core/scheduling/frame_places.h"
 #include "core/utility/scene_extensions.h"
 #include "engine/animation/animator/animator.h"
 #include "engine/base/clock.h"
 #include "engine/scene/declaration.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 
@@ -24,7 +24,7 @@ TAVRINE_DEFINE(ActorAttachment, "ActorAttachment") {
   type.Field("sceneObjectAttaches", &Self::sceneObjectAttaches).Field("testWeapon", &Self::testWeapon);
   type.Field("testWeapon2", &Self::testWeapon2).Field("testMount", &Self::testMount);
   type.Field("testWing", &Self::testWing).Field("enable", &Self::enable).Field("offSet", &Self::offSet);
-  type.Operation("JumpUp", &Self::JumpUp).StepOrder(FramePlace::kRiderSeats);
+  type.Operation("JumpUp", &Self::JumpUp).StepOrder(StepPlace::RiderSeats);
 }
 
 TAVRINE_DEFINE(AttachObject, "AttachObject") {

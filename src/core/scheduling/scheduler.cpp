@@ -1,10 +1,10 @@
 #include "core/scheduling/scheduler.h"
 
-#include "core/scheduling/frame_places.h"
 #include "core/scheduling/task_queues.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/scene/declaration.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 
 namespace tavrine {
@@ -15,10 +15,12 @@ TaskQueues queues([](const std::exception& error, ListHandle) { Log::Error(error
 
 }  // namespace
 
-TAVRINE_DEFINE(Scheduler, "Tavrine.Scheduler") { type.StepOrder(FramePlace::kShared); }
+TAVRINE_DEFINE(Scheduler, "Tavrine.Scheduler") {}
 
 Ref<Scheduler> Scheduler::Instance() {
-  if (!instance) instance = SceneObject::Create("Scheduler")->AddComponent<Scheduler>();
+  if (instance) return instance;
+  instance = SceneObject::Create("Scheduler")->AddComponent<Scheduler>();
+  FrameLoop::Connect(FrameStep::FrameworkScheduler, &Step);
   return instance;
 }
 
@@ -34,6 +36,8 @@ void Scheduler::PostTask(Action action) { queues.PostTask(std::move(action)); }
 void Scheduler::Clear() { queues.Clear(); }
 
 void Scheduler::OnWake() { Scenes::KeepAcrossLoads(GetSceneObject()); }
-void Scheduler::OnFrame() { queues.Step(); }
+void Scheduler::Step() {
+  if (instance && instance->IsActiveAndEnabled()) queues.Step();
+}
 
 }  // namespace tavrine

@@ -4,8 +4,9 @@
 
 namespace tavrine {
 
-/// The framework's scheduler. Unlike SRPScheduler it is stepped by a persistent object of its own, so it runs through a
-/// soft restart and keeps what was queued. Queuing does not make that object; nothing runs until Instance has.
+/// The framework's scheduler. Unlike SRPScheduler it runs while a persistent object of its own is there, so it runs
+/// through a soft restart and keeps what was queued. Queuing does not make that object; nothing runs until Instance
+/// has.
 class Scheduler : public Behaviour {
   TAVRINE_OBJECT(Scheduler, Behaviour)
  public:
@@ -24,10 +25,11 @@ class Scheduler : public Behaviour {
   static void PostTask(Action action);
   /// Drops every listener and task.
   static void Clear();
+  /// Its row of the frame, which making the object fills: the listeners and due tasks, while the object is there.
+  static void Step();
 
  protected:
   void OnWake() override;
-  void OnFrame() override;
   void OnDestroy() override { Clear(); }
 };
 

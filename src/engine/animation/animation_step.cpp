@@ -17,7 +17,7 @@ void Step() {
   AnimationStep::directors.ForEach(advance);
 }
 
-const FrameHook hook(FrameSlot::Animation, &Step);
-
 }  // namespace
+
+void engine_steps::Animation() { Step(); }
 }  // namespace tavrine

@@ -42,11 +42,12 @@ App::App(ClientOptions options) : options_(std::move(options)) {
 int App::Run() {
   std::optional<int> exitCode;
   for (int frames = 0; !exitCode && (options_.frames <= 0 || frames < options_.frames);) {
-    Window::PumpEvents();
     if (!Window::IsMinimized() || Application::runInBackground) {
       FrameLoop::RunFrame();
-      Window::Present();
       ++frames;
+    } else {
+      // A minimised window only listens for being shown again.
+      Window::PumpEvents();
     }
     exitCode = Application::TakeQuitRequest();
     WaitForNextFrame();

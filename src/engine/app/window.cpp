@@ -142,6 +142,9 @@ void Window::PumpEvents() {
   for (SDL_Event event; window && SDL_PollEvent(&event);) HandleEvent(event);
 }
 
+void engine_steps::PollWindow() { Window::PumpEvents(); }
+void engine_steps::Present() { Window::Present(); }
+
 void Window::Present() {
   // With nothing to show, waiting still keeps frames from piling up in the driver.
   if (!window || isHeadless) return GraphicsDevice::Finish();

@@ -65,10 +65,10 @@ void Sweep() {
   }
 }
 
-const FrameHook sweep(FrameSlot::AssetSweep, &Sweep);
-const FrameHook unmount(FrameSlot::UnmountAssets, [] { isMounted = isSweepWanted = false; });
-
 }  // namespace
+
+void engine_steps::AssetSweep() { Sweep(); }
+void engine_steps::UnmountAssets() { isMounted = isSweepWanted = false; }
 
 void Resources::Mount(const Path& folder) {
   isMounted = true;

@@ -34,13 +34,13 @@ struct AudioSteps {
   static void StepAll() {
     playing.ForEach([](AudioSource* source) { source->Step(); });
   }
-
-  const FrameHook catchUp{FrameSlot::SoundCatchUp, &AudioSource::CatchUp};
-  const FrameHook step{FrameSlot::Sounds, &StepAll};
-  const FrameHook shutdown{FrameSlot::StopSounds, &AudioSource::Shutdown};
+  static void CatchUp() { AudioSource::CatchUp(); }
+  static void Shutdown() { AudioSource::Shutdown(); }
 };
 
-static const AudioSteps steps;
+void engine_steps::SoundCatchUp() { AudioSteps::CatchUp(); }
+void engine_steps::Sounds() { AudioSteps::StepAll(); }
+void engine_steps::StopSounds() { AudioSteps::Shutdown(); }
 
 TAVRINE_DEFINE(AudioMixerGroup, "Engine.AudioMixerGroup") {
   type.Field("volume", &AudioMixerGroup::volume).Field("parent", &AudioMixerGroup::parent);

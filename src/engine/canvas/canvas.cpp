@@ -17,8 +17,6 @@ constexpr std::string_view kDefaultShader =
 
 SafeList<Canvas*> enabledCanvases;
 
-const FrameHook kUpdate(FrameSlot::Canvases, &Canvas::ForceUpdateCanvases);
-
 Matrix4 GetLocalMatrix(const Transform& transform) {
   return Compose(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale());
 }
@@ -48,6 +46,8 @@ void SetWorldPose(Transform& transform, Vector3 position, Quaternion rotation, V
 }
 
 }  // namespace
+
+void engine_steps::Canvases() { Canvas::ForceUpdateCanvases(); }
 
 TAVRINE_DEFINE(Canvas, "Engine.Canvas") {
   type.Requires<RectTransform>()

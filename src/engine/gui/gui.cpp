@@ -137,13 +137,13 @@ void DrawOverlay(CommandBuffer& commands) {
   commands.DisableScissor();
 }
 
-const FrameHook kPass(FrameSlot::Gui, &Gui::RunPass);
-const FrameHook kReset(FrameSlot::ResetGui, &Gui::Reset);
-
 /// An id of its own for each control of a pass.
 std::string MakeLabel(std::string_view text) { return Format("{0}##{1}", text, drawing.nextId++); }
 
 }  // namespace
+
+void engine_steps::Gui() { Gui::RunPass(); }
+void engine_steps::ResetGui() { Gui::Reset(); }
 
 void Gui::Add(const void* owner, Drawer draw) {
   if (drawing.drawers.empty()) Graphics::onOverlay += &DrawOverlay;

@@ -101,16 +101,17 @@ struct State {
 
 Ref<InputSource> currentSource;
 
-const FrameHook hook(FrameSlot::Input, [] {
+}  // namespace
+
+void engine_steps::Input() {
   Input::BeginFrame();
   Gestures::Recognize();
-});
-const FrameHook shutdownHook(FrameSlot::ResetInput, [] {
+}
+
+void engine_steps::ResetInput() {
   Input::Reset();
   Gestures::Reset();
-});
-
-}  // namespace
+}
 
 void Input::PushMouseMove(const Vector2& position) { state.queue.emplace_back(MouseMove{position}); }
 void Input::PushMouseButton(MouseButton button, bool isDown) {

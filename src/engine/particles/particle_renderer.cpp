@@ -111,7 +111,7 @@ struct TrailStep {
   }
 };
 
-static const FrameHook hook(FrameSlot::Trails, &TrailStep::Run);
+void engine_steps::Trails() { TrailStep::Run(); }
 
 TAVRINE_DEFINE(TrailRenderer, "Engine.TrailRenderer") {
   type.Field("seconds", &Self::seconds).Field("spacing", &Self::spacing).Field("color", &Self::color);

@@ -60,7 +60,7 @@ struct EffectSteps {
   }
 };
 
-static const FrameHook hook(FrameSlot::Particles, &EffectSteps::Run);
+void engine_steps::Particles() { EffectSteps::Run(); }
 
 TAVRINE_DEFINE(ParticleSystem, "Engine.ParticleSystem") {
   type.Field("duration", &Self::duration).Field("loop", &Self::loop).Field("playOnEnable", &Self::playOnEnable);

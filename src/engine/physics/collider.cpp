@@ -37,8 +37,8 @@ struct TriggerStep {
   }
 };
 
-static const FrameHook triggerHook(FrameSlot::Triggers, &TriggerStep::Run);
-static const FrameHook shutdownHook(FrameSlot::ForgetColliders, [] { stale.clear(); });
+void engine_steps::Triggers() { TriggerStep::Run(); }
+void engine_steps::ForgetColliders() { stale.clear(); }
 
 std::optional<RayHit> Physics::Raycast(const Ray& ray, float maxDistance, LayerMask layerMask) {
   RayHit nearest;

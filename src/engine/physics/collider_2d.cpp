@@ -32,7 +32,7 @@ struct Trigger2DStep {
   }
 };
 
-static const FrameHook trigger2DHook(FrameSlot::Triggers2D, &Trigger2DStep::Run);
+void engine_steps::Triggers2D() { Trigger2DStep::Run(); }
 
 TAVRINE_DEFINE(Collider2D, "Engine.Collider2D") {
   type.Field("isTrigger", &Collider2D::isTrigger_).Field("offset", &Collider2D::offset);

@@ -9,15 +9,16 @@ namespace {
 
 SafeList<std::shared_ptr<AsyncOperation>> pending;
 
-const FrameHook finishPending(FrameSlot::FinishedLoads, [] {
+}  // namespace
+
+void engine_steps::FinishedLoads() {
   pending.ForEach([](const auto& operation, ListHandle entry) {
     pending.Remove(entry);
     operation->Finish();
   });
-});
-const FrameHook dropPending(FrameSlot::DropLoads, [] { pending.Clear(); });
+}
 
-}  // namespace
+void engine_steps::DropLoads() { pending.Clear(); }
 
 void AsyncOperation::Start(Action work) {
   work_ = std::move(work);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/base/log.h"
+#include "engine/base/pooled.h"
 #include "engine/scene/declaration.h"
 
 namespace tavrine {
@@ -11,6 +12,8 @@ namespace {
 struct RunningRoutine {
   Routine routine;
   const Behaviour* owner;
+  /// Its owner runs it, but for its waits for the end of the frame.
+  bool isOwnersToRun = false;
   bool isStopped = false;
   RoutineHandle handle;
 };
@@ -18,9 +21,47 @@ struct RunningRoutine {
 // Shared, so that a routine which stops itself lives until it has suspended.
 SafeList<std::shared_ptr<RunningRoutine>> routines;
 
-/// For each kind of step, its behaviours by step order.
-std::array<std::map<int, SafeList<Behaviour*>>, 4> stepLists;
+/// The behaviours of one kind of step at one place, by instance id, so that they run in the order in which they were
+/// made whenever each was enabled. One that joins while the list is walked waits for the next walk, and one that leaves
+/// is not visited.
+class StepList {
+ public:
+  void Add(Behaviour* behaviour) {
+    entries_.emplace(behaviour->GetInstanceId(), Entry{behaviour, ++joins_});
+    ++changes_;
+  }
+  void Remove(const Behaviour* behaviour) {
+    entries_.erase(behaviour->GetInstanceId());
+    ++changes_;
+  }
+
+  template <class Visit>
+  void ForEach(Visit visit) {
+    const uint64_t joinedBefore = joins_;
+    for (auto at = entries_.begin(); at != entries_.end();) {
+      const int id = at->first;
+      const uint64_t changes = changes_;
+      if (at->second.joined <= joinedBefore) visit(at->second.behaviour);
+      at = changes == changes_ ? std::next(at) : entries_.upper_bound(id);
+    }
+  }
+
+ private:
+  struct Entry {
+    Behaviour* behaviour;
+    uint64_t joined;
+  };
+
+  std::map<int, Entry, std::less<>, PooledAllocator<std::pair<const int, Entry>>> entries_;
+  uint64_t joins_ = 0, changes_ = 0;
+};
+
+constexpr size_t kPlaceCount = static_cast<size_t>(StepPlace::CameraRigs) + 1;
+/// For each kind of step, its behaviours at each place.
+std::array<std::array<StepList, kPlaceCount>, Behaviour::kStepCount> stepLists;
 int waitingStarts = 0;
+
+StepList& ListOf(Behaviour::Step step, StepPlace place) { return stepLists[step][static_cast<size_t>(place)]; }
 
 void Stop(RunningRoutine& running) {
   running.isStopped = true;
@@ -87,7 +128,10 @@ void Behaviour::Refresh() {
 
 void Behaviour::JoinSteps() {
   const TypeInfo::Steps& wanted = GetType().steps;
-  const auto join = [&](Step step) { steps_[step] = stepLists[step][wanted.order].Add(this); };
+  const auto join = [&](Step step) {
+    joined_[step] = true;
+    ListOf(step, wanted.place).Add(this);
+  };
   if (wanted.start && !hasStarted_) {
     ++waitingStarts;
     return join(kStart);
@@ -98,9 +142,9 @@ void Behaviour::JoinSteps() {
 }
 
 void Behaviour::LeaveSteps() {
-  if (steps_[kStart]) --waitingStarts;
+  if (joined_[kStart]) --waitingStarts;
   for (int step = 0; step < kStepCount; ++step) {
-    if (steps_[step]) stepLists[step][GetType().steps.order].Remove(std::exchange(steps_[step], {}));
+    if (std::exchange(joined_[step], false)) ListOf(static_cast<Step>(step), GetType().steps.place).Remove(this);
   }
 }
 
@@ -114,14 +158,14 @@ void Behaviour::RunStep(Step step) {
   OnStart();
 }
 
-void Behaviour::RunSteps(Step step) {
-  const auto walk = [](Step kind) {
-    for (const auto& [order, list] : stepLists[kind]) {
-      list.ForEach([&](Behaviour* behaviour) { Guarded([&] { behaviour->RunStep(kind); }); });
-    }
+void Behaviour::RunSteps(Step step, std::initializer_list<StepPlace> places) {
+  const auto walk = [](Step kind, StepPlace place) {
+    ListOf(kind, place).ForEach([&](Behaviour* behaviour) { Guarded([&] { behaviour->RunStep(kind); }); });
   };
-  while (waitingStarts > 0) walk(kStart);
-  if (step != kStart) walk(step);
+  while (waitingStarts > 0) {
+    for (size_t place = 0; place < kPlaceCount; ++place) walk(kStart, static_cast<StepPlace>(place));
+  }
+  for (const StepPlace place : places) walk(step, place);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
@@ -130,7 +174,7 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return {};
   }
   hasRoutines_ = true;
-  const auto running = MakePooled<RunningRoutine>(std::move(routine), this);
+  const auto running = MakePooled<RunningRoutine>(std::move(routine), this, runsOwnRoutines_);
   running->handle = routines.Add(running);
   Advance(*running, false);
   return running->handle;
@@ -150,7 +194,16 @@ void Behaviour::StopAllRoutines() {
 }
 
 void Behaviour::RunRoutines(bool atEndOfFrame) {
-  routines.ForEach([&](const auto& running) { Advance(*running, atEndOfFrame); });
+  routines.ForEach([&](const auto& running) {
+    if (atEndOfFrame || !running->isOwnersToRun) Advance(*running, atEndOfFrame);
+  });
+}
+
+void Behaviour::RunOwnRoutines() {
+  if (!hasRoutines_) return;
+  routines.ForEach([&](const auto& running) {
+    if (running->owner == this) Advance(*running, false);
+  });
 }
 
 }  // namespace tavrine

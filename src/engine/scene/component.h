@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/scene_object.h"
 
@@ -71,15 +73,23 @@ class Behaviour : public Component {
   virtual void OnPause(bool /*isPaused*/) {}
   virtual void OnQuit() {}
 
+  // The frame's rows (engine/scene/frame_loop.h).
+  enum Step { kStart, kFixed, kFrame, kLate, kStepCount };
+  /// The steps of one kind of the behaviours at those places, in turn, each place's in the order in which they were
+  /// made; first the start steps still owed, also to those enabled since the last row.
+  static void RunSteps(Step step, std::initializer_list<StepPlace> places);
+  /// Every routine but those of behaviours that run their own, until they wait for the end of the frame.
+  static void RunRoutines(bool atEndOfFrame);
+
  protected:
   Behaviour() { isAwake_ = false; }
 
- private:
-  friend class FrameLoop;
-  enum Step { kStart, kFixed, kFrame, kLate, kStepCount };
+  /// Its routines then run when it calls RunOwnRoutines, instead of at the frame's routine row; one that waits for the
+  /// end of the frame still resumes at the end of the frame.
+  void RunRoutinesItself() { runsOwnRoutines_ = true; }
+  void RunOwnRoutines();
 
-  static void RunSteps(Step step);
-  static void RunRoutines(bool atEndOfFrame);
+ private:
   void Refresh() override;
   void RunStep(Step step);
   void JoinSteps();
@@ -90,7 +100,8 @@ class Behaviour : public Component {
   bool isRunning_ = false;
   bool hasStarted_ = false;
   bool hasRoutines_ = false;
-  std::array<ListHandle, kStepCount> steps_;
+  bool runsOwnRoutines_ = false;
+  std::array<bool, kStepCount> joined_{};
 };
 
 }  // namespace tavrine

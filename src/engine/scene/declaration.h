@@ -85,9 +85,9 @@ class Declaration {
     return *this;
   }
 
-  /// Within each kind of step, classes of a higher order run later. The default is 0.
-  Declaration& StepOrder(int order) {
-    info_->steps.order = order;
+  /// The place of the class's steps among those of their kind, which the frame's rows give; Shared by default.
+  Declaration& StepOrder(StepPlace place) {
+    info_->steps.place = place;
     return *this;
   }
 
@@ -96,7 +96,7 @@ class Declaration {
     if constexpr (std::is_default_constructible_v<T>) info.construct = []() -> Object* { return new T; };
     if constexpr (std::is_base_of_v<Behaviour, T>) {
       info.steps = {TAVRINE_OVERRIDES(T, OnStart), TAVRINE_OVERRIDES(T, OnFixedStep), TAVRINE_OVERRIDES(T, OnFrame),
-                    TAVRINE_OVERRIDES(T, OnLateFrame), info.steps.order};
+                    TAVRINE_OVERRIDES(T, OnLateFrame), info.steps.place};
     }
     Declaration declaration(info.fields, &info);
     T::Declare(declaration);

@@ -11,82 +11,100 @@
 namespace tavrine {
 namespace {
 
-using Step = void (*)();
+using Call = void (*)();
+using Kind = Behaviour::Step;
 
-/// A phase runs its slots in the table's order, so the table must list each phase's slots together and in turn.
-consteval bool SlotsFollowThePhases() {
-  for (int slot = 1; slot < static_cast<int>(FrameSlot::Count); ++slot) {
-    if (PhaseOf(static_cast<FrameSlot>(slot)) < PhaseOf(static_cast<FrameSlot>(slot - 1))) return false;
-  }
-  return true;
-}
-static_assert(SlotsFollowThePhases());
+constexpr size_t kRowCount = static_cast<size_t>(FrameStep::Count);
 
-std::array<Step, static_cast<size_t>(FrameSlot::Count)>& GetSteps() {
-  // Filled during static initialisation, so it must exist before the first hook does.
-  static std::array<Step, static_cast<size_t>(FrameSlot::Count)> steps{};
-  return steps;
+FrameStep current = FrameStep::Count;
+
+void RunFixedSteps() {
+  while (Time::TakeFixedStep()) FrameLoop::Run(kFixedStep);
 }
 
-void Run(FramePhase phase) {
-  for (size_t slot = 0; slot < GetSteps().size(); ++slot) {
-    const Step step = GetSteps()[slot];
-    if (step && PhaseOf(static_cast<FrameSlot>(slot)) == phase) Guarded(step);
-  }
+template <Kind kind, StepPlace... places>
+void RunBehaviours() {
+  Behaviour::RunSteps(kind, {places...});
 }
 
-template <class Call>
-void Broadcast(Call call) {
+/// What fills each row before anything connects: the behaviours' rows, the clock and the modules of the engine.
+std::array<Call, kRowCount> MakeEngineRows() {
+  using enum FrameStep;
+  using enum StepPlace;
+  namespace steps = engine_steps;
+  std::array<Call, kRowCount> rows{};
+  const auto fill = [&](FrameStep step, Call call) { rows[static_cast<size_t>(step)] = call; };
+  fill(PollWindow, &steps::PollWindow);
+  fill(BeginFrame, &Time::BeginFrame);
+  fill(FinishedLoads, &steps::FinishedLoads);
+  fill(AssetSweep, &steps::AssetSweep);
+  fill(SoundCatchUp, &steps::SoundCatchUp);
+  fill(Input, &steps::Input);
+  fill(StartSteps, &RunBehaviours<Kind::kStart>);
+  fill(FixedSteps, &RunFixedSteps);
+  fill(FrameSteps, &RunBehaviours<Kind::kFrame, RiderSeats, ScriptBeats, Shared, CameraRigs>);
+  fill(FrameRoutines, [] { Behaviour::RunRoutines(false); });
+  fill(Tweens, &steps::Tweens);
+  fill(Animation, &steps::Animation);
+  fill(LateRiderSeats, &RunBehaviours<Kind::kLate, RiderSeats>);
+  fill(LateScriptBeats, &RunBehaviours<Kind::kLate, ScriptBeats>);
+  fill(LateSteps, &RunBehaviours<Kind::kLate, Shared>);
+  fill(LateCameraRigs, &RunBehaviours<Kind::kLate, CameraRigs>);
+  fill(Trails, &steps::Trails);
+  fill(Particles, &steps::Particles);
+  fill(Sounds, &steps::Sounds);
+  fill(Canvases, &steps::Canvases);
+  fill(Gui, &steps::Gui);
+  fill(Render, &steps::Render);
+  fill(EndOfFrameRoutines, [] { Behaviour::RunRoutines(true); });
+  fill(Destruction, &FinishDestruction);
+  fill(Present, &steps::Present);
+  fill(FixedScriptBeats, &RunBehaviours<Kind::kFixed, ScriptBeats>);
+  fill(FixedBehaviours, &RunBehaviours<Kind::kFixed, RiderSeats, Shared, CameraRigs>);
+  fill(Triggers, &steps::Triggers);
+  fill(Triggers2D, &steps::Triggers2D);
+  fill(DropLoads, &steps::DropLoads);
+  fill(ForgetScenes, &steps::ForgetScenes);
+  fill(UnmountAssets, &steps::UnmountAssets);
+  fill(ResetGraphics, &steps::ResetGraphics);
+  fill(ResetInput, &steps::ResetInput);
+  fill(ResetGui, &steps::ResetGui);
+  fill(ForgetColliders, &steps::ForgetColliders);
+  fill(StopSounds, &steps::StopSounds);
+  fill(KillTweens, &steps::KillTweens);
+  return rows;
+}
+
+/// The engine's rows, which nothing may connect over.
+const std::array<Call, kRowCount> engineRows = MakeEngineRows();
+std::array<Call, kRowCount> rows = engineRows;
+
+Call& RowOf(FrameStep step) { return rows[static_cast<size_t>(step)]; }
+
+template <class Visit>
+void Broadcast(Visit visit) {
   for (const Ref<Behaviour>& behaviour : Scenes::FindComponents<Behaviour>()) {
-    if (behaviour) Guarded([&] { call(*behaviour); });
+    if (behaviour) Guarded([&] { visit(*behaviour); });
   }
-}
-
-void Claim(FrameSlot slot, Step step) {
-  Step& place = GetSteps()[static_cast<size_t>(slot)];
-  if (place) {
-    std::fprintf(stderr, "frame slot %d is claimed twice\n", static_cast<int>(slot));
-    std::abort();
-  }
-  place = step;
 }
 
 }  // namespace
 
-FrameHook::FrameHook(FrameSlot slot, void (*step)()) { Claim(slot, step); }
+void FrameLoop::RunFrame() { Run(kFrame); }
 
-bool FrameLoop::IsClaimed(FrameSlot slot) { return GetSteps()[static_cast<size_t>(slot)] != nullptr; }
-
-void FrameLoop::Connect(FrameSlot slot, void (*step)()) {
-  if (GetSteps()[static_cast<size_t>(slot)] != step) Claim(slot, step);
-}
-
-void FrameLoop::Disconnect(FrameSlot slot, void (*step)()) {
-  Step& place = GetSteps()[static_cast<size_t>(slot)];
-  if (place == step) place = nullptr;
-}
-
-void FrameLoop::RunFrame() {
-  Time::BeginFrame();
-  Run(FramePhase::Loading);
-  Run(FramePhase::Input);
-  Run(FramePhase::UIEvents);
-  Behaviour::RunSteps(Behaviour::kStart);
-  while (Time::TakeFixedStep()) {
-    Behaviour::RunSteps(Behaviour::kFixed);
-    Run(FramePhase::Physics);
+void FrameLoop::Run(FrameSection section) {
+  const FrameStep outer = std::exchange(current, section.first);
+  for (auto step = static_cast<size_t>(section.first); step <= static_cast<size_t>(section.last); ++step) {
+    // Read as it is reached: a step may empty a later row.
+    if (const Call call = rows[step]) {
+      current = static_cast<FrameStep>(step);
+      Guarded(call);
+    }
   }
-  Behaviour::RunSteps(Behaviour::kFrame);
-  Behaviour::RunRoutines(false);
-  Run(FramePhase::Tweens);
-  Run(FramePhase::Animation);
-  Behaviour::RunSteps(Behaviour::kLate);
-  Run(FramePhase::Effects);
-  Run(FramePhase::Canvas);
-  Run(FramePhase::Render);
-  Behaviour::RunRoutines(true);
-  FinishDestruction();
+  current = outer;
 }
+
+FrameStep FrameLoop::GetCurrentStep() { return current; }
 
 void FrameLoop::SetFocus(bool hasFocus) {
   Broadcast([&](Behaviour& behaviour) { behaviour.OnFocus(hasFocus); });
@@ -107,10 +125,27 @@ void FrameLoop::Shutdown() {
     }
     FinishDestruction();
   }
-  Run(FramePhase::Shutdown);
+  Run(kProcessEnd);
   FinishDestruction();
   Preferences::Close();
   Time::Reset();
+}
+
+bool FrameLoop::IsFilled(FrameStep step) { return RowOf(step) != nullptr; }
+
+void FrameLoop::Connect(FrameStep step, void (*call)()) {
+  Call& row = RowOf(step);
+  if (row == call) return;
+  if (row || engineRows[static_cast<size_t>(step)]) {
+    std::fprintf(stderr, "frame row %d is filled twice\n", static_cast<int>(step));
+    std::abort();
+  }
+  row = call;
+}
+
+void FrameLoop::Disconnect(FrameStep step, void (*call)()) {
+  Call& row = RowOf(step);
+  if (row == call && !engineRows[static_cast<size_t>(step)]) row = nullptr;
 }
 
 }  // namespace tavrine

@@ -13,14 +13,6 @@ std::vector<Scene> loaded;
 Scene active;
 int lastId = 0;
 
-const FrameHook forgetScenes(FrameSlot::ForgetScenes, [] {
-  loaded.clear();
-  active = {};
-  Scenes::sceneLoaded = {};
-  Scenes::sceneUnloaded = {};
-  Scenes::activeSceneChanged = {};
-});
-
 template <class Key, class Member>
 Scene FindLoaded(const Key& key, Member member) {
   const auto found = std::ranges::find(loaded, key, member);
@@ -28,6 +20,14 @@ Scene FindLoaded(const Key& key, Member member) {
 }
 
 }  // namespace
+
+void engine_steps::ForgetScenes() {
+  loaded.clear();
+  active = {};
+  Scenes::sceneLoaded = {};
+  Scenes::sceneUnloaded = {};
+  Scenes::activeSceneChanged = {};
+}
 
 bool Scene::IsLoaded() const { return FindLoaded(id, &Scene::id).id != 0; }
 

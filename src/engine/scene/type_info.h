@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/callback.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/ref.h"
 
 namespace tavrine {
@@ -55,7 +56,7 @@ struct TypeInfo {
   /// Which steps a behaviour overrides; it costs nothing for the others.
   struct Steps {
     bool start = false, fixed = false, frame = false, late = false;
-    int order = 0;
+    StepPlace place = StepPlace::Shared;
   };
 
   /// By full name; null when there is none.

@@ -20,15 +20,16 @@ void Step(Tween& tween) {
   }
 }
 
-const FrameHook hook(FrameSlot::Tweens, [] {
+}  // namespace
+
+void engine_steps::Tweens() {
   running.ForEach([](const Tween::Handle& tween, ListHandle place) {
     Step(*tween);
     if (!tween->IsActive()) running.Remove(place);
   });
-});
-const FrameHook shutdownHook(FrameSlot::KillTweens, &Tween::KillAll);
+}
 
-}  // namespace
+void engine_steps::KillTweens() { Tween::KillAll(); }
 
 Tween::Handle Tween::Run(float duration, Callback<void(float)> apply) {
   auto tween = std::make_shared<Tween>();

@@ -1,9 +1,9 @@
 #include "host/bridge/sdk_scheduler.h"
 
-#include "core/scheduling/frame_places.h"
 #include "core/scheduling/task_queues.h"
 #include "engine/base/clock.h"
 #include "engine/scene/declaration.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/scenes.h"
 
 namespace tavrine {
@@ -20,10 +20,12 @@ TaskQueues& GetQueues() {
 
 }  // namespace
 
-TAVRINE_DEFINE(SdkScheduler, "Tavrine.SdkScheduler") { type.StepOrder(FramePlace::kShared); }
+TAVRINE_DEFINE(SdkScheduler, "Tavrine.SdkScheduler") {}
 
 void SdkScheduler::Initialize() {
-  if (!instance) instance = SceneObject::Create("Scheduler")->AddComponent<SdkScheduler>();
+  if (instance) return;
+  instance = SceneObject::Create("Scheduler")->AddComponent<SdkScheduler>();
+  FrameLoop::Connect(FrameStep::JavaAnswers, &Step);
 }
 
 void SdkScheduler::PostTask(Action task) { GetQueues().PostTask(std::move(task)); }
@@ -48,7 +50,9 @@ void SdkScheduler::OnWake() {
   Scenes::KeepAcrossLoads(GetSceneObject());
 }
 
-void SdkScheduler::OnFrame() { GetQueues().Step(); }
+void SdkScheduler::Step() {
+  if (instance && instance->IsActiveAndEnabled()) GetQueues().Step();
+}
 
 void SdkScheduler::OnDestroy() { GetQueues().Clear(); }
 

@@ -6,9 +6,9 @@
 
 namespace tavrine {
 
-/// Brings the Java side's answers to the main thread. The queues are the process's and are stepped once a frame while a
-/// component lives; making or destroying one empties them. A listener that throws is removed and a task that throws is
-/// dropped, both without a word. Only PostTask may be called from another thread.
+/// Brings the Java side's answers to the main thread. The queues are the process's and are stepped at their row of the
+/// frame while a component lives; making or destroying one empties them. A listener that throws is removed and a task
+/// that throws is dropped, both without a word. Only PostTask may be called from another thread.
 class SdkScheduler : public Behaviour {
   TAVRINE_OBJECT(SdkScheduler, Behaviour)
 
@@ -23,10 +23,11 @@ class SdkScheduler : public Behaviour {
   static ListHandle AddFrameListener(Action action);
   static void RemoveFrameListener(ListHandle handle);
   static RoutineHandle RunRoutine(Routine routine);
+  /// Its row of the frame, which making the component fills; it runs while the component is there.
+  static void Step();
 
  protected:
   void OnWake() override;
-  void OnFrame() override;
   void OnDestroy() override;
 };
 

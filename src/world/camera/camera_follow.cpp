@@ -1,12 +1,12 @@
 #include "world/camera/camera_follow.h"
 
 #include "core/game_layers.h"
-#include "core/scheduling/frame_places.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/clock.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/declaration.h"
+#include "engine/scene/frame_loop.h"
 
 namespace tavrine {
 namespace {
@@ -18,7 +18,7 @@ constexpr float kSwingPixelsPerSecond = 50, kSwingPatience = 1.5f, kSwingLeap = 
 }  // namespace
 
 TAVRINE_DEFINE(CameraFollow, "CameraFollow") {
-  type.StepOrder(FramePlace::kCameraRigs);
+  type.StepOrder(StepPlace::CameraRigs);
   type.Field("distance", &Self::distance_).Field("autoRotation", &Self::autoRotation);
   type.Field("freeCameraLocalPosition", &Self::freeCameraLocalPosition_);
   type.Field("IsChangeAngle", &Self::IsChangeAngle).Field("autoRotationCD", &Self::autoRotationCD);

@@ -1,12 +1,12 @@
 #include "world/camera/camera_follow2.h"
 
 #include "core/game_layers.h"
-#include "core/scheduling/frame_places.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/clock.h"
 #include "engine/gfx/components/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/declaration.h"
+#include "engine/scene/frame_loop.h"
 
 namespace tavrine {
 namespace {
@@ -22,7 +22,7 @@ std::optional<float> GroundBelow(float x, float z) {
 }  // namespace
 
 TAVRINE_DEFINE(CameraFollow2, "CameraFollow2") {
-  type.StepOrder(FramePlace::kCameraRigs);
+  type.StepOrder(StepPlace::CameraRigs);
   type.Field("Distance", &Self::Distance);
 }
 

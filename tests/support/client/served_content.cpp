@@ -19,7 +19,10 @@ ServedContent::ServedContent(const Sources& sources, Slice slice) : slice_(slice
   Build(sources);
 }
 
-ServedContent::~ServedContent() { SRPScheduler::Instance().RemoveFrameListener(frameListener_); }
+ServedContent::~ServedContent() {
+  Lifetimes::EndRun();
+  SRPScheduler::Instance().RemoveFrameListener(frameListener_);
+}
 
 void ServedContent::Build(const Sources& sources) {
   const TempFolder folder;
@@ -43,7 +46,6 @@ std::string ServedContent::GetFileName(std::string_view name) const {
 void ServedContent::Start() {
   SRPEngine::OnFirstSceneLoaded();
   Lifetimes::Start(slice_);
-  running_ = true;
   // What the boot loader sets up once it has the query's answer.
   WebGLUpdateUrl::Init(server.GetUrl(), "", {});
   WebGLUpdateUrl::SetAssetVersion(version_);
@@ -51,10 +53,7 @@ void ServedContent::Start() {
   WebGLLoadCache::Initialize();
   WebGLLoadUtility::Initialize("127.0.0.1");
 
-  frameListener_ = SRPScheduler::Instance().AddFrameListener([this] {
-    RunManagers();
-    onFrame();
-  });
+  frameListener_ = SRPScheduler::Instance().AddFrameListener([this] { onFrame(); });
 }
 
 void ServedContent::Mount() {
@@ -69,7 +68,7 @@ void ServedContent::Mount() {
 }
 
 void ServedContent::Stop() {
-  running_ = false;
+  Lifetimes::EndRun();
   Lifetimes::StopLoading(slice_);
   Lifetimes::Stop(slice_);
   SRPEngine::DisposeEngine();

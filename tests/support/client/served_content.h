@@ -32,22 +32,21 @@ class ServedContent {
   /// The served name of a bundle's own file or of a pack ("lzmas/lua_game_brotli"), with its MD5 or version.
   std::string GetFileName(std::string_view name) const;
 
-  /// Starts the managers of the slice as the boot does up to the query's answer, and steps them in every frame.
+  /// Starts the managers of the slice as the boot does up to the query's answer; the frame steps them from now on.
   void Start();
   /// Start, and then the init configuration and the init resources are read, at once and without a request.
   void Mount();
   /// The slice's share of a soft restart.
   void Stop();
-  /// One frame's walk over the slice's managers, without the rest of a frame.
-  void RunManagers() { Lifetimes::Frame(slice_, running_); }
+  /// The rows of the boot object's frame step, which step the slice's managers, without the rest of a frame.
+  void RunManagers() { FrameLoop::Run(kBootObjectFrame); }
 
   HttpServer server;
-  /// Runs in every frame, after the managers.
+  /// Runs in every frame, in the engine layer's step.
   Action onFrame;
 
  private:
   Slice slice_;
-  bool running_ = false;
   TempFolder folder_;
   std::string version_;
   ListHandle frameListener_;

@@ -46,10 +46,10 @@ void DrawOverlay() {
   Graphics::Execute(*commands);
 }
 
-const FrameHook render(FrameSlot::Render, &Graphics::RenderFrame);
-const FrameHook reset(FrameSlot::ResetGraphics, &Graphics::Reset);
-
 }  // namespace
+
+void engine_steps::Render() { Graphics::RenderFrame(); }
+void engine_steps::ResetGraphics() { Graphics::Reset(); }
 
 Ref<RenderPipelineAsset> QualitySettings::GetPipelineAsset() { return qualityAsset; }
 

@@ -23,14 +23,14 @@ constexpr int kLowMemorySpareMeshes = 256, kLowMemorySpareSkeletonMeshes = 128;
 void UIStartup::Connect() {
   // Taken out first, so that connecting again leaves one of each.
   Disconnect();
-  FrameLoop::Connect(FrameSlot::UIEvents, &EventSystem::ProcessCurrent);
+  FrameLoop::Connect(FrameStep::UIEvents, &EventSystem::ProcessCurrent);
   Canvas::willRender += &CanvasUpdateRegistry::PerformUpdate;
   Font::textureRebuilt += &FontUpdateTracker::RebuildForFont;
   RectTransform::activeChanged += &LayoutMgr::OnReapplyDrivenProperties;
 }
 
 void UIStartup::Disconnect() {
-  FrameLoop::Disconnect(FrameSlot::UIEvents, &EventSystem::ProcessCurrent);
+  FrameLoop::Disconnect(FrameStep::UIEvents, &EventSystem::ProcessCurrent);
   Canvas::willRender -= &CanvasUpdateRegistry::PerformUpdate;
   Font::textureRebuilt -= &FontUpdateTracker::RebuildForFont;
   RectTransform::activeChanged -= &LayoutMgr::OnReapplyDrivenProperties;
