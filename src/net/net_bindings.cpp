@@ -13,7 +13,9 @@ void BindNet(LuaState& lua) {
       .Function("Clear", &BaseNetClient::Clear)
       .Function("StartReceive", &BaseNetClient::StartReceive)
       .Function("SetReadMsgMaxCount", &BaseNetClient::SetReadMsgMaxCount)
-      .Function("SendMsg", &BaseNetClient::SendMsg);
+      .Function("SendMsg", &BaseNetClient::SendMsg)
+      // Also under SrpEngine.WebGL.BaseNetClient with the other two; older scripts reach it through the class.
+      .CallbackType<void(bool)>("ConnectDelegate");
   lua.Module("WebGLSocketNetClient")
       .Function("IsUseWebSocket", &WebGLSocketNetClient::IsUseWebSocket)
       .Function("CreateNetClient", &WebGLSocketNetClient::CreateNetClient)
