@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "boot/bindings/lua_binder.h"
+#include "boot/bindings/lua_reference.h"
 #include "engine/base/text.h"
 #include "engine/lua/lua_state.h"
 #include "support/client/client_test.h"
@@ -203,6 +204,46 @@ TEST(ModuleTreeOrder, RegistersTheConstructorsOfSystemInTheirOrder) {
     }
   }
   EXPECT_EQ(Join(seen, " "), Join(expected, " "));
+}
+
+// How many callback constructors each module or class table holds, the libraries' and the engine's among them.
+TEST(ModuleTreeOrder, EveryTableHoldsItsNumberOfCallbackConstructors) {
+  const std::map<std::string, int> expected = {{"Engine.RectTransform", 1},
+                                               {"Engine.Canvas", 1},
+                                               {"Engine.Camera", 1},
+                                               {"Engine.Application", 3},
+                                               {"Engine.AudioClip", 2},
+                                               {"Engine.UI.InputField", 1},
+                                               {"Engine.Events", 10},
+                                               {"Tavrine.ToggleClickHandler", 1},
+                                               {"Tavrine.EventTriggerListener", 3},
+                                               {"Tavrine.ListView", 4},
+                                               {"ScrollerKit.Scroller", 8},
+                                               {"Skeleton.AnimationState", 2},
+                                               {"Skeleton.Engine", 2},
+                                               {"Skeleton.Engine.SkeletonGraphic", 1},
+                                               {"System", 41},
+                                               {"TweenKit.Tweening", 3},
+                                               {"TweenKit.Tweening.Core", 28},
+                                               {"SrpEngine.WebGL.BaseNetClient", 3},
+                                               {"BaseNetClient", 1},
+                                               {"TouchKit.Touch.Touch", 39},
+                                               {"ClickManager", 1},
+                                               {"UIDrag", 1},
+                                               {"ListViewDelegate", 3},
+                                               {"ListViewCell", 1},
+                                               {"ListViewSimpleDelegate", 3},
+                                               {"PageViewSimpleDelegate", 3},
+                                               {"WebGLSocketNetClient", 1},
+                                               {"WebGLTouch", 4}};
+  std::map<std::string, int> found;
+  std::string table;
+  std::istringstream reference(WriteLuaReference());
+  for (std::string line; std::getline(reference, line);) {
+    if (line.starts_with("### `")) table = line.substr(5, line.size() - 6);
+    if (line.find("| callback type |") != line.npos && expected.contains(table)) ++found[table];
+  }
+  EXPECT_EQ(found, expected);
 }
 
 TEST_F(ModuleTree, TheClassHoldsTheConnectCallbackOfItsClients) {
