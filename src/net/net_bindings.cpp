@@ -14,7 +14,7 @@ void BindNet(LuaState& lua) {
       .Function("StartReceive", &BaseNetClient::StartReceive)
       .Function("SetReadMsgMaxCount", &BaseNetClient::SetReadMsgMaxCount)
       .Function("SendMsg", &BaseNetClient::SendMsg)
-      // Also under SrpEngine.WebGL.BaseNetClient with the other two; older scripts reach it through the class.
+      // Scripts find it both here and under SrpEngine.WebGL.BaseNetClient, beside the other two.
       .CallbackType<void(bool)>("ConnectDelegate");
   lua.Module("WebGLSocketNetClient")
       .Function("IsUseWebSocket", &WebGLSocketNetClient::IsUseWebSocket)

@@ -4,8 +4,8 @@
 
 namespace tavrine {
 
-/// A capsule that walks through the collision world: it is moved only by Move, which stops it at solid colliders and
-/// lets it slide along them. Rays and triggers find it as they find any capsule.
+/// A capsule that walks through the collision world: Move stops it at solid colliders and lets it slide along them,
+/// while a disabled one moves freely. Rays and triggers find it as they find any capsule.
 class CharacterController : public CapsuleCollider {
   TAVRINE_OBJECT(CharacterController, CapsuleCollider)
 

@@ -50,6 +50,7 @@ static const FrameHook triggerHook(FrameSlot::Triggers, &TriggerStep::Run);
 static const FrameHook shutdownHook(FrameSlot::ForgetColliders, [] {
   stale.clear();
   contacts.clear();
+  Physics::contactEvent = {};
 });
 
 std::optional<RayHit> Physics::Raycast(const Ray& ray, float maxDistance, LayerMask layerMask) {

@@ -163,6 +163,7 @@ void BindAnimationState(LuaModule& engine) {
 }
 
 void BindSimpleAnimation(LuaModule& engine) {
+  // GetState hands out states, which scripts must be able to use without a require of their own.
   BindAnimationState(engine);
   engine.Class<SimpleAnimation>("SimpleAnimation")
       .Variable("playOnEnable", &SimpleAnimation::playOnEnable)

@@ -15,6 +15,7 @@ const EngineBinding binding([](LuaModule& lua) {
       .Preload<CapsuleCollider>("CapsuleCollider", &BindCapsuleCollider)
       .Preload<SimpleAnimation>("SimpleAnimation", &BindSimpleAnimation)
       .Preload<AnimationClip>("AnimationClip", &BindAnimationClip)
+      // Neither a state nor an enumeration value is an engine object: only a require binds them.
       .Preload<void>("AnimationState", &BindAnimationState)
       .Preload<void>("SkinWeights", &BindSkinWeights);
 });
