@@ -4,7 +4,6 @@
 
 #include "boot/bindings/lua_binder.h"
 #include "boot/bindings/lua_reference.h"
-#include "engine/base/text.h"
 #include "engine/lua/lua_state.h"
 #include "support/client/client_test.h"
 
@@ -96,8 +95,8 @@ constexpr const char* kConstructors = R"(
     ListViewSimpleDelegate.NumberOfCellsDelegate ListViewSimpleDelegate.CellSizeDelegate
     ListViewSimpleDelegate.CellRefreshDelegate PageViewSimpleDelegate.NumberOfCellsDelegate
     PageViewSimpleDelegate.CellRefreshDelegate PageViewSimpleDelegate.CellRecycleDelegate
-    BaseNetClient.ConnectDelegate WebGLSocketNetClient.ReceiveMessageDelegate WebGLTouch.TouchStartHandler WebGLTouch.TouchDownHandler
-    WebGLTouch.TouchUpHandler WebGLTouch.TouchCancelHandler)";
+    BaseNetClient.ConnectDelegate WebGLSocketNetClient.ReceiveMessageDelegate WebGLTouch.TouchStartHandler
+    WebGLTouch.TouchDownHandler WebGLTouch.TouchUpHandler WebGLTouch.TouchCancelHandler)";
 
 // The modules of the libraries' and the engine's own callback constructors, whose names are the client's choice.
 constexpr const char* kModules =
