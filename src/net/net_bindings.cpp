@@ -13,7 +13,9 @@ void BindNet(LuaState& lua) {
       .Function("Clear", &BaseNetClient::Clear)
       .Function("StartReceive", &BaseNetClient::StartReceive)
       .Function("SetReadMsgMaxCount", &BaseNetClient::SetReadMsgMaxCount)
-      .Function("SendMsg", &BaseNetClient::SendMsg);
+      .Function("SendMsg", &BaseNetClient::SendMsg)
+      // Scripts find it both here and under SrpEngine.WebGL.BaseNetClient, beside the other two.
+      .CallbackType<void(bool)>("ConnectDelegate");
   lua.Module("WebGLSocketNetClient")
       .Function("IsUseWebSocket", &WebGLSocketNetClient::IsUseWebSocket)
       .Function("CreateNetClient", &WebGLSocketNetClient::CreateNetClient)

@@ -1,5 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <sstream>
+
+#include "boot/bindings/lua_binder.h"
+#include "boot/bindings/lua_reference.h"
+#include "engine/lua/lua_state.h"
 #include "support/client/client_test.h"
 
 namespace tavrine {
@@ -56,7 +61,26 @@ constexpr const char* kModuleClasses = R"(
     Engine.UI.LayoutRebuilder Engine.Events.UIEvent Engine.Events.UIEvent_bool Engine.Events.UIEvent_int
     Engine.Events.UIEvent_float Engine.Events.UIEvent_string Engine.Events.UIEvent_Vector2
     Engine.InputEvents.BaseEventData Engine.InputEvents.PointerEventData Engine.InputEvents.AxisEventData
-    Engine.InputEvents.EventTrigger Engine.Scenes.Scene Engine.Scenes.LoadSceneMode Engine.Audio.MixerGroup)";
+    Engine.InputEvents.EventTrigger Engine.Scenes.Scene Engine.Scenes.LoadSceneMode Engine.Audio.MixerGroup
+    Engine.Animations.ConstraintSource Engine.ReflectionProbe.Event Engine.PhysicsScene Engine.ContactPair)";
+
+// The generic callback constructors of System, in the order in which they are registered.
+constexpr const char* kSystemConstructors = R"(
+    Action Predicate_int Action_int Comparison_int Func_int_int Action_float Action_string Action_int_float_float
+    Action_string_Engine_AnimatorStateInfo Action_bool_string Action_Engine_Canvas Action_Engine_UI_Text Action_bool
+    Action_Engine_Timeline_TimelineDirector Action_double_int Action_float_float Action_bool_int
+    Action_Engine_Camera_Engine_Vector3_Engine_Quaternion Action_Engine_SceneObject Action_int_string
+    Action_bool_int_string Action_bool_string_string Action_string_string Func_float_bool
+    Action_Engine_SceneObject_int Action_Engine_Texture Predicate_string Comparison_string
+    Action_Engine_ReflectionProbe_Engine_ReflectionProbe_Event Action_Engine_CubeTexture Action_strings
+    Action_bool_bytes Action_bool_SrpEngine_WebGL_WebGLSharedBuffers_SharedBuffer
+    Action_Engine_Bundle_SrpEngine_WebGL_WebGLLoadUtility_LoadResult Action_string_bool Action_double
+    Action_int_Engine_Object Action_int_Engine_SceneObject Func_bool Action_Engine_PhysicsScene_Engine_ContactPairs
+    Action_Engine_AsyncOperation)";
+
+// The engine classes that are registered only when a script requires them, in the order in which they are put off.
+constexpr const char* kPutOff =
+    "MeshRenderer CharacterController CapsuleCollider SimpleAnimation AnimationClip AnimationState SkinWeights";
 
 // The callback constructors that the scripts find by a name of the client's, in the module or class table that each
 // belongs to.
@@ -71,21 +95,15 @@ constexpr const char* kConstructors = R"(
     ListViewSimpleDelegate.NumberOfCellsDelegate ListViewSimpleDelegate.CellSizeDelegate
     ListViewSimpleDelegate.CellRefreshDelegate PageViewSimpleDelegate.NumberOfCellsDelegate
     PageViewSimpleDelegate.CellRefreshDelegate PageViewSimpleDelegate.CellRecycleDelegate
-    WebGLSocketNetClient.ReceiveMessageDelegate WebGLTouch.TouchStartHandler WebGLTouch.TouchDownHandler
-    WebGLTouch.TouchUpHandler WebGLTouch.TouchCancelHandler System.Action System.Predicate_int System.Action_int
-    System.Comparison_int System.Func_int_int System.Action_float System.Action_string System.Action_int_float_float
-    System.Action_bool_string System.Action_bool System.Action_double_int System.Action_float_float
-    System.Action_bool_int System.Action_int_string System.Action_bool_int_string System.Action_bool_string_string
-    System.Action_string_string System.Func_float_bool System.Predicate_string System.Comparison_string
-    System.Action_strings System.Action_bool_SrpEngine_WebGL_WebGLSharedBuffers_SharedBuffer
-    System.Action_string_bool System.Action_double System.Action_int_Engine_Object
-    System.Action_int_Engine_SceneObject System.Func_bool)";
+    BaseNetClient.ConnectDelegate WebGLSocketNetClient.ReceiveMessageDelegate WebGLTouch.TouchStartHandler
+    WebGLTouch.TouchDownHandler WebGLTouch.TouchUpHandler WebGLTouch.TouchCancelHandler)";
 
 // The modules of the libraries' and the engine's own callback constructors, whose names are the client's choice.
 constexpr const char* kModules =
     "Engine.Events TweenKit.Tweening TweenKit.Tweening.Core TouchKit.Touch.Touch Engine.Timeline";
 
-// The modules that hold only constructors of a nested callback type, beside a root class of the same name, or none.
+// The modules that hold only constructors of a nested callback type, beside a root class of the same name, or none. The
+// class holds none of them, unless the list of constructors names it there too.
 constexpr const char* kCallbackModules =
     "Tavrine.EventTriggerListener SrpEngine.WebGL.BaseNetClient Tavrine.ToggleClickHandler";
 
@@ -132,9 +150,20 @@ constexpr const char* kCheck = R"(
   end
   checkClasses(roots)
   checkClasses(modules)
+  local isConstructor = {}
   for path in constructors:gmatch('%S+') do
+    isConstructor[path] = true
     if type(at(path)) ~= 'function' then fault(path .. ' is no function') end
   end
+  local extra = 0
+  for name in system:gmatch('%S+') do
+    extra = extra - 1
+    if type(rawget(System, name)) ~= 'function' then fault('System.' .. name .. ' is no function') end
+  end
+  for _, value in next, System do
+    if type(value) == 'function' then extra = extra + 1 end
+  end
+  if system ~= '' and extra ~= 0 then fault('System holds other functions') end
   for path in namedModules:gmatch('%S+') do
     if type(at(path)) ~= 'table' then fault(path .. ' is missing') end
   end
@@ -142,7 +171,8 @@ constexpr const char* kCheck = R"(
     local module, class = at(path), rawget(_G, path:match('[^.]+$'))
     for key, value in next, module or {} do
       if type(value) ~= 'function' then fault(path .. '.' .. key .. ' is no constructor') end
-      if type(class) == 'table' and rawget(class, key) ~= nil then fault(path:match('[^.]+$') .. '.' .. key) end
+      local inClass = path:match('[^.]+$') .. '.' .. key
+      if type(class) == 'table' and rawget(class, key) ~= nil and not isConstructor[inClass] then fault(inClass) end
     end
   end
   if rawget(_G, 'ToggleClickHandler') ~= nil then fault('ToggleClickHandler is bound') end
@@ -152,10 +182,164 @@ constexpr const char* kCheck = R"(
 TEST_F(ModuleTree, HasEveryClassAtItsPlaceAndNowhereElse) {
   Boot();
   Lua(Format(
-      "roots, modules, constructors, namedModules, callbackModules = [[{0}]], [[{1}]], [[{2}]], [[{3}]], [[{4}]]",
-      kRootClasses, kModuleClasses, kConstructors, kModules, kCallbackModules));
+      "roots, modules, constructors, system, namedModules, callbackModules = [[{0}]], [[{1}]], [[{2}]], [[{3}]], "
+      "[[{4}]], [[{5}]]",
+      kRootClasses, kModuleClasses, kConstructors, kSystemConstructors, kModules, kCallbackModules));
   EXPECT_EQ(Lua(kCheck), "");
   EXPECT_EQ(Lua("local names = System.Collections.Generic.List_string.New() names:Add('a') return names.Count"), "1");
+}
+
+TEST(ModuleTreeOrder, RegistersTheConstructorsOfSystemInTheirOrder) {
+  std::vector<std::string> registered;
+  LuaState lua({.rename = [&](std::string_view name) { return registered.emplace_back(name); }});
+  LuaBinder::Bind(lua);
+  std::vector<std::string> expected;
+  std::istringstream words(kSystemConstructors);
+  for (std::string word; words >> word;) expected.push_back(word);
+  std::vector<std::string> seen;
+  for (const std::string& name : registered) {
+    if (std::ranges::find(expected, name) != expected.end() && std::ranges::find(seen, name) == seen.end()) {
+      seen.push_back(name);
+    }
+  }
+  EXPECT_EQ(Join(seen, " "), Join(expected, " "));
+}
+
+// How many callback constructors each module or class table holds, the libraries' and the engine's among them.
+TEST(ModuleTreeOrder, EveryTableHoldsItsNumberOfCallbackConstructors) {
+  const std::map<std::string, int> expected = {{"Engine.RectTransform", 1},
+                                               {"Engine.Canvas", 1},
+                                               {"Engine.Camera", 1},
+                                               {"Engine.Application", 3},
+                                               {"Engine.AudioClip", 2},
+                                               {"Engine.UI.InputField", 1},
+                                               {"Engine.Events", 10},
+                                               {"Tavrine.ToggleClickHandler", 1},
+                                               {"Tavrine.EventTriggerListener", 3},
+                                               {"Tavrine.ListView", 4},
+                                               {"ScrollerKit.Scroller", 8},
+                                               {"Skeleton.AnimationState", 2},
+                                               {"Skeleton.Engine", 2},
+                                               {"Skeleton.Engine.SkeletonGraphic", 1},
+                                               {"System", 41},
+                                               {"TweenKit.Tweening", 3},
+                                               {"TweenKit.Tweening.Core", 28},
+                                               {"SrpEngine.WebGL.BaseNetClient", 3},
+                                               {"BaseNetClient", 1},
+                                               {"TouchKit.Touch.Touch", 39},
+                                               {"ClickManager", 1},
+                                               {"UIDrag", 1},
+                                               {"ListViewDelegate", 3},
+                                               {"ListViewCell", 1},
+                                               {"ListViewSimpleDelegate", 3},
+                                               {"PageViewSimpleDelegate", 3},
+                                               {"WebGLSocketNetClient", 1},
+                                               {"WebGLTouch", 4}};
+  std::map<std::string, int> found;
+  std::string table;
+  std::istringstream reference(WriteLuaReference());
+  for (std::string line; std::getline(reference, line);) {
+    if (line.starts_with("### `")) table = line.substr(5, line.size() - 6);
+    if (line.find("| callback type |") != line.npos && expected.contains(table)) ++found[table];
+  }
+  EXPECT_EQ(found, expected);
+}
+
+TEST_F(ModuleTree, TheClassHoldsTheConnectCallbackOfItsClients) {
+  Boot();
+  Lua(Format("port = {0}", content->server.GetUrl().substr(content->server.GetUrl().rfind(':') + 1)));
+  Lua(R"(
+    client = WebGLSocketNetClient.CreateNetClient()
+    client:Connect('127.0.0.1', port, false,
+                   BaseNetClient.ConnectDelegate(function(isCompleted) connected = isCompleted end)))");
+  ASSERT_TRUE(RunUntilLua("connected ~= nil"));
+  EXPECT_EQ(Lua("client:Disconnect() client:Clear() return connected"), "true");
+}
+
+TEST_F(ModuleTree, PutsOffSevenEngineClassesUntilAScriptRequiresThem) {
+  Boot();
+  Lua(Format("putOff = [[{0}]]", kPutOff));
+  EXPECT_EQ(Lua(R"(
+    local keys, present = {}, {}
+    for key in pairs(package.preload) do
+      if key:find('^Engine%.') then keys[#keys + 1] = key end
+    end
+    for name in putOff:gmatch('%S+') do
+      if rawget(Engine, name) ~= nil then present[#present + 1] = name end
+    end
+    table.sort(keys)
+    return table.concat(keys, ' ') .. ' / ' .. table.concat(present, ' '))"),
+            "Engine.AnimationClip Engine.AnimationState Engine.CapsuleCollider Engine.CharacterController "
+            "Engine.MeshRenderer Engine.SimpleAnimation Engine.SkinWeights / ");
+  EXPECT_EQ(Lua(R"(
+    local odd = {}
+    for name in putOff:gmatch('%S+') do
+      local class = require('Engine.' .. name)
+      if type(class) ~= 'table' or rawget(Engine, name) ~= class or require('Engine.' .. name) ~= class then
+        odd[#odd + 1] = name
+      end
+    end
+    return table.concat(odd, ' '))"),
+            "");
+  // Each is then at its one place in the tree.
+  Lua(Format("roots, modules, constructors, system, namedModules, callbackModules = '', [[{0}]], '', '', '', ''",
+             "Engine.MeshRenderer Engine.CharacterController Engine.CapsuleCollider Engine.SimpleAnimation "
+             "Engine.AnimationClip Engine.AnimationState Engine.SkinWeights"));
+  EXPECT_EQ(Lua(kCheck), "");
+
+  EXPECT_EQ(Lua(R"(
+    local V = Engine.Vector3.New
+    local floor = Engine.SceneObject.New():AddComponent(Engine.BoxCollider)
+    floor.size = V(10, 1, 10)
+    local walker = Engine.SceneObject.New()
+    walker.transform.position = V(0, 3, 0)
+    walker:AddComponent(Engine.MeshRenderer)
+    local controller = walker:AddComponent(Engine.CharacterController)
+    controller:Move(V(0, -5, 0))
+    Engine.QualitySettings.skinWeights = Engine.SkinWeights.TwoBones
+    return string.format('%.2f', walker.transform.position.y), controller.isGrounded,
+           Engine.QualitySettings.skinWeights == Engine.SkinWeights.TwoBones)"),
+            "1.50 true true");
+}
+
+TEST_F(ModuleTree, ScriptsHearOfProbesAndContactsAndWeighConstraintSources) {
+  Boot();
+  Lua(R"(
+    local V = Engine.Vector3.New
+    told = {}
+    Engine.ReflectionProbe.changed = Engine.ReflectionProbe.changed +
+        System.Action_Engine_ReflectionProbe_Engine_ReflectionProbe_Event(function(probe, event)
+          told[#told + 1] = probe.sceneObject.name .. (event == Engine.ReflectionProbe.Event.Added and '+' or '-')
+        end)
+    local probe = Engine.SceneObject.New('Probe'):AddComponent(Engine.ReflectionProbe)
+    probe.enabled = false
+
+    Engine.Physics.contactEvent = Engine.Physics.contactEvent +
+        System.Action_Engine_PhysicsScene_Engine_ContactPairs(function(scene, pairs)
+          for _, pair in ipairs(pairs) do
+            told[#told + 1] = pair.collider.sceneObject.name .. (pair.isEntered and '+' or '-') ..
+                              pair.otherCollider.sceneObject.name
+          end
+          seen = scene:Raycast(Engine.Ray.New(V(0, 10, 0), V(0, -1, 0))).collider.sceneObject.name
+        end)
+    local zone = Engine.SceneObject.New('Zone'):AddComponent(Engine.BoxCollider)
+    zone.isTrigger = true
+    ball = Engine.SceneObject.New('Ball'):AddComponent(Engine.SphereCollider)
+    ball.transform.position = V(0, 0.5, 0))");
+  ASSERT_TRUE(RunUntilLua("#told == 3"));
+  Lua("ball.transform.position = Engine.Vector3.New(5, 0, 0)");
+  ASSERT_TRUE(RunUntilLua("#told == 4"));
+  EXPECT_EQ(Lua("return table.concat(told, ' '), seen"), "Probe+ Probe- Zone+Ball Zone-Ball Zone");
+
+  EXPECT_EQ(Lua(R"(
+    local V, Source = Engine.Vector3.New, Engine.Animations.ConstraintSource
+    local near, far = Engine.SceneObject.New().transform, Engine.SceneObject.New().transform
+    far.position = V(4, 8, 0)
+    local mean = Source.GetWeightedPosition({Source.New(near), Source.New(far, 3), Source.New(nil, 5)})
+    local unweighted = Source.New(far)
+    unweighted.weight = 0
+    return mean.x, mean.y, Source.GetWeightedPosition({unweighted}))"),
+            "3 6 nil");
 }
 
 }  // namespace

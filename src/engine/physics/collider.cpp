@@ -11,6 +11,12 @@ namespace {
 
 std::vector<Ref<Collider>> stale;
 SafeList<Collider*> triggers;
+/// Kept only while someone listens.
+std::vector<ContactPair> contacts;
+
+void NoteContact(Collider& trigger, const Ref<Collider>& other, bool isEntered) {
+  if (Physics::contactEvent) contacts.push_back({&trigger, other, isEntered});
+}
 
 bool Has(std::span<const Ref<Collider>> colliders, const Ref<Collider>& collider) {
   return std::ranges::find(colliders, collider) != colliders.end();
@@ -34,11 +40,19 @@ struct TriggerStep {
   static void Run() {
     Physics::SyncTransforms();
     triggers.ForEach([](Collider* trigger) { trigger->LookForVisitors(); });
+    if (contacts.empty()) return;
+    std::vector<ContactPair> pairs = std::exchange(contacts, {});
+    Guarded([&] { Physics::contactEvent(PhysicsScene(), std::move(pairs)); });
   }
 };
 
 void engine_steps::Triggers() { TriggerStep::Run(); }
-void engine_steps::ForgetColliders() { stale.clear(); }
+
+void engine_steps::ForgetColliders() {
+  stale.clear();
+  contacts.clear();
+  Physics::contactEvent = {};
+}
 
 std::optional<RayHit> Physics::Raycast(const Ray& ray, float maxDistance, LayerMask layerMask) {
   RayHit nearest;
@@ -138,6 +152,7 @@ void Collider::LookForVisitors() {
   for (const Ref<Collider>& visitor : inside) {
     if (!triggerEntry_ || !visitor || Has(visitors_, visitor)) continue;
     visitors_.push_back(visitor);
+    NoteContact(*this, visitor, true);
     Guarded([&] { entered(visitor); });
   }
   inside.clear();
@@ -149,6 +164,7 @@ void Collider::DismissVisitors(std::span<const Ref<Collider>> staying) {
   for (auto left = visitors_.end(); (left = std::ranges::find_if(visitors_, hasLeft)) != visitors_.end();) {
     const Ref<Collider> visitor = *left;
     visitors_.erase(left);
+    NoteContact(*this, visitor, false);
     Guarded([&] { exited(visitor); });
   }
 }

@@ -62,6 +62,7 @@ class Collider : public Behaviour {
 
  private:
   friend class Physics;
+  friend class CharacterController;
   friend struct TriggerStep;
 
   void LookForVisitors();

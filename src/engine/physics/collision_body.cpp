@@ -1,6 +1,10 @@
 #include "engine/physics/collision_body.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/base/log.h"
@@ -215,6 +219,66 @@ void CollisionBody::FindOverlaps(int layerMask, std::vector<Ref<Collider>>& foun
   };
   Visitor visitor(visit);
   tree.collideTV(tree.m_root, box_, visitor);
+}
+
+std::optional<std::pair<double, Vector3>> CollisionBody::Sweep(const Vector3& motion) const {
+  if (!leaf_ || !GetShape()->isConvex()) return {};
+  const auto* own = static_cast<const btConvexShape*>(GetShape());
+  btTransform end = toWorld_;
+  end.setOrigin(toWorld_.getOrigin() + ToBullet(motion));
+  btVector3 low, high;
+  own->calculateTemporalAabb(toWorld_, ToBullet(motion), btVector3(0, 0, 0), 1, low, high);
+  const btDbvtVolume path = btDbvtVolume::FromMM(low, high);
+
+  std::optional<std::pair<double, Vector3>> first;
+  const auto meet = [&](const btConvexShape& shape, const btTransform& place) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btContinuousConvexCollision cast(own, &shape, &simplex, &depth);
+    btConvexCast::CastResult result;
+    if (!cast.calcTimeOfImpact(toWorld_, end, place, place, result) || result.m_normal.length2() < 1e-8) return;
+    const Vector3 normal = glm::normalize(ToVector(result.m_normal));
+    // Touching what it moves away from, or along, holds nothing up.
+    if (glm::dot(normal, motion) >= 0) return;
+    if (!first || result.m_fraction < first->first) first = {{result.m_fraction, normal}};
+  };
+  auto visit = [&](const CollisionBody& other) {
+    if (&other == this || other.collider.IsTrigger() || !other.leaf_) return;
+    if (const auto* mesh = std::get_if<std::shared_ptr<MeshShape>>(&other.shape)) {
+      if (*mesh) other.MeetTriangles(**mesh, path, meet);
+    } else {
+      meet(*static_cast<const btConvexShape*>(other.GetShape()), other.toWorld_);
+    }
+  };
+  Visitor visitor(visit);
+  tree.collideTV(tree.m_root, path, visitor);
+  return first;
+}
+
+template <class Meet>
+void CollisionBody::MeetTriangles(MeshShape& mesh, const btDbvtVolume& path, Meet& meet) const {
+  struct Triangles : btTriangleCallback {
+    Triangles(const btTransform& place, Meet& meet) : toWorld(place), meet(meet) {}
+    void processTriangle(btVector3* corners, int, int) override {
+      // In the world's space, where a scaled mesh is no longer scaled.
+      btTriangleShape triangle(toWorld * corners[0], toWorld * corners[1], toWorld * corners[2]);
+      triangle.setMargin(0);
+      meet(triangle, btTransform::getIdentity());
+    }
+    const btTransform& toWorld;
+    Meet& meet;
+  };
+  // The mesh is searched within the box, in its own space, that holds the path's.
+  btVector3 low(kInfinity, kInfinity, kInfinity), high = -low;
+  for (int corner = 0; corner < 8; ++corner) {
+    const btVector3 at((corner & 1 ? path.Maxs() : path.Mins()).x(), (corner & 2 ? path.Maxs() : path.Mins()).y(),
+                       (corner & 4 ? path.Maxs() : path.Mins()).z());
+    const btVector3 local = toLocal_ * (at - toWorld_.getOrigin());
+    low.setMin(local);
+    high.setMax(local);
+  }
+  Triangles triangles(toWorld_, meet);
+  mesh.Get().processAllTriangles(&triangles, low, high);
 }
 
 void CollisionBody::Walk(const Probe& probe, btDbvt::ICollide& visitor) {

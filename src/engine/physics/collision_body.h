@@ -59,6 +59,9 @@ class CollisionBody {
   std::optional<RayHit> Cast(const Probe& probe) const;
   /// Adds the colliders of the solid bodies that this one overlaps, if it is solid itself.
   void FindOverlaps(int layerMask, std::vector<Ref<Collider>>& found) const;
+  /// Where this body, if it is solid, first meets another body that is no trigger while it moves by `motion`: the share
+  /// of the motion that it can make, and the normal of what it meets, facing it. Bodies that it leaves are not met.
+  std::optional<std::pair<double, Vector3>> Sweep(const Vector3& motion) const;
 
   /// Calls `visit(body)` for the bodies near the probe's path.
   template <class Visit>
@@ -81,6 +84,9 @@ class CollisionBody {
   };
 
   static void Walk(const Probe& probe, btDbvt::ICollide& visitor);
+  /// Calls `meet(triangle, place)` for each triangle of `mesh`, placed as this body, that may lie on the path.
+  template <class Meet>
+  void MeetTriangles(MeshShape& mesh, const btDbvtVolume& path, Meet& meet) const;
   const btCollisionShape* GetShape() const;
   bool Overlaps(const CollisionBody& other) const;
 

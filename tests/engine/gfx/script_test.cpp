@@ -16,7 +16,7 @@ TEST_F(GraphicsScripts, BuildAndDrawAScene) {
       mesh.indices = {0, 1, 2}
       local object = Engine.SceneObject.New()
       object:AddComponent(Engine.MeshFilter).mesh = mesh
-      local renderer = object:AddComponent(Engine.MeshRenderer)
+      local renderer = object:AddComponent(require("Engine.MeshRenderer"))
       renderer.sharedMaterial = Engine.Material.New(Engine.Shader.Find("Engine/Unlit"))
       local texture = Engine.Texture2D.New(1, 1)
       texture:SetPixel(0, 0, Color(1, 1, 0, 1))

@@ -35,7 +35,7 @@ local function Dimmer()
   local settings, sky = Engine.RenderSettings.current, Find("Main/Sky"):GetComponent(BackgroundDome):GetMaterial()
   local ambientSky, ambientGround, fogColor = settings.ambientSky, settings.ambientGround, settings.fogColor
   local pond, pondValues = Find("Main/Models/Pond/Shape"), Engine.PropertyBlock.New()
-  pond = pond and pond:GetComponent(Engine.MeshRenderer)
+  pond = pond and pond:GetComponent(require("Engine.MeshRenderer"))
   return function(share, clouds)
     local night, grey = 1 - share, 0.4 + 0.6 * clouds
     local tint = Engine.Color.New((1 - 0.86 * night) * grey, (1 - 0.83 * night) * grey,

@@ -1,4 +1,5 @@
 #include "engine/gfx/components/light.h"
+#include "engine/base/log.h"
 
 #include "engine/scene/declaration.h"
 
@@ -44,8 +45,15 @@ ReflectionProbe* ReflectionProbe::FindAt(const Vector3& point) {
   return best;
 }
 
-void ReflectionProbe::OnEnable() { enabledProbes.push_back(this); }
-void ReflectionProbe::OnDisable() { std::erase(enabledProbes, this); }
+void ReflectionProbe::OnEnable() {
+  enabledProbes.push_back(this);
+  Guarded([&] { changed(this, Event::Added); });
+}
+
+void ReflectionProbe::OnDisable() {
+  std::erase(enabledProbes, this);
+  Guarded([&] { changed(this, Event::Removed); });
+}
 
 TAVRINE_DEFINE(Projector, "Engine.Projector") {
   type.Field("orthographic", &Projector::orthographic)

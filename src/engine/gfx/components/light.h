@@ -39,6 +39,11 @@ class ReflectionProbe : public Behaviour {
   TAVRINE_OBJECT(ReflectionProbe, Behaviour)
 
  public:
+  enum class Event { Added, Removed };
+
+  /// Told of each probe that is enabled (Added) or disabled (Removed), when it happens.
+  static inline Callback<void(ReflectionProbe* probe, Event event)> changed;
+
   /// Null when the point is in no probe that has a texture.
   static ReflectionProbe* FindAt(const Vector3& point);
 

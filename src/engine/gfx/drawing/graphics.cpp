@@ -2,6 +2,7 @@
 
 #include "engine/base/application.h"
 #include "engine/base/log.h"
+#include "engine/gfx/components/light.h"
 #include "engine/gfx/drawing/painter.h"
 #include "engine/gfx/drawing/render_context.h"
 #include "engine/gfx/drawing/settings.h"
@@ -161,6 +162,7 @@ void Graphics::Reset() {
   graphicsAsset = qualityAsset = nullptr;
   DisposeOutdatedPipeline();
   onBeginCamera = onEndCamera = {};
+  ReflectionProbe::changed = {};
   Painter::Get().ReleaseTemporaries(0);
   SubmittedMesh::ClearAll();
   RenderTexture::TrimPool();

@@ -1,7 +1,9 @@
 #include "engine/animation/animator/animator.h"
 #include "engine/animation/clips/simple_animation.h"
+#include "engine/animation/constraint_source.h"
 #include "engine/animation/skeleton_data.h"
 #include "engine/animation/timeline/timeline_director.h"
+#include "engine/lua/bindings/deferred_classes.h"
 #include "engine/lua/lua_state.h"
 #include "engine/particles/particle_renderer.h"
 #include "engine/particles/particle_system.h"
@@ -30,41 +32,6 @@ struct AnimationState {
   Ref<SimpleAnimation> animation;
   std::string name;
 };
-
-void BindClip(LuaModule& engine) {
-  engine.Class<AnimationClip>("AnimationClip")
-      .ReadOnly("length", &AnimationClip::length)
-      .ReadOnly("loop", &AnimationClip::loop);
-}
-
-void BindState(LuaModule& engine) {
-  using State = const AnimationState&;
-  engine.Class<AnimationState>("AnimationState")
-      .ReadOnly("name", &AnimationState::name)
-      .ReadOnly("length", [](State self) { return self.Get().GetLength(); })
-      .Variable(
-          "speed", [](State self) { return self.Get().speed; }, [](State self, float to) { self.Get().speed = to; })
-      .Variable(
-          "time", [](State self) { return self.Get().time; }, [](State self, double to) { self.Get().time = to; });
-}
-
-void BindSimpleAnimation(LuaModule& engine) {
-  BindState(engine);
-  engine.Class<SimpleAnimation>("SimpleAnimation")
-      .Variable("playOnEnable", &SimpleAnimation::playOnEnable)
-      .Variable("defaultClip", &SimpleAnimation::defaultClip)
-      .ReadOnly("isPlaying", &SimpleAnimation::IsPlaying)
-      .Function("AddClip", &SimpleAnimation::AddClip)
-      .Function("GetClip", &SimpleAnimation::GetClip)
-      .Function("GetState",
-                [](SimpleAnimation& self, std::string name) {
-                  return self.FindState(name) ? std::optional(AnimationState{&self, name}) : std::nullopt;
-                })
-      .Function("Play", [](SimpleAnimation& self,
-                           std::optional<std::string> name) { return name ? self.Play(*name) : self.Play(); })
-      .Function("CrossFade", WithDefaults(&SimpleAnimation::CrossFade, SimpleAnimation::kUsualFadeSeconds))
-      .Function("Stop", &SimpleAnimation::Stop);
-}
 
 void BindAnimator(LuaModule& engine) {
   engine.Class<Animator>("Animator")
@@ -163,10 +130,55 @@ const EngineBinding binding([](LuaModule& lua) {
   BindAnimator(engine);
   BindTimelines(engine);
   BindParticles(engine);
-  engine.Preload<SimpleAnimation>("SimpleAnimation", &BindSimpleAnimation)
-      .Preload<AnimationClip>("AnimationClip", &BindClip)
-      .Preload<AnimationState>("AnimationState", &BindState);
+  engine.Module("Animations")
+      .Class<ConstraintSource>("ConstraintSource")
+      .Function("New", WithDefaults(
+                           [](Ref<Transform> source, float weight) {
+                             return ConstraintSource{source, weight};
+                           },
+                           1.f))
+      .Variable("sourceTransform", &ConstraintSource::sourceTransform)
+      .Variable("weight", &ConstraintSource::weight)
+      .Function("GetWeightedPosition",
+                [](std::vector<ConstraintSource> sources) { return ConstraintSource::GetWeightedPosition(sources); });
 });
 
 }  // namespace
+
+void BindAnimationClip(LuaModule& engine) {
+  engine.Class<AnimationClip>("AnimationClip")
+      .ReadOnly("length", &AnimationClip::length)
+      .ReadOnly("loop", &AnimationClip::loop);
+}
+
+void BindAnimationState(LuaModule& engine) {
+  using State = const AnimationState&;
+  engine.Class<AnimationState>("AnimationState")
+      .ReadOnly("name", &AnimationState::name)
+      .ReadOnly("length", [](State self) { return self.Get().GetLength(); })
+      .Variable(
+          "speed", [](State self) { return self.Get().speed; }, [](State self, float to) { self.Get().speed = to; })
+      .Variable(
+          "time", [](State self) { return self.Get().time; }, [](State self, double to) { self.Get().time = to; });
+}
+
+void BindSimpleAnimation(LuaModule& engine) {
+  // GetState hands out states, which scripts must be able to use without a require of their own.
+  BindAnimationState(engine);
+  engine.Class<SimpleAnimation>("SimpleAnimation")
+      .Variable("playOnEnable", &SimpleAnimation::playOnEnable)
+      .Variable("defaultClip", &SimpleAnimation::defaultClip)
+      .ReadOnly("isPlaying", &SimpleAnimation::IsPlaying)
+      .Function("AddClip", &SimpleAnimation::AddClip)
+      .Function("GetClip", &SimpleAnimation::GetClip)
+      .Function("GetState",
+                [](SimpleAnimation& self, std::string name) {
+                  return self.FindState(name) ? std::optional(AnimationState{&self, name}) : std::nullopt;
+                })
+      .Function("Play", [](SimpleAnimation& self,
+                           std::optional<std::string> name) { return name ? self.Play(*name) : self.Play(); })
+      .Function("CrossFade", WithDefaults(&SimpleAnimation::CrossFade, SimpleAnimation::kUsualFadeSeconds))
+      .Function("Stop", &SimpleAnimation::Stop);
+}
+
 }  // namespace tavrine

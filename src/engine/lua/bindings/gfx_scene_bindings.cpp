@@ -6,6 +6,7 @@
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/gfx/components/sprite_renderer.h"
 #include "engine/gfx/device/graphics_device.h"
+#include "engine/lua/bindings/deferred_classes.h"
 #include "engine/lua/lua_state.h"
 
 namespace tavrine {
@@ -67,7 +68,6 @@ void BindRenderers(LuaModule& engine) {
       .Variable("receiveShadows", &Renderer::receiveShadows)
       .Variable("lightmapIndex", &Renderer::lightmapIndex);
   engine.Class<MeshFilter>("MeshFilter").Variable("mesh", &MeshFilter::GetMesh, &MeshFilter::SetMesh);
-  engine.Class<MeshRenderer>("MeshRenderer");
   engine.Class<SkinnedRenderer>("SkinnedRenderer")
       .Variable("mesh", &SkinnedRenderer::mesh)
       .Variable("bones", &SkinnedRenderer::bones)
@@ -103,7 +103,9 @@ void BindLights(LuaModule& engine) {
       .Variable("shadows", &Light::shadows)
       .Variable("shadowStrength", &Light::shadowStrength)
       .Variable("cullingMask", &Light::cullingMask);
-  engine.Class<ReflectionProbe>("ReflectionProbe")
+  auto probe = engine.Class<ReflectionProbe>("ReflectionProbe");
+  probe.Enum<ReflectionProbe::Event>("Event");
+  probe.Event("changed", &ReflectionProbe::changed)
       .Variable("customBakedTexture", &ReflectionProbe::customBakedTexture)
       .Variable("intensity", &ReflectionProbe::intensity);
   engine.Class<PostProfile>("PostProfile");
@@ -132,7 +134,6 @@ void BindSettings(LuaModule& engine) {
       .Variable("fogEnd", &RenderSettings::fogEnd)
       .Variable("fogDensity", &RenderSettings::fogDensity);
 
-  engine.Enum<SkinWeights>("SkinWeights");
   engine.Module("QualitySettings")
       .Variable("skinWeights", &QualitySettings::skinWeights)
       .Variable("vSyncCount", &QualitySettings::vSyncCount)
@@ -154,4 +155,9 @@ const EngineBinding binding([](LuaModule& lua) {
 });
 
 }  // namespace
+
+void BindMeshRenderer(LuaModule& engine) { engine.Class<MeshRenderer>("MeshRenderer"); }
+
+void BindSkinWeights(LuaModule& engine) { engine.Enum<SkinWeights>("SkinWeights"); }
+
 }  // namespace tavrine
