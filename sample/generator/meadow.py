@@ -209,13 +209,13 @@ def generate(root):
     # The plants go to a template of their own, whose repeated meshes the builder bakes into instanced draws.
     placed, plants, obstacles = [], [], [(*POND, 6.5)]
 
-    def place(model, x, z, radius=0, yaw=0, scale=1, y=None, shape=None, name=None, mask=None, into=placed, extra=()):
+    def place(model, x, z, radius=0, yaw=0, scale=1, y=None, shape=None, name=None, mask=None, into=placed):
         # Bits of the rendering layers: 1 drawn, 2 mirrored in the pond, 4 casts a shadow, 256 receives a projected one.
         mask = mask or (7 if radius else 1)
         shape = shape or {"components": [{"type": "Engine.MeshRenderer", "renderingLayerMask": mask}]}
         into.append({"name": name or f"{model} {len(into)}", "base": f"scenes/models/{model}.glb", "rotation": [0, yaw, 0],
                      "position": [x, height(x, z) if y is None else y, z], "scale": [scale] * 3,
-                     "children": [{"name": "Shape", **shape}, *extra]})
+                     "children": [{"name": "Shape", **shape}]})
         if radius:
             obstacles.append((x, z, radius * scale))
 
@@ -229,12 +229,13 @@ def generate(root):
     place("mountains", 0, 0, y=0, mask=3)
     place("pond", *POND, y=WATER_LEVEL, name="Pond")
     place("waystone", 0, 0, 2)
-    # The follow camera keeps above the walkable layer, so a house's shape is on it too, apart from what is drawn. No
-    # one walks under a roof: the grid keeps everyone beyond the reach of its eaves.
+    # The follow camera keeps above the walkable layer, so the houses are on it too. No one walks under a roof: the
+    # grid keeps everyone beyond the reach of its eaves.
     for model, x, z in (("red", -10.5, 6), ("blue", -6, 16), ("red", 9, 21), ("blue", -14, -5)):
-        over = {"name": "Over", "layer": "Walkable",
-                "components": [{"type": "Engine.MeshCollider", "mesh": f"scenes/models/{model}_cottage.glb"}]}
-        place(f"{model}_cottage", x, z, 3.2, math.degrees(math.atan2(-x, -z - 6)), extra=[over])
+        collider = {"type": "Engine.MeshCollider", "mesh": f"scenes/models/{model}_cottage.glb"}
+        renderer = {"type": "Engine.MeshRenderer", "renderingLayerMask": 7}
+        place(f"{model}_cottage", x, z, 3.2, math.degrees(math.atan2(-x, -z - 6)),
+              shape={"layer": "Walkable", "components": [collider, renderer]})
     for x, z in ((-5.5, -3), (5.5, -3), (-4, 6), (6, 5), (1, 14), (-7, -13)):
         place("lantern", x, z, 0.6)
     for model, x, z in (("cherry", 11, -1), ("maple", -16, 13), ("cherry", 18, 19), ("oak", -11, -13)):
