@@ -9,7 +9,7 @@ from formats import Model, clamp, mix, rgb, write, write_png
 HALF_SIDE, TILE, STEP = 80, 40, 2
 # The grid has a cell for each metre, and the origin in its middle.
 GRID_REACH = 48
-POND = (15, 9)
+POND, POND_RADIUS, WATER_LEVEL = (15, 9), 7.5, -0.5
 HAZE = rgb("#F3D9BC")
 
 
@@ -41,6 +41,8 @@ def ground(left, near, dice):
                 patch = 0.4 + 0.3 * math.sin(mid_x / 6) * math.sin(mid_z / 7) + dice.uniform(0, 0.22)
                 bare = max(2.1 - path_distance(mid_x, mid_z), 7.2 - pond_distance(mid_x, mid_z))
                 sand = mix(rgb("#C9A978"), rgb("#D8BC8A"), dice.random())
+                # Under the pond's water, the rain falls on the water and not on its bed.
+                model.material = "pond_bed" if pond_distance(mid_x, mid_z) < POND_RADIUS + STEP else "painted"
                 model.triangle(*face, mix(mix(rgb("#4F8F45"), rgb("#9DBB55"), patch), sand, bare))
     return model
 
@@ -119,7 +121,7 @@ def waystone():
 def pond():
     """Its object stands at the water's height, which the reflection mirrors the scene at."""
     model = Model("water")
-    model.lathe("#3A86A8", [(7.5, 0), (0, 0)], 12)
+    model.lathe("#3A86A8", [(POND_RADIUS, 0), (0, 0)], 12)
     return model
 
 
@@ -225,10 +227,15 @@ def generate(root):
             renderer = {"type": "Engine.MeshRenderer", "renderingLayerMask": 259}
             place(name, 0, 0, y=0, shape={"layer": "Walkable", "components": [collider, renderer]})
     place("mountains", 0, 0, y=0, mask=3)
-    place("pond", *POND, y=-0.5, name="Pond")
+    place("pond", *POND, y=WATER_LEVEL, name="Pond")
     place("waystone", 0, 0, 2)
+    # The follow camera keeps above the walkable layer, so the houses are on it too. No one walks under a roof: the
+    # grid keeps everyone beyond the reach of its eaves.
     for model, x, z in (("red", -10.5, 6), ("blue", -6, 16), ("red", 9, 21), ("blue", -14, -5)):
-        place(f"{model}_cottage", x, z, 3.2, math.degrees(math.atan2(-x, -z - 6)))
+        collider = {"type": "Engine.MeshCollider", "mesh": f"scenes/models/{model}_cottage.glb"}
+        renderer = {"type": "Engine.MeshRenderer", "renderingLayerMask": 7}
+        place(f"{model}_cottage", x, z, 3.2, math.degrees(math.atan2(-x, -z - 6)),
+              shape={"layer": "Walkable", "components": [collider, renderer]})
     for x, z in ((-5.5, -3), (5.5, -3), (-4, 6), (6, 5), (1, 14), (-7, -13)):
         place("lantern", x, z, 0.6)
     for model, x, z in (("cherry", 11, -1), ("maple", -16, 13), ("cherry", 18, 19), ("oak", -11, -13)):
@@ -247,6 +254,9 @@ def generate(root):
 
     for name, model in models.items():
         model.save(root / f"scenes/models/{name}.glb")
+    # The ground about the pond: the standard surface, kept dry in the rain below the water's surface.
+    write(root / "scenes/models/pond_bed.mat", json.dumps({"shader": "packaged/render/lit.shader", "enableInstancing": True,
+                                                           "floats": {"_Smoothness": 0, "_WaterLevel": WATER_LEVEL}}))
     bubble().save(root / "scenes/map_meadow_main/bubble.glb")
     write(root / "scenes/layout/meadow.template", json.dumps({"children": placed}))
     write(root / "scenes/layout/plants.template", json.dumps({"children": plants}))

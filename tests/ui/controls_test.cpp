@@ -277,6 +277,29 @@ TEST_F(ControlsTest, AnInputFieldCountsPositionsInUtf16UnitsForScripts) {
   }
 }
 
+/// The leftmost point that a drawable's mesh covers, in world units.
+float GetLeftEdge(const Ref<Graphic>& graphic) {
+  float left = std::numeric_limits<float>::infinity();
+  for (const Vector3& position : graphic->GetCanvasRenderer()->GetMesh()->GetData().positions)
+    left = std::min(left, graphic->GetTransform()->TransformPoint(position).x);
+  return left;
+}
+
+TEST_F(ControlsTest, AnEmptyFieldShowsItsCaretBeforeThePlaceholder) {
+  const auto field = ui.Get<InputField>("Name");
+  const auto hint = field->placeholder.As<Text>();
+  for (const Ref<Text>& text : {field->textComponent, hint})
+    text->Set<&FontData::m_Alignment>(TextAnchor::MiddleCenter);
+  ui.Click("Name");
+  const auto caret = field->textComponent->GetTransform()->Find("Caret")->GetComponent<Graphic>();
+  EXPECT_NEAR(GetLeftEdge(caret), GetLeftEdge(hint), 3);
+
+  ui.Type("a");
+  EXPECT_NEAR(GetLeftEdge(caret), ui.At("Name").x, 10);
+  ui.Key(KeyCode::Backspace);
+  EXPECT_NEAR(GetLeftEdge(caret), GetLeftEdge(hint), 3);
+}
+
 TEST_F(ControlsTest, LongInputScrollsToTheCaret) {
   const auto line = ui.Get<InputField>("Name"), notes = ui.Get<InputField>("Notes");
   ui.Click("Name");

@@ -14,9 +14,12 @@
 @property _EmissionColor color 0 0 0 1
 // Times _EmissionColor, under _EMISSION.
 @property _EmissionMap texture white
+// The height of the water that stands over the surface, as on a pond's bed: no rain reaches what lies below it.
+@property _WaterLevel float -10000
 @keywords _ALPHATEST_ON _EMISSION
 @cull [_CullMode]
 @common
+#define WATER_LEVEL
 #include "surface.glsl"
 
 @pass "Forward"

@@ -1,9 +1,13 @@
-// The fragment stage of the standard surface's colour passes.
+// The fragment stage of the standard surface's colour passes. A shader that defines WATER_LEVEL has a _WaterLevel
+// property, which keeps the rain off what lies under standing water.
 #include "lighting.glsl"
 #include "rain.glsl"
 
 uniform float _Metallic, _Smoothness;
 uniform vec4 _EmissionColor;
+#ifdef WATER_LEVEL
+uniform float _WaterLevel;
+#endif
 #ifdef _EMISSION
 uniform sampler2D _EmissionMap;
 #endif
@@ -32,6 +36,10 @@ void main() {
   vec3 normal = normalize(worldNormal);
   // In the rain, what faces the sky is wet and rings where drops fall; water runs down the rest.
   float rain = clamp(_RainWaterDensity, 0.0, 1.0), facingUp = smoothstep(0.2, 0.8, normal.y);
+#ifdef WATER_LEVEL
+  // Drops fall on the water's surface, which rings them, and not on what lies under it.
+  rain *= step(_WaterLevel, worldPosition.y);
+#endif
   float wet = rain * facingUp;
   // Drops ring only where water would stand.
   float standing = wet * smoothstep(0.85, 0.97, normal.y);

@@ -14,7 +14,7 @@ local COLOURS = {
 }
 
 local Bag = {}
-local view, chosen
+local view, chosen, isOpening
 
 local function Choose(slot, item)
   chosen = item
@@ -68,9 +68,15 @@ local function ShowHero()
   end)
 end
 
-function Bag.Open()
-  if view then return end
+-- Until the bag shows, `sign` (a text) says that it is coming. A click while the view loads does nothing, since it would
+-- open a second one.
+function Bag.Open(sign)
+  if view or isOpening then return end
+  isOpening = true
+  local caption = sign.text
+  sign.text = "Opening..."
   view = Kit.OpenView("bag")
+  isOpening = false
   local pages = Kit.Find(view, "Window/Pages", PageView)
   local source = pages.sceneObject:GetComponent(PageViewSimpleDelegate)
   source.NumberOfCellsDel = function() return math.ceil(ITEM_COUNT / PER_PAGE) end
@@ -88,6 +94,7 @@ function Bag.Open()
   Kit.OnClick(view, "Window/Close", Bag.Close)
   Mascot.Show(Kit.Find(view, "Window/Preview/Mascot", Skeleton.Engine.SkeletonGraphic))
   ShowHero()
+  sign.text = caption
   Kit.Say("The bag is open")
 end
 

@@ -14,6 +14,8 @@ local Hud = {}
 -- How long the answer of a linked word stays under the chat line, and the chat box's height with it and without.
 local ANSWER_SECONDS = 6
 local ONE_ROW, TWO_ROWS = 44, 78
+-- How long the bag's view stays loaded for its first opening, from when it has arrived.
+local BAG_KEEP_SECONDS = 3600
 
 -- Says `line` on the console and under the chat line, where it stays a few seconds; a later answer takes its place.
 local function Answerer(view)
@@ -54,9 +56,14 @@ function Hud.Open(name)
     end)
   end
   Kit.OnClick(view, "Safe/Restart", function() GameRoot.Instance:Restart() end)
+  -- The bag's view loads while the meadow is played, so that its first opening need not wait for the download; the
+  -- preview of the hero still takes a few frames, and the button's label says that the bag is coming meanwhile.
+  WebGLPreLoad.LoadAsset("uis/view/bag", "bag.template", Engine.SceneObject, nil, LoadPriority.Low, BAG_KEEP_SECONDS,
+    true)
+  local bagLabel = Kit.Find(view, "Safe/Bag/Label", UI.Text)
   Kit.OnClick(view, "Safe/Bag", function()
     Guide.BagOpened()
-    Engine.Routine.Start(Bag.Open)
+    Engine.Routine.Start(Bag.Open, bagLabel)
   end)
 
   -- The chat line: a clickable name and a link, each a button span with its own index.

@@ -222,7 +222,7 @@ void InputField::UpdateView() {
   view_->Show(*textComponent, edited_, {multiLine, contentType_ == ContentType::Password, isFocused_});
   const bool isCaretLit = Repeat(Time::GetUnscaledTime() - lastActionTime_, kBlinkSeconds) < kBlinkSeconds / 2;
   if (isFocused_ && (isCaretLit || edited_.HasSelection()))
-    return view_->ShowMarks(*textComponent, edited_, selectionColor);
+    return view_->ShowMarks(*textComponent, edited_, selectionColor, placeholder.As<Text>().Get());
   view_->HideMarks();
 }
 

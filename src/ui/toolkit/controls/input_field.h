@@ -50,7 +50,8 @@ class InputField : public Selectable,
   void OnSubmit(BaseEventData&) override { ActivateInputField(); }
   void OnUpdateSelected(BaseEventData& event) override;
 
-  /// Shows the text, always without rich-text tags. The placeholder is enabled while the text is empty.
+  /// Shows the text, always without rich-text tags. The placeholder is enabled while the text is empty, and a text
+  /// placeholder then has the caret before its first character.
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;
   /// Whether Return makes a new line instead of ending the edit.

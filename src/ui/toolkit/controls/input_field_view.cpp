@@ -1,5 +1,7 @@
 #include "ui/toolkit/controls/input_field_view.h"
 
+#include <optional>
+
 #include "engine/base/text.h"
 #include "engine/scene/declaration.h"
 
@@ -50,6 +52,21 @@ int FindInLine(const TextGenerator& layout, int line, float x) {
   while (position < GetLineEnd(layout, line) && x > characters[position].cursor.x + characters[position].width / 2)
     ++position;
   return position;
+}
+
+/// The caret before the first character of a shown text, in the local units of `label`. An empty line of a centred
+/// label begins in its middle, so a caret placed by the label alone would split the placeholder's words.
+std::optional<Rect> GetCaretAtStart(Text& shown, Text& label) {
+  const TextGenerator& layout = shown.GetCachedTextGenerator();
+  if (CountLines(layout) == 0) return std::nullopt;
+  const TextGenerator::Line& line = layout.GetLines()[0];
+  const float x = layout.GetCharacters()[line.start].cursor.x, scale = shown.GetPixelsPerUnit();
+  const auto toLabel = [&](float y) {
+    const Vector3 world = shown.GetTransform()->TransformPoint(Vector3(x / scale, y / scale, 0));
+    return Vector2(label.GetTransform()->InverseTransformPoint(world));
+  };
+  const Vector2 top = toLabel(line.top), bottom = toLabel(line.top - line.height);
+  return Rect{bottom.x, bottom.y, kCaretWidth, top.y - bottom.y};
 }
 
 }  // namespace
@@ -105,7 +122,7 @@ void InputFieldView::ScrollByLines(int caret) {
   end_ = last == lastLine ? length_ : lines[last + 1].start;
 }
 
-void InputFieldView::ShowMarks(Text& label, const EditedText& edited, const Color& selectionColor) {
+void InputFieldView::ShowMarks(Text& label, const EditedText& edited, const Color& selectionColor, Text* placeholder) {
   if (!marks_) {
     // A clone of a field that has been edited brings its own.
     marks_ = label.GetComponentInChildren<InputMarks>(true);
@@ -115,6 +132,9 @@ void InputFieldView::ShowMarks(Text& label, const EditedText& edited, const Colo
   marks_->GetRectTransform()->SetPivot(label.GetRectTransform()->GetPivot());
   marks_->GetRectTransform()->Stretch();
   marks_->SetColor(edited.HasSelection() ? selectionColor : label.GetColor());
+  if (edited.GetLength() == 0 && placeholder && placeholder->IsActiveAndEnabled()) {
+    if (const std::optional<Rect> caret = GetCaretAtStart(*placeholder, label)) return marks_->SetRects({*caret});
+  }
 
   const int count = visible_.GetVisibleCharacterCount();
   const int from = Clamp(edited.GetSelectionStart() - start_, 0, count),

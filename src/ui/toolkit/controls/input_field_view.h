@@ -20,7 +20,8 @@ class InputFieldView {
   void Invalidate() { isStale_ = true; }
   /// Cheap while nothing has changed.
   void Show(Text& label, const EditedText& edited, const Mode& mode);
-  void ShowMarks(Text& label, const EditedText& edited, const Color& selectionColor);
+  /// With no text, the caret stands at the start of the placeholder's first line when one is shown.
+  void ShowMarks(Text& label, const EditedText& edited, const Color& selectionColor, Text* placeholder);
   void HideMarks();
 
   /// The caret position nearest to a point of the label; beside the part in view, the next one on that side.
