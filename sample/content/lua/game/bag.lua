@@ -75,8 +75,14 @@ function Bag.Open(sign)
   isOpening = true
   local caption = sign.text
   sign.text = "Opening..."
-  view = Kit.OpenView("bag")
+  -- A view that cannot be loaded leaves the button as it was, for another try.
+  local ok, opened = pcall(Kit.OpenView, "bag")
   isOpening = false
+  if not ok then
+    sign.text = caption
+    error(opened, 0)
+  end
+  view = opened
   local pages = Kit.Find(view, "Window/Pages", PageView)
   local source = pages.sceneObject:GetComponent(PageViewSimpleDelegate)
   source.NumberOfCellsDel = function() return math.ceil(ITEM_COUNT / PER_PAGE) end
