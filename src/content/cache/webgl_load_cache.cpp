@@ -51,14 +51,6 @@ void ReadStreamingAssets() {
   }
 }
 
-/// A folder, say, where a file belongs is as damaged as a cut file, and goes the same way.
-void MakeWayFor(const Path& path) {
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(path, error);
-  if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
-  std::filesystem::remove_all(path, error);
-}
-
 /// True for a full or read-only disk, which is told of once a run, since every later write fails the same way.
 bool TellOfFullDisk(const WriteError& error) {
   if (!error.IsRefusedByDisk()) return false;
@@ -81,7 +73,8 @@ std::optional<WriteError> WriteBundleFile(const Path& path, ByteView bytes) {
     largestExpectedWrite = bytes.size();
   }
   try {
-    MakeWayFor(path);
+    // A folder, say, where a file belongs is as damaged as a cut file, and goes the same way.
+    MakeWayForFile(path);
     WriteFile(path, bytes);
     return std::nullopt;
   } catch (const WriteError& error) {
@@ -121,7 +114,7 @@ void CacheNewFile(std::string_view relativePath, ByteView bytes, std::string_vie
   const auto path = GetCachePath(relativePath);
   if (!WebGLLoadCache::IsUseCache() || !path || GetFileSize(*path)) return;
   try {
-    MakeWayFor(*path);
+    MakeWayForFile(*path);
     WriteFile(*path, bytes);
   } catch (const WriteError& error) {
     if (!TellOfFullDisk(error)) Log::Error(Format(failureLine, path->native(), error.what()));

@@ -107,6 +107,13 @@ void WriteFile(const Path& path, ByteView bytes) {
   throw WriteError(path, error);
 }
 
+void MakeWayForFile(const Path& path) {
+  std::error_code error;
+  const auto status = fs::symlink_status(path, error);
+  if (error || !fs::exists(status) || fs::is_regular_file(status)) return;
+  fs::remove_all(path, error);
+}
+
 std::vector<Path> ListFiles(const Path& folder) {
   std::vector<Path> files;
   std::error_code error;

@@ -62,6 +62,10 @@ class WriteError : public Error {
 /// WriteError.
 void WriteFile(const Path& path, ByteView bytes);
 inline void WriteFile(const Path& path, std::string_view text) { WriteFile(path, AsBytes(text)); }
+/// For a store that owns `path`: whatever lies there other than a regular file, a folder with all it holds or a link,
+/// is removed, so that the next WriteFile can put the file in its place. A regular file is left for WriteFile to
+/// replace.
+void MakeWayForFile(const Path& path);
 
 /// Every regular file below `folder`, relative to it and sorted.
 std::vector<Path> ListFiles(const Path& folder);
