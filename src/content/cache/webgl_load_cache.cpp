@@ -30,6 +30,7 @@ size_t largestExpectedWrite = 8 << 20;
 /// Bundle files that the folder would not take, by cache name, so that this run downloads each of them once.
 StringMap<Bytes> keptInMemory;
 bool hasToldOfFullDisk = false;
+bool hasSwept = false;
 
 std::optional<Path> GetCachePath(std::string_view relativePath) {
   return cacheRootDir.empty() ? std::nullopt : PathInside(cacheRootDir, relativePath);
@@ -126,6 +127,8 @@ void CacheNewFile(std::string_view relativePath, ByteView bytes, std::string_vie
 void WebGLLoadCache::Initialize() {
   isUseCache = true;
   cacheRootDir = Application::persistentDataPath;
+  // Only a run that was stopped leaves them, so once a process is enough.
+  if (!std::exchange(hasSwept, true)) RemoveUnfinishedWrites(cacheRootDir);
   ReadStreamingAssets();
 }
 
@@ -149,6 +152,7 @@ void WebGLLoadCache::Reset() {
   isUseCache = false;
   keptInMemory.clear();
   hasToldOfFullDisk = false;
+  hasSwept = false;
 }
 
 bool WebGLLoadCache::IsInStreamingAssets(std::string_view path) {
