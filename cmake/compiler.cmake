@@ -14,6 +14,9 @@ endif()
 # g++ 12 reports the last four falsely inside the standard library.
 add_compile_options(-g1 -pthread -ffp-contract=off -Wall -Wextra -Werror -Wno-missing-field-initializers
                     -Wno-restrict -Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow)
+# Names of sources, in messages and debug information, are within the project, so that a result from the shared
+# compiler cache names no other checkout's folder.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 add_compile_definitions(GLM_FORCE_CTOR_INIT)
 add_link_options(-fuse-ld=mold -pthread)
 

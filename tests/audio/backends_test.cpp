@@ -235,12 +235,18 @@ TEST_F(BackendsTest, IdleClipsAreUnloadedAndComeBackFromTheCache) {
   Load("audio/click");
   EXPECT_EQ(CountDownloads(), 2);
 
-  RunFrames(1, 5);
+  // A copy cut short, or a folder where the copy belongs, is fetched again and replaced.
   const Path cached = dataFolder / "Assets" / GetRecord("audio/click").GetFileName();
-  WriteFile(cached, "cut short");
-  Load("audio/click");
-  EXPECT_EQ(CountDownloads(), 3);
-  EXPECT_EQ(ReadTextFile(cached), GetSources().at("audio/click.wav"));
+  for (const bool isFolder : {false, true}) {
+    RunFrames(1, 5);
+    std::filesystem::remove_all(cached);
+    if (isFolder) std::filesystem::create_directories(cached / "in it");
+    if (!isFolder) WriteFile(cached, "cut short");
+    Load("audio/click");
+    EXPECT_EQ(ReadTextFile(cached), GetSources().at("audio/click.wav")) << isFolder;
+  }
+  EXPECT_EQ(CountDownloads(), 4);
+  EXPECT_THAT(TakeErrors(), IsEmpty());
 }
 
 TEST_F(BackendsTest, ALargeTotalUnloadsOrdinaryClipsAfterAQuarterOfAnHour) {

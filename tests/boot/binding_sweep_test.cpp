@@ -278,6 +278,29 @@ TEST_F(BoundMembers, RaiseLuaErrorsForAnyArgumentsAndNeverCrash) {
   TakeLog(LogLevel::Exception);
 }
 
+TEST_F(BoundMembers, PagersTakeEveryPageThatTheirGuardLetsThroughAtTheLimitsOfAnInt) {
+  Boot();
+  // Pages past the last are refused and those below 0 taken; the first cell of neither may overflow.
+  const char* pages = R"(
+    local now = {}
+    for list, kind in pairs({[ScrollerKit.Scroller] = ListViewPageScroll, [PageView] = ListViewPageScroll2}) do
+      local object = Engine.SceneObject.New('pager')
+      object:AddComponent(Engine.UI.ScrollRect)
+      object:AddComponent(list)
+      local pager = object:AddComponent(kind)
+      pager:JumpToPage(-2147483648)
+      pager:JumpToPageImmidate(-2147483648)
+      now[#now + 1] = pager:GetNowPage()
+      pager:SetPageCount(2147483647)
+      pager:JumpToPage(2147483646)
+      pager:JumpToPageImmidate(2147483647)
+      now[#now + 1] = pager:GetNowPage()
+    end
+    return table.concat(now, ' '))";
+  EXPECT_EQ(Lua(pages), "-2147483648 2147483646 -2147483648 2147483646");
+  RunFrames(2);
+}
+
 TEST_F(BoundMembers, OnTheFastPathOutliveASoftRestartInTheirMidst) {
   Boot();
   // Restarts half-way, then destroys its object and keeps calling.

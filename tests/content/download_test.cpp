@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "content/cache/webgl_load_cache.h"
 #include "content/content_test.h"
 #include "content/download/webgl_load.h"
@@ -231,6 +233,18 @@ TEST_F(Downloads, DamagedCachedFilesAreReplaced) {
     for (const std::string& name : files) EXPECT_EQ(ReadFile(dataFolder / name), ReadFile(content.GetFolder() / name));
   }
   EXPECT_EQ(server.CountRequests(), 8);
+}
+
+TEST_F(Downloads, TheFirstStartClearsWritesThatAStoppedRunLeft) {
+  // Temporaries of this process that nothing is writing, of one that has ended and of one that is running; and files
+  // that only look like them.
+  const std::string ours = Format("ui_0.{0}.tmp", getpid()), ended = "Assets/a_0.wav.2147483647.tmp";
+  const std::string running = "preferences.bin.1.tmp";
+  for (const std::string& name : {ours, ended, running, std::string("notes.tmp"), std::string("b_1.x.tmp")}) {
+    WriteFile(dataFolder / name, "part");
+  }
+  Mount({"ui"});
+  EXPECT_THAT(ListFiles(dataFolder.GetPath()), UnorderedElementsAre("b_1.x.tmp", "notes.tmp", running));
 }
 
 TEST_F(Downloads, ALuaPackMustMatchItsDigest) {

@@ -136,6 +136,9 @@ TEST_F(PageViewTest, TogglesAndDragsTurnPagesOnce) {
   RunFrames();
   Drag(300, 0.1f);
   EXPECT_EQ(scroll->GetNowPage(), 0) << "no page before the first";
+  scroll->SetPageCount(std::numeric_limits<int>::min());
+  Drag(-300, 0.1f);
+  EXPECT_EQ(scroll->GetNowPage(), 0) << "a count below 0 has no pages to turn to";
 
   // More pages than toggles, and pages below 0, jump without touching a toggle.
   scroll->SetPageCount(8);

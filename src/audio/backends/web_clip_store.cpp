@@ -38,7 +38,9 @@ bool IsCached(const Path& path, int size) {
 
 void TryCacheAudioToFile(const Path& path, ByteView data, int size) {
   try {
-    if (!IsCached(path, size)) WriteFile(path, data);
+    if (IsCached(path, size)) return;
+    MakeWayForFile(path);
+    WriteFile(path, data);
   } catch (const std::exception& error) {
     Log::Error(Format("音频写入本地失败,path:{0} error:{1}", path.string(), error.what()));
   }

@@ -30,6 +30,7 @@ size_t largestExpectedWrite = 8 << 20;
 /// Bundle files that the folder would not take, by cache name, so that this run downloads each of them once.
 StringMap<Bytes> keptInMemory;
 bool hasToldOfFullDisk = false;
+bool hasSwept = false;
 
 std::optional<Path> GetCachePath(std::string_view relativePath) {
   return cacheRootDir.empty() ? std::nullopt : PathInside(cacheRootDir, relativePath);
@@ -49,14 +50,6 @@ void ReadStreamingAssets() {
   for (const std::string_view line : Split(list, '\n')) {
     if (!line.empty()) streamingAssetsSet.emplace(line);
   }
-}
-
-/// A folder, say, where a file belongs is as damaged as a cut file, and goes the same way.
-void MakeWayFor(const Path& path) {
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(path, error);
-  if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return;
-  std::filesystem::remove_all(path, error);
 }
 
 /// True for a full or read-only disk, which is told of once a run, since every later write fails the same way.
@@ -81,7 +74,8 @@ std::optional<WriteError> WriteBundleFile(const Path& path, ByteView bytes) {
     largestExpectedWrite = bytes.size();
   }
   try {
-    MakeWayFor(path);
+    // A folder, say, where a file belongs is as damaged as a cut file, and goes the same way.
+    MakeWayForFile(path);
     WriteFile(path, bytes);
     return std::nullopt;
   } catch (const WriteError& error) {
@@ -121,7 +115,7 @@ void CacheNewFile(std::string_view relativePath, ByteView bytes, std::string_vie
   const auto path = GetCachePath(relativePath);
   if (!WebGLLoadCache::IsUseCache() || !path || GetFileSize(*path)) return;
   try {
-    MakeWayFor(*path);
+    MakeWayForFile(*path);
     WriteFile(*path, bytes);
   } catch (const WriteError& error) {
     if (!TellOfFullDisk(error)) Log::Error(Format(failureLine, path->native(), error.what()));
@@ -133,6 +127,8 @@ void CacheNewFile(std::string_view relativePath, ByteView bytes, std::string_vie
 void WebGLLoadCache::Initialize() {
   isUseCache = true;
   cacheRootDir = Application::persistentDataPath;
+  // Only a run that was stopped leaves them, so once a process is enough.
+  if (!std::exchange(hasSwept, true)) RemoveUnfinishedWrites(cacheRootDir);
   ReadStreamingAssets();
 }
 
@@ -156,6 +152,7 @@ void WebGLLoadCache::Reset() {
   isUseCache = false;
   keptInMemory.clear();
   hasToldOfFullDisk = false;
+  hasSwept = false;
 }
 
 bool WebGLLoadCache::IsInStreamingAssets(std::string_view path) {

@@ -15,6 +15,7 @@ class WebGLLoadCache {
   /// While set, the download queue works through this cache. It stays set over a restart.
   static inline bool isUseCache = false;
 
+  /// The first in a process also clears the data folder of what writes that were cut short left behind.
   static void Initialize();
   /// Writes queued bundles: up to 10 files or about 3 MiB a frame.
   static void Update();

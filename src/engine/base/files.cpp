@@ -6,13 +6,65 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 #include "engine/base/text.h"
 
 namespace tavrine {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+/// The temporaries that this process is writing now, which a sweep leaves alone.
+std::mutex writingMutex;
+std::set<Path> writing;
+
+/// Marks a temporary as being written for as long as it lives.
+class WritingTemporary {
+ public:
+  explicit WritingTemporary(Path path) : path_(std::move(path)) {
+    const std::scoped_lock lock(writingMutex);
+    writing.insert(path_);
+  }
+  ~WritingTemporary() {
+    const std::scoped_lock lock(writingMutex);
+    writing.erase(path_);
+  }
+  WritingTemporary(const WritingTemporary&) = delete;
+  WritingTemporary& operator=(const WritingTemporary&) = delete;
+
+  const Path& Get() const { return path_; }
+
+ private:
+  Path path_;
+};
+
+Path GetTemporaryFor(const Path& path) { return Format("{0}.{1}{2}", path.string(), getpid(), kTemporaryEnd); }
+
+/// The process whose WriteFile named `file`, when it is such a temporary.
+std::optional<pid_t> GetWriterOf(const Path& file) {
+  const std::string name = file.filename().string();
+  if (!name.ends_with(kTemporaryEnd)) return std::nullopt;
+  const std::string_view stem = std::string_view(name).substr(0, name.size() - kTemporaryEnd.size());
+  const size_t dot = stem.rfind('.');
+  if (dot == stem.npos || dot == 0) return std::nullopt;
+  pid_t writer = 0;
+  const auto [end, error] = std::from_chars(stem.data() + dot + 1, stem.data() + stem.size(), writer);
+  if (error != std::errc() || end != stem.data() + stem.size() || writer <= 0) return std::nullopt;
+  return writer;
+}
+
+/// A process that we may not signal is running too.
+bool IsRunning(pid_t process) { return kill(process, 0) == 0 || errno == EPERM; }
+
+}  // namespace
 
 std::optional<Path> PathInside(const Path& root, std::string_view name) {
   const std::string path = Replace(name, "\\", "/");
@@ -90,7 +142,8 @@ bool WriteError::IsRefusedByDisk() const {
 }
 
 void WriteFile(const Path& path, ByteView bytes) {
-  const Path temporary = Format("{0}.{1}.tmp", path.string(), getpid());
+  const WritingTemporary writing(GetTemporaryFor(path));
+  const Path& temporary = writing.Get();
   std::error_code error;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
   if (!error) {
@@ -105,6 +158,30 @@ void WriteFile(const Path& path, ByteView bytes) {
   std::error_code ignored;
   fs::remove(temporary, ignored);
   throw WriteError(path, error);
+}
+
+void MakeWayForFile(const Path& path) {
+  std::error_code error;
+  const auto status = fs::symlink_status(path, error);
+  if (error || !fs::exists(status) || fs::is_regular_file(status)) return;
+  fs::remove_all(path, error);
+}
+
+void RemoveUnfinishedWrites(const Path& folder) {
+  // Held throughout, so that no write of this process can begin on a temporary found unused.
+  const std::scoped_lock lock(writingMutex);
+  std::vector<Path> unfinished;
+  std::error_code error;
+  const auto options = fs::directory_options::skip_permission_denied;
+  for (fs::recursive_directory_iterator entry(folder, options, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const auto writer = GetWriterOf(entry->path());
+    std::error_code ignored;
+    if (!writer || !entry->is_regular_file(ignored)) continue;
+    if (*writer == getpid() ? writing.contains(entry->path()) : IsRunning(*writer)) continue;
+    unfinished.push_back(entry->path());
+  }
+  for (const Path& file : unfinished) fs::remove(file, error);
 }
 
 std::vector<Path> ListFiles(const Path& folder) {

@@ -62,6 +62,13 @@ class WriteError : public Error {
 /// WriteError.
 void WriteFile(const Path& path, ByteView bytes);
 inline void WriteFile(const Path& path, std::string_view text) { WriteFile(path, AsBytes(text)); }
+/// For a store that owns `path`: whatever lies there other than a regular file, a folder with all it holds or a link,
+/// is removed, so that the next WriteFile can put the file in its place. A regular file is left for WriteFile to
+/// replace.
+void MakeWayForFile(const Path& path);
+/// Removes, below `folder`, the temporaries of writes that never ended: those of processes that are no longer
+/// running, and this process's own that it is not writing now. Other files are left alone.
+void RemoveUnfinishedWrites(const Path& folder);
 
 /// Every regular file below `folder`, relative to it and sorted.
 std::vector<Path> ListFiles(const Path& folder);

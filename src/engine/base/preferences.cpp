@@ -80,6 +80,8 @@ void Preferences::Save() {
   ByteWriter writer;
   Value(Value::Record(store->values.begin(), store->values.end())).Encode(writer);
   try {
+    // The file is this store's alone: whatever else took its place goes.
+    MakeWayForFile(store->path);
     WriteFile(store->path, writer.GetBytes());
     store->isChanged = false;
   } catch (const WriteError& error) {

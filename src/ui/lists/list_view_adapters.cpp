@@ -117,15 +117,15 @@ Action ListViewPageScroll::Landed(int page) {
 void ListViewPageScroll::JumpToPage(int page) {
   if (!scroller_ || page >= pageCount_) return;
   currentPage_ = page;
-  scroller_->JumpToDataIndexForce(page * pageCellNumber, 0, 0, false, Scroller::TweenType::Linear, duration,
-                                  Landed(page));
+  scroller_->JumpToDataIndexForce(PagerControls::FirstCellOf(page, pageCellNumber), 0, 0, false,
+                                  Scroller::TweenType::Linear, duration, Landed(page));
 }
 
 void ListViewPageScroll::JumpToPageImmidate(int page) {
   if (!scroller_ || page >= pageCount_) return;
   currentPage_ = page;
-  scroller_->JumpToDataIndex(page * pageCellNumber, 0, 0, false, Scroller::TweenType::Immediate, 0, Landed(page),
-                             Scroller::LoopJumpDirectionEnum::Closest);
+  scroller_->JumpToDataIndex(PagerControls::FirstCellOf(page, pageCellNumber), 0, 0, false,
+                             Scroller::TweenType::Immediate, 0, Landed(page), Scroller::LoopJumpDirectionEnum::Closest);
 }
 
 void ListViewPageScroll::SetPageCellNumBer(int num) {

@@ -159,7 +159,7 @@ void ListViewPageScroll2::RaiseJumpEvent() {
 void ListViewPageScroll2::Jump(int page, float speed, bool switchesToggle) {
   if (!Accepts(page)) return;
   currentPage_ = page;
-  listView_->JumpToIndex(page * pageCellNumber, 0, speed);
+  listView_->JumpToIndex(PagerControls::FirstCellOf(page, pageCellNumber), 0, speed);
   if (switchesToggle) controls_.SwitchOn(pageToggles, page);
   RaiseJumpEvent();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/srp_time.h"
+#include "engine/math/math.h"
 
 namespace tavrine {
 
@@ -31,7 +32,11 @@ int PagerControls::PageInView(const ScrollRect& scroll, bool isHorizontal, int p
   const float x = isHorizontal ? position.x : 1 - position.y;
   if (x <= 0) return 0;
   if (x >= 1) return pageCount - 1;
-  return static_cast<int>(std::floor(x / (1.f / static_cast<float>(pageCount))));
+  return FloorToInt(x / (1.f / static_cast<float>(pageCount)));
+}
+
+int PagerControls::FirstCellOf(int page, int pageCellNumber) {
+  return Saturate(static_cast<double>(page) * pageCellNumber);
 }
 
 void PagerControls::BeginDrag(float position, int page) {
@@ -48,7 +53,7 @@ int PagerControls::EndDrag(float position, int pageCount, float touchDelta, floa
   int target = beginPage_;
   if (delta > 0) target = beginPage_ - 1;
   if (delta < 0) target = beginPage_ + 1;
-  target = std::clamp(target, 0, std::max(pageCount - 1, 0));
+  target = std::clamp(target, 0, pageCount > 0 ? pageCount - 1 : 0);
   if (check && !check(delta)) return beginPage_;
   return target;
 }

@@ -15,8 +15,10 @@ class PagerControls {
   /// Switches the page's toggle on without jumping again. Pages without a toggle, below 0 included, are left alone.
   void SwitchOn(const std::vector<Ref<Toggle>>& toggles, int page);
 
-  /// The page that the scroll position is in, of `pageCount` pages of equal share.
+  /// The page that the scroll position is in, of `pageCount` pages of equal share; 0 for a position that is no number.
   static int PageInView(const ScrollRect& scroll, bool isHorizontal, int pageCount);
+  /// The data index of a page's first cell. Scripts may name any page, so it holds at the limits of an int.
+  static int FirstCellOf(int page, int pageCellNumber);
   /// At the start of a drag: where on the axis the pointer went down, and the page in view.
   void BeginDrag(float position, int page);
   /// The page that a drag ending at `position` turns to: the next or the last one when it went farther than

@@ -27,6 +27,14 @@ TEST_F(PreferencesTest, AreSavedOnPauseAndKeepTheirType) {
   EXPECT_EQ(Preferences::GetInt("level", -1), -1);
 }
 
+TEST_F(PreferencesTest, AFolderWhereTheFileBelongsGivesWay) {
+  std::filesystem::create_directories(dataFolder / "preferences.bin" / "in it");
+  Preferences::SetInt("level", 3);
+  Preferences::Close();
+  EXPECT_THAT(TakeErrors(), testing::IsEmpty());
+  EXPECT_EQ(Preferences::GetInt("level"), 3);
+}
+
 TEST_F(PreferencesTest, AKeyTooLongToSaveDoesNotStopTheOthersFromBeingSaved) {
   const std::string longKey(70000, 'k');
   Preferences::SetString(longKey, "x");

@@ -1,5 +1,6 @@
 #include "engine/gfx/components/camera.h"
 
+#include <cmath>
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include "engine/base/application.h"
@@ -76,7 +77,13 @@ void Camera::OnDisable() { std::erase(enabledCameras, this); }
 Rect Camera::GetPixelRect() const {
   const Vector2 size = targetTexture ? Vector2(targetTexture->GetWidth(), targetTexture->GetHeight())
                                      : Vector2(Screen::width, Screen::height);
-  const auto toPixels = [&](const Vector2& corner) { return glm::roundEven(glm::clamp(corner, 0.f, 1.f) * size); };
+  // A corner that is no number is taken as the far edge, so that no rounding sees it.
+  const auto toPixels = [&](const Vector2& corner) {
+    const auto pixels = [](float share, float length) {
+      return std::nearbyint(std::fmax(std::fmin(share, 1.f), 0.f) * length);
+    };
+    return Vector2(pixels(corner.x, size.x), pixels(corner.y, size.y));
+  };
   return Rect::FromMinMax(toPixels(rect.GetMin()), glm::max(toPixels(rect.GetMin()), toPixels(rect.GetMax())));
 }
 
