@@ -165,7 +165,8 @@ inline constexpr FrameSection kEngineLayerStep{FrameStep::EngineClock, FrameStep
 inline constexpr FrameSection kProcessEnd{FrameStep::DropLoads, FrameStep::ClientManagers};
 
 /// Where a behaviour's steps run among those of their kind; its class names the place in its declaration
-/// (StepOrder), and the late rows above run one place each.
+/// (StepOrder). The late rows above run one place each; a row that runs every place (the start, fixed and frame steps)
+/// runs them in this order.
 enum class StepPlace { RiderSeats, ScriptBeats, Shared, CameraRigs };
 
 /// The engine's modules' rows. Each module defines its own, and a program that does not link the module has none.
