@@ -14,9 +14,9 @@
 #include "engine/gfx/shading/material.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
-#include "support/allocations.h"
 #include "support/client/pooled_content.h"
 #include "support/cpu_time.h"
+#include "support/engine/allocations.h"
 #include "support/engine/engine_test.h"
 
 namespace tavrine {

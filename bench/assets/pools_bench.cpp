@@ -7,9 +7,9 @@
 #include "engine/base/application.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
-#include "support/allocations.h"
 #include "support/client/pooled_content.h"
 #include "support/cpu_time.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

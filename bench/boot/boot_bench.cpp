@@ -17,9 +17,9 @@
 #include "engine/lua/lua_state.h"
 #include "engine/scene/frame_loop.h"
 #include "host/webgl_channel_agent.h"
-#include "support/allocations.h"
 #include "support/client/sample.h"
 #include "support/client/served_content.h"
+#include "support/engine/allocations.h"
 #include "support/engine/process.h"
 
 namespace tavrine {

@@ -21,9 +21,9 @@
 #include "engine/scene/frame_loop.h"
 #include "features/quality/quality_config.h"
 #include "host/webgl_channel_agent.h"
-#include "support/allocations.h"
 #include "support/client/sample.h"
 #include "support/driver_calls.h"
+#include "support/engine/allocations.h"
 #include "support/engine/engine_test.h"
 #include "support/engine/process.h"
 

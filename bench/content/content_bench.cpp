@@ -11,9 +11,9 @@
 #include "engine/base/application.h"
 #include "engine/base/compression.h"
 #include "engine/scene/frame_loop.h"
-#include "support/allocations.h"
 #include "support/client/served_content.h"
 #include "support/cpu_time.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
-#include "support/allocations.h"
+#include "support/engine/allocations.h"
 #include "support/engine/terrain.h"
 
 namespace tavrine {

@@ -6,8 +6,8 @@
 #include "engine/scene/declaration.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/transform.h"
-#include "support/allocations.h"
 #include "support/cpu_time.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

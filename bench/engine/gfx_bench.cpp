@@ -9,9 +9,9 @@
 #include "engine/gfx/drawing/render_context.h"
 #include "engine/math/random.h"
 #include "engine/scene/frame_loop.h"
-#include "support/allocations.h"
 #include "support/cpu_time.h"
 #include "support/draw_floor.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "features/effects/effects.h"
 #include "features/effects/srp_effect.h"
-#include "support/allocations.h"
 #include "support/client/pipeline_test.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

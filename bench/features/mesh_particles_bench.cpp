@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "features/particles/mesh_particle_renderer.h"
-#include "support/allocations.h"
 #include "support/client/pipeline_test.h"
 #include "support/cpu_time.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

@@ -10,8 +10,8 @@
 #include "features/volume_light/volume_light_startup.h"
 #include "features/weather/full_screen_passes.h"
 #include "render/utility/render_pipeline_util.h"
-#include "support/allocations.h"
 #include "support/client/pipeline_test.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/lua/lua_state.h"
 #include "net/net_bindings.h"
 #include "net/net_client.h"
-#include "support/allocations.h"
+#include "support/engine/allocations.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>

@@ -9,8 +9,8 @@
 #include "render/builtin/ssao.h"
 #include "render/post/post_components.h"
 #include "render/settings/culling_setting.h"
-#include "support/allocations.h"
 #include "support/client/effect_test.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/math/random.h"
 #include "render/utility/render_pipeline_util.h"
 #include "render/utility/shader_names.h"
-#include "support/allocations.h"
 #include "support/client/pipeline_test.h"
 #include "support/draw_floor.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {

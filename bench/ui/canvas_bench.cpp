@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/gfx/device/graphics_device.h"
-#include "support/allocations.h"
 #include "support/client/canvas_test.h"
+#include "support/engine/allocations.h"
 #include "ui/toolkit/events/event_system.h"
 #include "ui/toolkit/events/graphic_raycaster.h"
 #include "ui/toolkit/events/input_module.h"

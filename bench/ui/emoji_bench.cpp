@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/format.h"
-#include "support/allocations.h"
 #include "support/client/canvas_test.h"
+#include "support/engine/allocations.h"
 #include "ui/emoji/emoji_text.h"
 #include "ui/emoji/emoji_text_util.h"
 

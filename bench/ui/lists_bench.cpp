@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "core/scheduling/scheduler.h"
-#include "support/allocations.h"
 #include "support/builder/sources.h"
 #include "support/client/connected_client.h"
+#include "support/engine/allocations.h"
 #include "support/engine/engine_test.h"
 #include "ui/lists/list_view.h"
 #include "ui/ordering/ui_3d_model.h"

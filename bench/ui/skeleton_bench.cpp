@@ -2,9 +2,9 @@
 
 #include "engine/canvas/canvas.h"
 #include "engine/gfx/resources/bitmap.h"
-#include "support/allocations.h"
 #include "support/builder/sources.h"
 #include "support/client/connected_client.h"
+#include "support/engine/allocations.h"
 #include "support/engine/engine_test.h"
 #include "ui/skeleton/skeleton_graphic.h"
 

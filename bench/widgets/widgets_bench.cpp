@@ -6,10 +6,10 @@
 #include "engine/input/input.h"
 #include "engine/scene/frame_loop.h"
 #include "render/cameras.h"
-#include "support/allocations.h"
 #include "support/builder/sources.h"
 #include "support/client/connected_client.h"
 #include "support/cpu_time.h"
+#include "support/engine/allocations.h"
 #include "widgets/effects/erase_handler.h"
 #include "widgets/follow/ui_follow.h"
 

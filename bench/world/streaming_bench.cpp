@@ -5,10 +5,10 @@
 #include "content/scene_loads.h"
 #include "engine/base/application.h"
 #include "engine/scene/frame_loop.h"
-#include "support/allocations.h"
 #include "support/client/pooled_content.h"
 #include "support/client/scene_sources.h"
 #include "support/cpu_time.h"
+#include "support/engine/allocations.h"
 #include "world/streaming/scene_optimize.h"
 
 namespace tavrine {

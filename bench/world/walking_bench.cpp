@@ -8,8 +8,8 @@
 #include "engine/math/random.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/frame_loop.h"
-#include "support/allocations.h"
 #include "support/cpu_time.h"
+#include "support/engine/allocations.h"
 #include "support/engine/terrain.h"
 #include "world/walking/grid_find_way.h"
 

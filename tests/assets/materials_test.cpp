@@ -11,6 +11,7 @@
 #include "content/client/served/pack_formats.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/declaration.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {
@@ -479,6 +480,27 @@ TEST_F(PropertyBlocks, ValuesWaitForRenderingAndAnEffectThatPlaysOnceKeepsItsOwn
   MaterialPropertyBlocks::OnPipelineMonitorRenderBegin();
   EXPECT_EQ(renderer->GetPropertyBlock().GetTexture("_Tex"), texture);
   EXPECT_EQ(renderer->GetPropertyBlock().GetFloat("_Age"), 1);
+}
+
+TEST_F(PropertyBlocks, AFrameInWhichMoreOfThemChangeThanEverTakesNothingFromTheHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are not counted under the sanitiser";
+#endif
+  // They come one a frame, and each changes only in its first.
+  std::vector<Ref<SceneObject>> effects;
+  for (int i = 0; i < 20; ++i) {
+    effects.push_back(Spawn("hit"));
+    Count({effects.back()}, false);
+  }
+  const auto changeAll = [&] {
+    for (const auto& effect : effects) {
+      MaterialPropertyBlocks::SetPropertyBlockFloat(effect->GetComponent<Renderer>(), "_Age", 7, false);
+    }
+    MaterialPropertyBlocks::OnPipelineMonitorRenderBegin();
+  };
+  EXPECT_EQ(AllocationsOf(changeAll), 0);
+  for (const auto& effect : effects)
+    EXPECT_EQ(effect->GetComponent<Renderer>()->GetPropertyBlock().GetFloat("_Age"), 7);
 }
 
 using RendererVisibility = EngineTest;

@@ -1,3 +1,4 @@
+#include "assets/attach_test.h"
 #include "assets/loading/warmups.h"
 #include "assets/loading/webgl_pre_load.h"
 #include "assets/loading/webgl_steal_load.h"
@@ -9,6 +10,7 @@
 #include "core/webgl_login_log.h"
 #include "engine/assets/resources.h"
 #include "engine/base/clock.h"
+#include "support/engine/allocations.h"
 #include "support/engine/gpu_test.h"
 
 namespace tavrine {
@@ -51,6 +53,38 @@ TEST_F(Preloads, AnAssetIsHeldFromItsArrivalForItsTime) {
   EXPECT_EQ(templates.GetRefCount("a", "0.template"), 1);
   Wait(0.2);
   EXPECT_EQ(templates.GetRefCount("a", "0.template"), 0);
+}
+
+TEST_F(Preloads, AttachmentsLoadedDuringPlayTakeNothingFromTheHeapOnceWarm) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitiser gives every object a block of its own";
+#endif
+  // Names too long to be kept inside a string, as content names usually are.
+  Serve({{"things_of_the_meadow/crate_with_a_picture.template", CrateTemplate()},
+         {"meshes/square.asset", SquareMesh()},
+         {"looks/crate.mat",
+          R"({"shader": "packaged/render/unlit.shader", "textures": {"_MainTex": "pictures/crate.png"}})"},
+         {"pictures/crate.png", MakePng(kRed)}});
+  const int bundle = StringPool::LuaStringToId("things_of_the_meadow"),
+            asset = StringPool::LuaStringToId("crate_with_a_picture.template");
+  // A request that is answered once its template's texture and mesh are in, and let go of at once; the attachments
+  // are held a second longer.
+  int pictureReferences = -1;
+  const auto playOnce = [&] {
+    const int id = AssetLoadPools::LoadAssetAttachInId(
+        bundle, asset, SceneObject::StaticType(),
+        [&](int, auto) { pictureReferences = textures.GetRefCount("pictures", "crate.png"); }, LoadPriority::Normal,
+        false);
+    ASSERT_TRUE(RunUntil([&] { return pictureReferences >= 0; }));
+    AssetLoadPools::Release(id);
+    Wait(1.1);
+  };
+  for (int warmUp = 0; warmUp < 2; ++warmUp, pictureReferences = -1) playOnce();
+
+  EXPECT_EQ(AllocationsOf(playOnce), 0);
+  EXPECT_EQ(pictureReferences, 1);
+  EXPECT_EQ(textures.GetRefCount("pictures", "crate.png"), 0);
+  EXPECT_EQ(AssetLoadPools::GetAssetCount(), 0);
 }
 
 TEST_F(Preloads, ANewRoleGetsItsOwnBirthSceneTemplatesOneAfterTheOther) {

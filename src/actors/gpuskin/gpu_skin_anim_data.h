@@ -8,6 +8,7 @@
 #include "assets/pools/asset_lease.h"
 #include "content/download/webgl_load_utility.h"
 #include "engine/assets/asset.h"
+#include "engine/base/pooled.h"
 #include "engine/math/math.h"
 
 namespace tavrine {
@@ -152,7 +153,9 @@ class ActorGPUSkinAnimController : public SettingsAsset {
 
  private:
   int refCount_ = 0;
-  std::map<int, AnimClipTransitionData> crossFadeConditionDic_;
+  /// Made during play, at the first cross-fade of any of its characters to each state.
+  std::map<int, AnimClipTransitionData, std::less<>, PooledAllocator<std::pair<const int, AnimClipTransitionData>>>
+      crossFadeConditionDic_;
   /// By placeholder asset name; a reference is held on each one in Override, whatever number of clips it serves.
   std::map<std::string, GPUSkinAssetState, std::less<>> animClipLoadStateDic_;
   std::map<std::string, AssetLease<AnimationClip>, std::less<>> animClips_;

@@ -4,9 +4,10 @@
 #include "assets/pools/webgl_asset_pools.h"
 #include "content/packs/string_pool.h"
 #include "content/packs/webgl_asset_bundle_manifest.h"
-#include "core/utility/asset_id.h"
 #include "core/utility/object_pool.h"
 #include "core/webgl_logs.h"
+#include "engine/base/pooled.h"
+#include "engine/base/text.h"
 #include "engine/scene/scene_object.h"
 
 namespace tavrine {
@@ -27,15 +28,33 @@ enum class State {
   LoadSuccAndPreLoadedAttachAsset
 };
 
+/// Interned, so that finding an item copies no text.
+struct AssetNames {
+  const std::string* bundleName = nullptr;
+  const std::string* assetName = nullptr;
+
+  bool operator==(const AssetNames&) const = default;
+};
+
+struct AssetNamesHash {
+  size_t operator()(const AssetNames& names) const {
+    return std::hash<const void*>()(names.bundleName) * 397 ^ std::hash<const void*>()(names.assetName);
+  }
+};
+
+using Completes = std::vector<Completion, PooledAllocator<Completion>>;
+
+// Items, their map entries and their callbacks come and go with requests made during play, so their storage is
+// pooled.
 struct AssetItem {
   int id = 0;
-  AssetID name;
+  AssetNames name;
   /// Held from LoadSucc on.
   AssetLease<Object> asset;
   LoadPriority loadPriority = LoadPriority::Steal;
   bool isRetryDownloadAgain = false, isPreloadAttach = false;
   WebGLAssetPools* pools = nullptr;
-  std::vector<Completion> completes;
+  Completes completes;
   State state = State::None;
   int refCount = 0;
   ListHandle waitEntry;
@@ -46,16 +65,16 @@ using Item = std::shared_ptr<AssetItem>;
 struct Answer {
   Item item;
   Ref<Object> asset;
-  std::vector<Completion> completes;
+  Completes completes;
 };
 
 struct Loader {
   bool isInitialized = false;
   int assetItemIncId = 0;
   ByPriority<SafeList<Item>> waitLists;
-  std::unordered_map<int, Item> assetItemIdDic;
-  std::unordered_map<AssetID, Item> abAssetDic;
-  std::unordered_map<Ref<Object>, Item> usingAssetDic;
+  PooledMap<int, Item> assetItemIdDic;
+  PooledMap<AssetNames, Item, AssetNamesHash> abAssetDic;
+  PooledMap<Ref<Object>, Item> usingAssetDic;
   std::unordered_map<const TypeInfo*, WebGLAssetPools*> assetPoolsDic;
   SafeList<std::shared_ptr<WebGLAssetPools>> dynamicAssetPools;
 } loader;
@@ -82,7 +101,7 @@ void Forget(AssetItem& item) {
 }
 
 void AskPool(const Item& item) {
-  const auto& [bundleName, assetName, guid] = item->name;
+  const std::string &bundleName = *item->name.bundleName, &assetName = *item->name.assetName;
   if (std::exchange(item->state, State::Loading) == State::Loading &&
       item->pools->IsLoadAssetFail(bundleName, assetName)) {
     item->state = State::LoadFail;
@@ -132,30 +151,30 @@ void UpdateLoadAsset(LoadPriority priority) {
   }
 }
 
-Item FindOrAdd(const AssetID& name, const TypeInfo& type, bool isRetryDownloadAgain) {
+Item FindOrAdd(const AssetNames& name, const TypeInfo& type, bool isRetryDownloadAgain) {
   Item& item = loader.abAssetDic[name];
   if (item) return item;
-  item = std::make_shared<AssetItem>(AssetItem{.id = ++loader.assetItemIncId,
-                                               .name = name,
-                                               .isRetryDownloadAgain = isRetryDownloadAgain,
-                                               .pools = GetPools(type)});
+  item = MakePooled<AssetItem>(AssetItem{.id = ++loader.assetItemIncId,
+                                         .name = name,
+                                         .isRetryDownloadAgain = isRetryDownloadAgain,
+                                         .pools = GetPools(type)});
   return loader.assetItemIdDic[item->id] = item;
 }
 
-int Load(const AssetID& name, const TypeInfo& type, Completion complete, LoadPriority priority,
-         bool isRetryDownloadAgain, bool isPreloadAttach) {
+int Load(std::string_view bundleName, std::string_view assetName, const TypeInfo& type, Completion complete,
+         LoadPriority priority, bool isRetryDownloadAgain, bool isPreloadAttach) {
   WebGLLoadUtility::CheckPriority(priority);
-  const bool isListed = !name.IsEmpty() && WebGLAssetBundleManifest::IsExists(name.bundleName);
+  const bool isListed = !bundleName.empty() && !assetName.empty() && WebGLAssetBundleManifest::IsExists(bundleName);
   if (!isListed) {
-    WebGLLogs::LogError(WebGLLogType::Error_One, Format("[AssetLoadPools] LoadAsset失败, 资源不在manifest中 {0}, {1}",
-                                                        name.bundleName, name.assetName));
+    WebGLLogs::LogError(WebGLLogType::Error_One,
+                        Format("[AssetLoadPools] LoadAsset失败, 资源不在manifest中 {0}, {1}", bundleName, assetName));
   }
   if (!isListed || !loader.isInitialized) {
     complete(0, nullptr);
     return 0;
   }
 
-  const Item item = FindOrAdd(name, type, isRetryDownloadAgain);
+  const Item item = FindOrAdd({&Intern(bundleName), &Intern(assetName)}, type, isRetryDownloadAgain);
   item->isPreloadAttach |= isPreloadAttach;
   ++item->refCount;
   if (item->state == State::LoadSucc) {
@@ -171,10 +190,6 @@ int Load(const AssetID& name, const TypeInfo& type, Completion complete, LoadPri
     Enqueue(item, priority);
   }
   return item->id;
-}
-
-AssetID NameByIds(int bundleNameId, int assetNameId) {
-  return {StringPool::LuaStringById(bundleNameId), StringPool::LuaStringById(assetNameId)};
 }
 
 }  // namespace
@@ -197,26 +212,29 @@ void AssetLoadPools::AddBuiltinAssetPool(const TypeInfo& poolType, WebGLAssetPoo
 
 int AssetLoadPools::LoadAsset(const std::string& bundleName, const std::string& assetName, const TypeInfo& type,
                               Completion complete, LoadPriority loadPriority, bool isRetryDownloadAgain) {
-  return Load({bundleName, assetName}, type, std::move(complete), loadPriority, isRetryDownloadAgain, false);
+  return Load(bundleName, assetName, type, std::move(complete), loadPriority, isRetryDownloadAgain, false);
 }
 
 int AssetLoadPools::LoadAssetInId(int bundleNameId, int assetNameId, const TypeInfo& type, Completion complete,
                                   LoadPriority loadPriority, bool isRetryDownloadAgain) {
-  return Load(NameByIds(bundleNameId, assetNameId), type, complete, loadPriority, isRetryDownloadAgain, false);
+  return Load(StringPool::LuaStringById(bundleNameId), StringPool::LuaStringById(assetNameId), type,
+              std::move(complete), loadPriority, isRetryDownloadAgain, false);
 }
 
 int AssetLoadPools::LoadAssetAttachInId(int bundleNameId, int assetNameId, const TypeInfo& type, Completion complete,
                                         LoadPriority loadPriority, bool isRetryDownloadAgain) {
-  return Load(NameByIds(bundleNameId, assetNameId), type, complete, loadPriority, isRetryDownloadAgain, true);
+  return Load(StringPool::LuaStringById(bundleNameId), StringPool::LuaStringById(assetNameId), type,
+              std::move(complete), loadPriority, isRetryDownloadAgain, true);
 }
 
 Ref<Object> AssetLoadPools::TryGetAssetInId(int bundleNameId, int assetNameId, const TypeInfo& type) {
-  const AssetID name = NameByIds(bundleNameId, assetNameId);
-  const int id = Load(name, type, {}, LoadPriority::LogicSync, false, false);
+  const std::string &bundleName = StringPool::LuaStringById(bundleNameId),
+                    &assetName = StringPool::LuaStringById(assetNameId);
+  const int id = Load(bundleName, assetName, type, {}, LoadPriority::LogicSync, false, false);
   if (const Item* item = FindValue(loader.assetItemIdDic, id); item && (*item)->asset) return (*item)->asset.Get();
   Release(id);
-  Log::Error(Format("[AssetLoadPool] TryGetAsset 失败，AB包资源可能未在池中！ {0}, {1}, {2}", name.bundleName,
-                    name.assetName, type.name));
+  Log::Error(Format("[AssetLoadPool] TryGetAsset 失败，AB包资源可能未在池中！ {0}, {1}, {2}", bundleName, assetName,
+                    type.name));
   return nullptr;
 }
 
@@ -225,9 +243,9 @@ void AssetLoadPools::Release(int assetItemId) {
   const Item* known = FindValue(loader.assetItemIdDic, assetItemId);
   if (!known) return Log::Error(Format("[AssetLoadPools] Release, BigBug，找不到对应的AssetItem: {0}", assetItemId));
   const Item item = *known;
-  const auto& [bundleName, assetName, guid] = item->name;
   if (item->refCount == 0) {
-    return Log::Error(Format("[AssetLoadPool] Release，引用计数小于0！ {0}, {1}, {2}", bundleName, assetName, -1));
+    return Log::Error(Format("[AssetLoadPool] Release，引用计数小于0！ {0}, {1}, {2}", *item->name.bundleName,
+                             *item->name.assetName, -1));
   }
   // A failed item keeps its id for the next try.
   if (--item->refCount > 0 || item->state == State::LoadFail) return;

@@ -56,7 +56,11 @@ PropertyBlock& GetOrNewMaterialPropertyBlock(const Ref<Renderer>& renderer) {
     Log::Error(Format("[MaterialPropertyBlocks] GetOrNewMaterialPropertyBlock, 数量超过预期值10000，可能已经泄漏！{0}",
                       state.propertyBlockDic.size()));
   }
-  if (!std::exchange(entry.isDirty, true)) state.dirtyRenderers.push_back(renderer);
+  if (std::exchange(entry.isDirty, true)) return entry.block;
+  // Room for every block, so that a frame in which more of them change than ever before takes nothing from the heap.
+  const size_t blockCount = state.propertyBlockDic.size();
+  if (state.dirtyRenderers.capacity() < blockCount) state.dirtyRenderers.reserve(2 * blockCount);
+  state.dirtyRenderers.push_back(renderer);
   return entry.block;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/gfx/components/skinned_renderer.h"
 #include "engine/gfx/gfx_test.h"
 #include "engine/scene/declaration.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {
@@ -112,6 +113,35 @@ TEST_F(SceneDrawing, CullingSeesEveryChangeThatBringsARendererIntoView) {
     EXPECT_TRUE(renderer->IsVisible()) << name;
     DestroyImmediate(renderer->GetSceneObject());
   }
+}
+
+TEST_F(SceneDrawing, CullingTakesNothingFromTheHeapWhenTheViewTakesInMoreOfTheScene) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are not counted under the sanitiser";
+#endif
+  const auto camera = AddCamera();
+  const auto sun = SceneObject::Create("Sun")->AddComponent<Light>();
+  sun->kind = Light::Kind::Directional;
+  sun->shadows = Light::Shadows::Hard;
+  sun->GetTransform()->SetForward({0, -1, 0});
+  constexpr int kCount = 100;
+  const auto material = MakeMaterial(kRed);
+  for (int i = 0; i < kCount; ++i) AddMesh(Mesh::GetCube(), material, {i * 3.f - 150, 0, 0});
+  CullingResults results;
+  std::vector<const CullingResults::Item*> drawn, casters;
+  const auto cull = [&] {
+    CullingParameters parameters(*camera);
+    parameters.shadowDistance = 1000;
+    results.Cull(parameters);
+    results.Select({kOpaqueQueues}, SortFlags::CommonOpaque, drawn);
+    results.SelectShadowCasters(0, {0, 0, 0, camera->orthographicSize}, ~0u, {}, casters);
+  };
+  cull();
+  const size_t seenFirst = drawn.size(), castingFirst = casters.size();
+  camera->orthographicSize = 200;
+
+  EXPECT_EQ(AllocationsOf(cull), 0);
+  EXPECT_THAT((std::array{seenFirst, castingFirst, drawn.size(), casters.size()}), ElementsAre(1, 1, kCount, kCount));
 }
 
 TEST_F(SceneDrawing, SortingOrderComesBeforeQueueAndQueueBeforeDistance) {

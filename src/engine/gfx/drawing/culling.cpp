@@ -23,6 +23,13 @@ uint32_t PackOrder(int layer, int order) {
   return shift(layer, kLayerBits) << kOrderBits | shift(order, kOrderBits);
 }
 
+/// The lists of a frame keep room for twice the renderers that the scene has, most of which draw one piece each, so
+/// that they grow when the scene grows a lot and not when the view takes in more of it.
+template <class T>
+void MakeRoom(std::vector<T>& list, size_t sceneSize) {
+  if (list.capacity() < sceneSize) list.reserve(2 * sceneSize);
+}
+
 int16_t QueueOf(const Material& material) { return Clamp(material.GetRenderQueue(), 0, RenderQueue::kLast); }
 
 /// Integers in the order of the floats.
@@ -58,6 +65,8 @@ Keyed KeyOf(const Item& item, SortFlags sorting) {
 /// A stable radix sort that skips the bytes in which all keys agree, which is most of them.
 void SortByKey(std::vector<Keyed>& entries) {
   static std::vector<Keyed> spare;
+  // The two change places at each pass, so the spare keeps the same room.
+  if (spare.capacity() < entries.capacity()) spare.reserve(entries.capacity());
   spare.resize(entries.size());
   uint64_t varying = 0, lowVarying = 0;
   for (const Keyed& entry : entries) {
@@ -156,6 +165,10 @@ void CullingResults::Cull(const CullingParameters& parameters) {
   lights_.clear();
   lightIndexMap_.clear();
   if (!parameters.camera) return;
+  sceneSize_ = Renderer::GetEnabled().size() + submittedCount;
+  MakeRoom(items_, sceneSize_);
+  MakeRoom(casters_, sceneSize_);
+  MakeRoom(casterItems_, sceneSize_);
   if (parameters.needsLights) CullLights();
   CullRenderers(parameters.needsShadowCasters && parameters.shadowDistance > 0 &&
                 std::ranges::any_of(lights_, CastsShadows));
@@ -181,6 +194,7 @@ void CullingResults::CullRenderers(bool withCasters) {
   };
   static std::vector<Candidate> candidates;
   candidates.clear();
+  MakeRoom(candidates, sceneSize_);
   for (size_t i = 0; i < renderers.size(); ++i) {
     const Renderer::CullEntry* kept = Renderer::GetKeptEntry(*renderers[i], i);
     const bool isPassed = !kept || ((parameters.cullingMask & Layers::Bit(kept->layer)) &&
@@ -285,6 +299,8 @@ void CullingResults::CullLights() {
 void CullingResults::Select(const DrawFilter& filter, SortFlags sorting, std::vector<const Item*>& sorted) const {
   static std::vector<Keyed> entries;
   entries.clear();
+  MakeRoom(entries, sceneSize_);
+  MakeRoom(sorted, sceneSize_);
   for (const Item& item : items_) {
     if (item.queue >= filter.queues.first && item.queue <= filter.queues.last && (filter.layerMask >> item.layer & 1) &&
         (filter.renderingLayerMask & item.renderingLayerMask)) {
@@ -408,6 +424,8 @@ void CullingResults::SelectShadowCasters(int lightIndex, const Vector4& sphere, 
   const float deepestReceiver = GetDeepestReceiver(direction, sphere);
   static std::vector<int> chosen;
   chosen.clear();
+  MakeRoom(chosen, sceneSize_);
+  MakeRoom(items, sceneSize_);
   for (Caster& caster : casters_) {
     if (!(caster.renderer->renderingLayerMask & renderingLayerMask) || !Shades(caster, *light, sphere) ||
         IsShadeUnseen(caster, direction, sphere, deepestReceiver, nearer)) {

@@ -127,6 +127,8 @@ class CullingResults {
                             float deepestReceiver, std::span<const Vector4> nearer);
 
   std::optional<CullingParameters> parameters_;
+  /// The renderers and submitted meshes that the culling looked at.
+  size_t sceneSize_ = 0;
   std::vector<Item> items_;
   /// Their pieces are collected at the first cascade that draws them, and serve every cascade.
   mutable std::vector<Caster> casters_;

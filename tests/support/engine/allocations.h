@@ -6,7 +6,8 @@
 
 namespace tavrine {
 
-/// How often this thread has called operator new. Drivers and Lua allocate elsewhere and are not counted.
+/// How often this thread has called operator new. Drivers and Lua allocate elsewhere and are not counted. Under the
+/// address sanitiser nothing is counted.
 int64_t AllocationCount();
 
 template <class Work>

@@ -1,4 +1,4 @@
-#include "support/allocations.h"
+#include "support/engine/allocations.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -35,7 +35,7 @@ constexpr size_t kRecords = 4096;
 std::array<Record, kRecords> records;
 thread_local bool isRecording = false;
 
-[[gnu::noinline]] void Note() {
+[[gnu::noinline, maybe_unused]] void Note() {
   std::array<void*, kCallers + kSkipped> frames{};
   const int depth = backtrace(frames.data(), static_cast<int>(frames.size()));
   Record key;
@@ -137,6 +137,8 @@ std::vector<AllocationSite> AllocationSites::GetTop(int top) const {
 
 }  // namespace tavrine
 
+// The sanitiser's own operator new stays in place, so that it still sees mismatched frees.
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(size_t size) {
   ++tavrine::count;
   if (tavrine::isRecording) {
@@ -151,3 +153,4 @@ void* operator new(size_t size) {
 
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+#endif
