@@ -399,6 +399,47 @@ TEST_F(Commands, CopiesDrawTheirOwnValuesInEveryRunOfAListAndInEveryCascade) {
   }
 }
 
+TEST_F(Commands, OnlyAGlobalBlockOfEachCopyFollowsTheRunsOfALargeInstancedDraw) {
+  // 300 squares in rows of 20, in two runs: every copy reads the palette's first colour and its own shade.
+  const auto material = Material::Create(Shader::FromText(R"(@shader "Test/Globals"
+      @pass
+      @common
+      varying vec4 tint;
+      @vertex
+      layout(std140) uniform Palette { vec4 colors[16]; };
+      layout(std140) uniform Shades { vec4 shades[256]; };
+      void main() { tint = colors[0] * shades[gl_InstanceID].x; gl_Position = ObjectToClip(in_Position); }
+      @fragment
+      void main() { fragColor = tint; })"));
+  constexpr int kCopies = 300;
+  std::vector<Matrix4> matrices;
+  std::vector<Vector4> shades;
+  for (int i = 0; i < kCopies; ++i) {
+    matrices.push_back(Compose({-0.95f + (i % 20) * 0.1f, -0.95f + (i / 20) * 0.1f, 0}, {}, Vector3(0.08f)));
+    shades.emplace_back(i % 2 ? 0.5f : 1, 0, 0, 0);
+  }
+  // A whole block's worth of colours, so that the palette is larger than 16 bytes for each copy.
+  std::vector<Vector4> colors(1024, {1, 0, 0, 1});
+  colors[0] = {0, 1, 0, 1};
+  const auto matrixBuffer = New<ConstantBuffer>(), paletteBuffer = New<ConstantBuffer>();
+  const auto shadeBuffer = New<ConstantBuffer>();
+  matrixBuffer->SetData<Matrix4>(matrices);
+  paletteBuffer->SetData<Vector4>(colors);
+  shadeBuffer->SetData<Vector4>(shades);
+  commands.SetViewProjection({}, OrthographicMatrix(-1, 1, -1, 1, -1, 1));
+  commands.ClearRenderTarget(ClearFlags::All, kBlack);
+  commands.SetGlobalConstantBuffer("Palette", paletteBuffer, 0, paletteBuffer->GetSize());
+  commands.SetGlobalConstantBuffer("Shades", shadeBuffer, 0, shadeBuffer->GetSize(), true);
+  commands.DrawMeshInstanced(Mesh::GetQuad(), 0, material, 0, matrixBuffer, kCopies);
+  commands.SetGlobalConstantBuffer("Palette", nullptr, 0, 0);
+  commands.SetGlobalConstantBuffer("Shades", nullptr, 0, 0);
+  Run();
+  const auto pixelOf = [](int copy) { return Pixel((copy % 20) * 64 / 20 + 1, (copy / 20) * 64 / 20 + 1); };
+  for (const int copy : {0, 1, 254, 255, 256, 257, 298, 299}) {
+    EXPECT_THAT(pixelOf(copy), IsColor({0, copy % 2 ? 0.5f : 1, 0})) << "copy " << copy;
+  }
+}
+
 TEST_F(Commands, CascadeDrawsOnlyTheCastersWhoseShadowReachesBeyondTheNearerOnes) {
   LookDownInSunlight({0, -1, 0});
   const auto material = MakeMaterial(kWhite);
