@@ -467,19 +467,26 @@ TEST_F(PropertyBlocks, InstancesOfALoopingEffectShareTheFramesFirstValue) {
 }
 
 TEST_F(PropertyBlocks, ValuesWaitForRenderingAndAnEffectThatPlaysOnceKeepsItsOwn) {
-  const auto one = Spawn("hit"), two = Spawn("hit");
-  EXPECT_THAT(Count({one, two}), ElementsAre(1, 2));
+  const auto one = Spawn("hit"), two = Spawn("hit"), three = Spawn("hit");
+  EXPECT_THAT(Count({one, two, three}), ElementsAre(1, 2, 3));
 
   const auto renderer = one->GetComponent<Renderer>();
   const auto texture = New<Texture2D>();
   MaterialPropertyBlocks::SetPropertyBlockTexture(renderer, "_Tex", texture, false);
-  MaterialPropertyBlocks::SetPropertyBlockTexture(renderer, "_Tex", nullptr, false);
   MaterialPropertyBlocks::SetPropertyBlockColor(two->GetComponent<Renderer>(), "_Tint", kRed, false);
   DestroyImmediate(two);
   EXPECT_FALSE(renderer->GetPropertyBlock().Has("_Tex"));
   MaterialPropertyBlocks::OnPipelineMonitorRenderBegin();
   EXPECT_EQ(renderer->GetPropertyBlock().GetTexture("_Tex"), texture);
   EXPECT_EQ(renderer->GetPropertyBlock().GetFloat("_Age"), 1);
+
+  // Taken away again, the texture leaves the block as that of a renderer that never had one.
+  const auto other = three->GetComponent<Renderer>();
+  for (const auto& each : {renderer, other}) MaterialPropertyBlocks::SetPropertyBlockFloat(each, "_Age", 4, false);
+  MaterialPropertyBlocks::SetPropertyBlockTexture(renderer, "_Tex", nullptr, false);
+  MaterialPropertyBlocks::OnPipelineMonitorRenderBegin();
+  EXPECT_FALSE(renderer->GetPropertyBlock().Has("_Tex"));
+  EXPECT_TRUE(renderer->GetPropertyBlock().HasSameValues(other->GetPropertyBlock()));
 }
 
 TEST_F(PropertyBlocks, AFrameInWhichMoreOfThemChangeThanEverTakesNothingFromTheHeap) {

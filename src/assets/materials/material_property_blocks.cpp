@@ -133,7 +133,7 @@ void MaterialPropertyBlocks::SetPropertyBlockTexture(const Ref<Renderer>& render
   if (PropertyBlock* shared = TryGetSharedValues(renderer, isShared)) {
     if (!shared->Has(nameID)) shared->SetTexture(nameID, texture);
     block.SetTexture(nameID, shared->GetTexture(nameID));
-  } else if (texture) {
+  } else {
     block.SetTexture(nameID, texture);
   }
 }

@@ -41,7 +41,8 @@ class MaterialPropertyBlocks {
 
   static inline bool isUseSharedProperytBlock = true;
 
-  /// Unless it is shared, a missing texture leaves the present one.
+  /// A missing texture takes the name out of the block, so that a block holds what was last written: a cross-fade that
+  /// has ended leaves no texture behind.
   static void SetPropertyBlockTexture(const Ref<Renderer>& renderer, PropertyId nameID, const Ref<Texture>& texture,
                                       bool isShared);
   static void SetPropertyBlockColor(const Ref<Renderer>& renderer, PropertyId nameID, const Color& color,

@@ -102,7 +102,8 @@ void GPUInstances::DrawForwardPass(PipelineContext& context) {
       commands.SetKeyword(kLightmapOn, instancing->lightmapIndex >= 0);
       // A draw without scale-offsets draws without the block.
       const Ref<ConstantBuffer>& buffer = instancing->computeBuffer;
-      commands.SetGlobalConstantBuffer(GPUInstancing::InstancingPerDrawId, buffer, 0, buffer ? buffer->GetSize() : 0);
+      commands.SetGlobalConstantBuffer(GPUInstancing::InstancingPerDrawId, buffer, 0, buffer ? buffer->GetSize() : 0,
+                                       true);
       // No forward pass draws them with every pass.
       commands.DrawMeshInstanced(instancing->mesh, 0, instancing->material, pass, instancing->matrixBuffer,
                                  static_cast<int>(instancing->matrices.size()), &instancing->propertyBlock);

@@ -311,6 +311,135 @@ TEST_F(Commands, CopiesMayDifferInTheValuesThatTheShaderTakesForEachCopy) {
   EXPECT_THAT(Pixel(58, 48), IsColor({0.2f, 0, 0}));
 }
 
+TEST_F(Commands, CopiesDrawTheirOwnValuesInEveryRunOfAListAndInEveryCascade) {
+  // Runs of copies that take values of their own, at several places of one list, around runs of a shader that
+  // takes none.
+  SetScreenSize(128, 128);
+  LookDownInSunlight({0, -1, 0});
+  AddMesh(Mesh::GetCube(), MakeMaterial(kBlue), {0, -0.5f, 0}, {20, 0.1f, 20})->shadowMode = Renderer::ShadowMode::Off;
+  constexpr std::string_view kPasses = R"(
+      @pass "Unlit"
+      @tag SRPDefaultUnlit
+      @vertex
+      void main() { Place(); }
+      @fragment
+      void main() { fragColor = tint; }
+      @pass "ShadowCaster"
+      @tag ShadowCaster
+      @vertex
+      void main() { Place(); }
+      @fragment
+      void main() { fragColor = tint.gbra; })";
+  const auto perCopy = Shader::FromText(std::string(R"(@shader "Test/OwnValues"
+      @property _Lift vector 0 0 0 0
+      @property _Shade float 1
+      @instanced _Lift _Shade
+      @common
+      varying vec4 tint;
+      #ifdef VERTEX
+      PER_INSTANCE(vec4, _Lift)
+      PER_INSTANCE(float, _Shade)
+      uniform vec4 _Color;
+      void Place() { tint = _Color * _Shade; gl_Position = ObjectToClip(in_Position + _Lift.xyz); }
+      #endif)") + std::string(kPasses));
+  const auto plain = Shader::FromText(std::string(R"(@shader "Test/NoOwnValues"
+      @common
+      varying vec4 tint;
+      #ifdef VERTEX
+      uniform vec4 _Color;
+      void Place() { tint = _Color; gl_Position = ObjectToClip(in_Position); }
+      #endif)") + std::string(kPasses));
+  std::vector<Ref<Material>> materials;
+  for (const auto& [shader, color] : {std::pair{perCopy, kRed}, {plain, kWhite}, {perCopy, kGreen}, {plain, kRed}}) {
+    materials.push_back(Material::Create(shader));
+    materials.back()->SetColor("_Color", color);
+  }
+  // Each per-copy material has two runs, told apart by a colour of their own blocks.
+  for (int i = 0; i < 48; ++i) {
+    const int kind = i % 4, place = i / 4;
+    const auto renderer =
+        AddMesh(Mesh::GetCube(), materials[kind], {-3.3f + place * 0.6f, 0, -2.7f + kind * 1.8f}, Vector3(0.45f));
+    if (kind % 2 == 1) continue;
+    PropertyBlock values;
+    values.SetVector("_Lift", {0, 0, (place % 3) * 0.2f, 0});
+    values.SetFloat("_Shade", 1 - (place % 4) * 0.2f);
+    if (place >= 6) values.SetColor("_Color", {1, 1, 0});
+    renderer->SetPropertyBlock(values);
+  }
+  bool isInstancing = false, isShadow = false;
+  ScriptedPipelineAsset::Install([&](RenderContext& context, Camera& view) {
+    commands.ClearRenderTarget(ClearFlags::All, kBlack);
+    Run();
+    CullingParameters parameters(view);
+    parameters.shadowDistance = 20;
+    const CullingResults& results = context.Cull(parameters);
+    if (isShadow) {
+      // Cascades after the first draw their list the other way round.
+      for (int cascade = 0; cascade < 3; ++cascade) context.DrawShadows(results, 0, {0, 0, 0, 10});
+      return;
+    }
+    const PassTag tag = "SRPDefaultUnlit";
+    context.DrawRenderers(results, {.tags = {&tag, 1}, .enableInstancing = isInstancing}, {});
+  });
+  for (const bool shadow : {false, true}) {
+    isShadow = shadow;
+    std::vector<Bitmap> pictures;
+    int draws[2] = {};
+    for (const bool instancing : {false, true, false, true}) {
+      isInstancing = instancing;
+      for (const Ref<Material>& material : materials) material->enableInstancing = instancing;
+      pictures.push_back(Render());
+      draws[instancing] = GraphicsDevice::GetCounters().drawCalls;
+    }
+    EXPECT_LT(draws[1], draws[0] / 3) << shadow;
+    const int lit =
+        std::ranges::count_if(pictures[0].pixels, [](const Color32& pixel) { return pixel.r + pixel.g > 100; });
+    EXPECT_GT(lit, 600) << shadow;
+    for (size_t i = 1; i < pictures.size(); ++i) EXPECT_EQ(pictures[i].pixels, pictures[0].pixels) << shadow << i;
+  }
+}
+
+TEST_F(Commands, OnlyAGlobalBlockOfEachCopyFollowsTheRunsOfALargeInstancedDraw) {
+  // 300 squares in rows of 20, in two runs: every copy reads the palette's first colour and its own shade.
+  const auto material = Material::Create(Shader::FromText(R"(@shader "Test/Globals"
+      @pass
+      @common
+      varying vec4 tint;
+      @vertex
+      layout(std140) uniform Palette { vec4 colors[16]; };
+      layout(std140) uniform Shades { vec4 shades[256]; };
+      void main() { tint = colors[0] * shades[gl_InstanceID].x; gl_Position = ObjectToClip(in_Position); }
+      @fragment
+      void main() { fragColor = tint; })"));
+  constexpr int kCopies = 300;
+  std::vector<Matrix4> matrices;
+  std::vector<Vector4> shades;
+  for (int i = 0; i < kCopies; ++i) {
+    matrices.push_back(Compose({-0.95f + (i % 20) * 0.1f, -0.95f + (i / 20) * 0.1f, 0}, {}, Vector3(0.08f)));
+    shades.emplace_back(i % 2 ? 0.5f : 1, 0, 0, 0);
+  }
+  // A whole block's worth of colours, so that the palette is larger than 16 bytes for each copy.
+  std::vector<Vector4> colors(1024, {1, 0, 0, 1});
+  colors[0] = {0, 1, 0, 1};
+  const auto matrixBuffer = New<ConstantBuffer>(), paletteBuffer = New<ConstantBuffer>();
+  const auto shadeBuffer = New<ConstantBuffer>();
+  matrixBuffer->SetData<Matrix4>(matrices);
+  paletteBuffer->SetData<Vector4>(colors);
+  shadeBuffer->SetData<Vector4>(shades);
+  commands.SetViewProjection({}, OrthographicMatrix(-1, 1, -1, 1, -1, 1));
+  commands.ClearRenderTarget(ClearFlags::All, kBlack);
+  commands.SetGlobalConstantBuffer("Palette", paletteBuffer, 0, paletteBuffer->GetSize());
+  commands.SetGlobalConstantBuffer("Shades", shadeBuffer, 0, shadeBuffer->GetSize(), true);
+  commands.DrawMeshInstanced(Mesh::GetQuad(), 0, material, 0, matrixBuffer, kCopies);
+  commands.SetGlobalConstantBuffer("Palette", nullptr, 0, 0);
+  commands.SetGlobalConstantBuffer("Shades", nullptr, 0, 0);
+  Run();
+  const auto pixelOf = [](int copy) { return Pixel((copy % 20) * 64 / 20 + 1, (copy / 20) * 64 / 20 + 1); };
+  for (const int copy : {0, 1, 254, 255, 256, 257, 298, 299}) {
+    EXPECT_THAT(pixelOf(copy), IsColor({0, copy % 2 ? 0.5f : 1, 0})) << "copy " << copy;
+  }
+}
+
 TEST_F(Commands, CascadeDrawsOnlyTheCastersWhoseShadowReachesBeyondTheNearerOnes) {
   LookDownInSunlight({0, -1, 0});
   const auto material = MakeMaterial(kWhite);

@@ -311,9 +311,7 @@ void GpuProgram::BindBlock(size_t index, const ValueSources& sources) {
   const ConstantBuffer::Global* global = ConstantBuffer::FindGlobal(name);
   if (!global) return glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(nullptr));
   size_t offset = global->offset;
-  if (sources.instanceTotal > 0 && global->size >= kBytesPerInstance * sources.instanceTotal) {
-    offset += kBytesPerInstance * sources.firstInstance;
-  }
+  if (global->isPerCopy && sources.instanceTotal > 0) offset += kBytesPerInstance * sources.firstInstance;
   ConstantBuffer& buffer = *global->buffer;
   const GLuint device = buffer.GetDeviceBuffer();
   if (offset > buffer.GetSize()) return glBindBufferBase(GL_UNIFORM_BUFFER, index, GetDeviceBuffer(nullptr));

@@ -14,8 +14,8 @@ struct ValueSources {
   const PropertyBlock* object = nullptr;
   ConstantBuffer* bones = nullptr;
   /// Of an instanced draw: the matrices of all copies, the first copy of this run, and the copies in all. A
-  /// global block of at least 16 bytes for each copy in all is bound from the run's first copy on. The matrices start
-  /// at `firstMatrix` of their buffer.
+  /// global block that holds an entry for each copy is bound from the run's first copy on. The matrices start at
+  /// `firstMatrix` of their buffer.
   ConstantBuffer* instances = nullptr;
   int firstInstance = 0, instanceTotal = 0, firstMatrix = 0;
   /// The shader's @instanced values of all copies, one vector each, from copy `firstValues` of the buffer on.
@@ -29,7 +29,7 @@ struct ValueSources {
 /// One compiled variant of a pass. It remembers the values that it holds and uploads only those that differ.
 class GpuProgram {
  public:
-  /// Of a global block that holds a value for each copy of an instanced draw.
+  /// Of the entry of each copy in a global block that holds one for each copy of an instanced draw.
   static constexpr size_t kBytesPerInstance = 16;
   /// The copies of an instanced draw that one run of it holds: the length of engine_Instances in prelude.glsl, which
   /// must change with it.

@@ -209,8 +209,9 @@ void CommandBuffer::DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material>
   });
 }
 
-void CommandBuffer::SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size) {
-  recording_->Add([=] { ConstantBuffer::SetGlobal(id, buffer, offset, size); });
+void CommandBuffer::SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size,
+                                            bool isPerCopy) {
+  recording_->Add([=] { ConstantBuffer::SetGlobal(id, buffer, offset, size, isPerCopy); });
 }
 
 void CommandBuffer::SetComputeTexture(PropertyId id, const TargetId& texture, int mip) {

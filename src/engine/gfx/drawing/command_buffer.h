@@ -100,13 +100,14 @@ class CommandBuffer {
                 const PropertyBlock* block = nullptr);
   /// One copy of the mesh for each of the first `count` matrices in the buffer, in one call; the caller keeps the
   /// buffer, so that the matrices are not uploaded at every draw. The pass sees the copy's matrix as a plain draw's,
-  /// and a global block of at least 16 bytes a copy is read at the copy's index, gl_InstanceID. The device draws at
-  /// most 256 copies at a time, so more are drawn in runs.
+  /// and a global block set as one of each copy is read at the copy's index, gl_InstanceID. The device draws at most
+  /// 256 copies at a time, so more are drawn in runs.
   void DrawMeshInstanced(Ref<Mesh> mesh, int subMesh, Ref<Material> material, int pass, Ref<ConstantBuffer> matrices,
                          int count, const PropertyBlock* block = nullptr);
-  /// A uniform block for every later draw, which reads it from `offset` on. `size` is what the block holds: see
-  /// DrawMeshInstanced. None unbinds it.
-  void SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size);
+  /// A uniform block for every later draw, which reads it from `offset` on; `size` is what the block holds. One that
+  /// `isPerCopy` has an entry of 16 bytes for each copy of an instanced draw: see DrawMeshInstanced. None unbinds it.
+  void SetGlobalConstantBuffer(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size,
+                               bool isPerCopy = false);
 
   /// Gives the next Dispatch one level of a texture, for an image or a sampler of that name. Numbers are globals.
   void SetComputeTexture(PropertyId id, const TargetId& texture, int mip = 0);

@@ -349,11 +349,13 @@ void RenderContext::DrawInOrder(const CullingResults& results, std::span<const I
       continue;
     }
     const std::span<const PropertyId> instanced = GetInstanced(*items[first]);
-    // A run's values start at a copy of theirs that lies at an offset every device accepts.
-    const size_t firstValues =
-        instanced.empty() ? 0
-                          : align((instanceValues_.size() + instanced.size() - 1) / instanced.size(), kValuesAlignment);
-    instanceValues_.resize(firstValues * instanced.size());
+    // A run's values start at a copy of theirs that lies at an offset every device accepts. A run without values
+    // leaves the list as it is: the earlier runs' values are still to be drawn.
+    size_t firstValues = 0;
+    if (!instanced.empty()) {
+      firstValues = align((instanceValues_.size() + instanced.size() - 1) / instanced.size(), kValuesAlignment);
+      instanceValues_.resize(firstValues * instanced.size());
+    }
     instanceMatrices_.resize(align(instanceMatrices_.size(), kMatrixAlignment));
     runs_.push_back({first, end - first, static_cast<int>(instanceMatrices_.size()), nullptr,
                      static_cast<int>(firstValues), nullptr});

@@ -21,13 +21,15 @@ class ConstantBuffer : public Asset {
  public:
   static constexpr size_t kGuaranteedSize = 16384;
 
-  /// A block that every draw sees under its name, from `offset` on.
+  /// A block that every draw sees under its name, from `offset` on. One that holds an entry of 16 bytes for each copy
+  /// of an instanced draw is bound from the first copy of each run of the draw on; any other is the same for all.
   struct Global {
     Ref<ConstantBuffer> buffer;
     size_t offset = 0, size = 0;
+    bool isPerCopy = false;
   };
   /// None unbinds it. Like the other globals it lasts until changed.
-  static void SetGlobal(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size);
+  static void SetGlobal(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size, bool isPerCopy);
   /// Null when none is bound, or its buffer is gone.
   static const Global* FindGlobal(PropertyId id);
 

@@ -92,6 +92,13 @@ void PropertyBlock::SetNumbers(PropertyId id, std::span<const float> values) {
 
 void PropertyBlock::SetTexture(PropertyId id, Ref<Texture> texture) {
   auto entry = Seek(textures_, id);
+  // None is kept as no entry, so that a block that had a texture and one that never had it hold the same values.
+  if (!texture) {
+    if (entry == textures_.end() || entry->id != id) return;
+    textures_.erase(entry);
+    version_ = ++lastVersion;
+    return;
+  }
   if (entry == textures_.end() || entry->id != id) entry = textures_.insert(entry, {id});
   entry->texture = std::move(texture);
   version_ = ++lastVersion;

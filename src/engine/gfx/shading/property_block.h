@@ -27,7 +27,7 @@ class PropertyBlock {
     SetNumbers(id, {reinterpret_cast<const float*>(values.data()), values.size() * 16});
   }
   void SetNumbers(PropertyId id, std::span<const float> values);
-  /// None, or a texture destroyed later, gives way to the next place that is searched.
+  /// None removes the name's texture; it, or a texture destroyed later, gives way to the next place that is searched.
   void SetTexture(PropertyId id, Ref<Texture> texture);
 
   // Zero or none when absent.

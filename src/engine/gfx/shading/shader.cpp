@@ -193,14 +193,14 @@ std::vector<std::pair<PropertyId, ConstantBuffer::Global>>& GetGlobalBlocks() {
 
 }  // namespace
 
-void ConstantBuffer::SetGlobal(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size) {
+void ConstantBuffer::SetGlobal(PropertyId id, Ref<ConstantBuffer> buffer, size_t offset, size_t size, bool isPerCopy) {
   auto& blocks = GetGlobalBlocks();
   const auto found = std::ranges::find(blocks, id, &std::pair<PropertyId, Global>::first);
   if (!buffer) {
     if (found != blocks.end()) blocks.erase(found);
     return;
   }
-  const Global global{std::move(buffer), offset, size};
+  const Global global{std::move(buffer), offset, size, isPerCopy};
   if (found != blocks.end()) {
     found->second = global;
   } else {
