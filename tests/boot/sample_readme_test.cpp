@@ -58,7 +58,7 @@ bool IsLit(Color32 color) { return color.r > 200 && color.g > 160 && color.b < 1
 bool IsLight(Color32 color) { return color.r > 120 && color.g > 140 && color.b > 120; }
 bool IsDark(Color32 color) { return std::max({color.r, color.g, color.b}) < 90; }
 
-// Where the HUD's things are: it is laid out for the screen, whatever the frame rate.
+// Parts of the screen, and where the HUD's things are: it is laid out for the screen, whatever the frame rate.
 constexpr Box kSkipLabel{715, 562, 760, 578}, kSkipButton{695, 558, 780, 584}, kBagLabel{715, 532, 760, 548},
     kThumb{92, 488, 108, 504}, kMiddle{200, 150, 600, 450}, kLeft{0, 190, 200, 450},
     kBelowTheDialogue{0, 190, 800, 260}, kNameField{300, 288, 500, 312}, kLoginStatus{300, 428, 500, 446},
