@@ -78,11 +78,11 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
     ASSERT_THAT(client.ReadUntil(line), HasSubstr(line));
   }
   // Where the player clicks to walk is found from where it is on the screen once the camera has come to rest: of the
-  // places a few metres from the hero and off the fountain in the middle of the meadow, the one nearest the middle of
-  // the screen that is clear of everyone. The sample then tells where the hero has arrived: there, or at the next free
-  // cell of the walk grid. Gives how far from the place that was, endless when it did not arrive.
-  const auto walk = [&] {
-    const std::vector<double> at = probe.Await(
+  // places a few metres from the hero and off the fountain in the middle of the meadow that the screen shows clear of
+  // everyone, the one nearest to a point of the screen. The sample then tells where the hero has arrived: there, or
+  // at the next free cell of the walk grid. Gives how far from the place that was, endless when it did not arrive.
+  const auto walkTowards = [&](int towardsX, int towardsY) {
+    const std::vector<double> at = probe.Await(Format(
         "if not Probe.IsSettled(2) then return end\n"
         "local hero, best, x, y, place = Probe.Hero().transform.position, math.huge\n"
         "for column = math.floor(hero.x) - 7, math.floor(hero.x) + 7 do\n"
@@ -90,14 +90,15 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
         "    local ground = Probe.Ground(column, row)\n"
         "    local away = ground and Engine.Vector3.Distance(ground, hero) or 0\n"
         "    local sx, sy, depth = Probe.Screen(ground or hero)\n"
-        "    local off = math.abs(sx - 333) + math.abs(sy - 200)\n"
+        "    local off = math.abs(sx - {0}) + math.abs(sy - {1})\n"
         "    local hit = away > 3 and away < 7 and column * column + row * row > 16 and off < best and depth > 0 and "
         "sx > 150 and sx < 600\n"
         "      and sy > 130 and sy < 300 and Probe.IsClear(sx, sy) and Probe.Tap(sx, sy)\n"
         "    if hit and Engine.Vector3.Distance(hit, ground) < 0.3 then best, x, y, place = off, sx, sy, ground end\n"
         "  end\n"
         "end\n"
-        "return x, y, place and place.x, place and place.z");
+        "return x, y, place and place.x, place and place.z",
+        towardsX, towardsY));
     const size_t clicked = client.GetOutput().size();
     display.Act(Format("mousemove {0} {1} click 1", std::lround(at[0]), std::lround(at[1])));
     const size_t end = client.ReadUntilFrom(clicked, "Ada has walked to ", 120);
@@ -108,7 +109,7 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
     return std::hypot(ParseNumber<double>(x).value_or(HUGE_VAL) - at[2],
                       ParseNumber<double>(Trim(z)).value_or(HUGE_VAL) - at[3]);
   };
-  EXPECT_LT(walk(), 1.5);
+  EXPECT_LT(walkTowards(500, 235), 1.5);
   // The stick walks on for as long as it is held.
   display.Act("mousemove 85 290 mousedown 1 mousemove 85 270 sleep 0.2 mousemove 85 250");
   probe.Await(
@@ -124,10 +125,12 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
   // Restart, which offers the name that was typed again, and walk a few metres.
   display.Act("mousemove 612 25 click 1");
   ASSERT_THAT(client.ReadUntilNext("is in the meadow", 300), HasSubstr("Ada is in the meadow"));
-  EXPECT_LT(walk(), 1.5);
+  EXPECT_LT(walkTowards(200, 235), 1.5);
   server.ReadUntil("Ada has logged in");
   EXPECT_THAT(server.ReadUntilNext("has logged in", 60), HasSubstr("Ada has logged in"));
 
+  // The last picture is of the camera at rest behind the hero.
+  probe.Await("return Probe.IsSettled(4)");
   kill(client.GetId(), SIGTERM);
   const std::string outcome = client.Finish();
   ASSERT_THAT(outcome, testing::StartsWith("exit 0"));
