@@ -6,6 +6,7 @@
 #include "engine/base/text.h"
 #include "engine/gfx/resources/bitmap.h"
 #include "support/client/sample.h"
+#include "support/client/sample_probe.h"
 #include "support/client/virtual_display.h"
 
 namespace tavrine {
@@ -39,14 +40,16 @@ int CountLight(const Bitmap& screen, int left, int top, int right, int bottom) {
 
 TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
   const TempFolder folder;
-  BuildSample(folder / "tree");
+  BuildSample(folder / "tree", SampleProbe::AddTo);
   Process server(Format("exec '{0}' serve {1} --port 0", GetProgram("tavrine-content"), (folder / "tree").native()));
   WriteFile(folder / "settings.json", Format(R"({{"queryUrl": "{0}"}})", Trim(server.ReadUntil("/query"))));
   const VirtualDisplay display(667, 375);
+  // The time limit only ends a client that hangs; a slow machine may take many minutes.
   Process client(
-      Format("{0}exec timeout 240 '{1}' --size 667x375 --data-dir data --settings settings.json "
+      Format("{0}exec timeout 1200 '{1}' --size 667x375 --data-dir data --settings settings.json "
              "--screenshot last.png",
              display.GetPrefix(folder.GetPath()), GetProgram("tavrine")));
+  SampleProbe probe(client, folder.GetPath());
 
   // What the player does, in pixels from the top left, and what the sample then writes to the console.
   // The name goes in step by step, each once the screen shows the last: a burst of input could reach the login screen
@@ -66,26 +69,68 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
   const int placeholder = light(display.TakeScreenshot(), kField);
   display.Act("type Ada");
   ASSERT_TRUE(shows([&](int count) { return count > placeholder + 10; }, kField)) << "the name never showed";
-  const std::pair<std::string_view, std::string_view> steps[] = {
-      {"mousemove 333 227 click 1", "Ada is in the meadow"},
-      {"", "Maren is here"},
-      {"mousemove 520 25 click 1", "The quality is Low"},
-      {"mousemove 500 235 click 1", "Ada has walked to 3, -5"},
-      {"mousemove 85 290 mousedown 1 mousemove 85 270 sleep 0.2 mousemove 85 250 sleep 1 mouseup 1",
-       "Ada has walked to"},
-      {"mousemove 613 325 click 1", "The bag is open"}};
+  const std::pair<std::string_view, std::string_view> steps[] = {{"mousemove 333 227 click 1", "Ada is in the meadow"},
+                                                                 {"", "Maren is here"},
+                                                                 {"mousemove 520 25 click 1", "The quality is Low"},
+                                                                 {"", "The guide points at the bag"}};
   for (const auto& [input, line] : steps) {
     if (!input.empty()) display.Act(input);
     ASSERT_THAT(client.ReadUntil(line), HasSubstr(line));
   }
-  // Restart, which offers the name that was typed again.
+  // Where the player clicks to walk is found from where it is on the screen once the camera has come to rest: of the
+  // places a few metres from the hero and off the fountain in the middle of the meadow that the screen shows clear of
+  // everyone, the one nearest to a point of the screen. The sample then tells where the hero has arrived: there, or
+  // at the next free cell of the walk grid. Gives how far from the place that was, endless when it did not arrive.
+  const auto walkTowards = [&](int towardsX, int towardsY) {
+    const std::vector<double> at = probe.Await(Format(
+        "if not Probe.IsSettled(2) then return end\n"
+        "local hero, best, x, y, place = Probe.Hero().transform.position, math.huge\n"
+        "for column = math.floor(hero.x) - 7, math.floor(hero.x) + 7 do\n"
+        "  for row = math.floor(hero.z) - 7, math.floor(hero.z) + 7 do\n"
+        "    local ground = Probe.Ground(column, row)\n"
+        "    local away = ground and Engine.Vector3.Distance(ground, hero) or 0\n"
+        "    local sx, sy, depth = Probe.Screen(ground or hero)\n"
+        "    local off = math.abs(sx - {0}) + math.abs(sy - {1})\n"
+        "    local hit = away > 3 and away < 7 and column * column + row * row > 16 and off < best and depth > 0 and "
+        "sx > 150 and sx < 600\n"
+        "      and sy > 130 and sy < 300 and Probe.IsClear(sx, sy) and Probe.Tap(sx, sy)\n"
+        "    if hit and Engine.Vector3.Distance(hit, ground) < 0.3 then best, x, y, place = off, sx, sy, ground end\n"
+        "  end\n"
+        "end\n"
+        "return x, y, place and place.x, place and place.z",
+        towardsX, towardsY));
+    const size_t clicked = client.GetOutput().size();
+    display.Act(Format("mousemove {0} {1} click 1", std::lround(at[0]), std::lround(at[1])));
+    const size_t end = client.ReadUntilFrom(clicked, "Ada has walked to ", 120);
+    if (end == std::string::npos) return HUGE_VAL;
+    const std::string_view output = client.GetOutput();
+    const size_t start = output.rfind("Ada has walked to ", end) + std::string_view("Ada has walked to ").size();
+    const auto [x, z] = SplitOnce(Trim(output.substr(start, end - start)), ',');
+    return std::hypot(ParseNumber<double>(x).value_or(HUGE_VAL) - at[2],
+                      ParseNumber<double>(Trim(z)).value_or(HUGE_VAL) - at[3]);
+  };
+  EXPECT_LT(walkTowards(500, 235), 1.5);
+  // The stick walks on for as long as it is held.
+  display.Act("mousemove 85 290 mousedown 1 mousemove 85 270 sleep 0.2 mousemove 85 250");
+  probe.Await(
+      "local at = Probe.Hero().transform.position\n"
+      "Probe.state.from = Probe.state.from or at\n"
+      "return Engine.Vector3.Distance(at, Probe.state.from) > 1.5");
+  const size_t released = client.GetOutput().size();
+  display.Act("mouseup 1");
+  EXPECT_NE(client.ReadUntilFrom(released, "Ada has walked to", 120), std::string::npos) << "the stick walked nowhere";
+  display.Act("mousemove 613 325 click 1");
+  ASSERT_THAT(client.ReadUntilNext("The bag is open", 120), HasSubstr("The bag is open"));
+
+  // Restart, which offers the name that was typed again, and walk a few metres.
   display.Act("mousemove 612 25 click 1");
-  ASSERT_THAT(client.ReadUntilNext("is in the meadow", 120), HasSubstr("Ada is in the meadow"));
-  display.Act("mousemove 200 235 click 1");
-  ASSERT_THAT(client.ReadUntilNext("has walked to", 120), HasSubstr("Ada has walked to"));
+  ASSERT_THAT(client.ReadUntilNext("is in the meadow", 300), HasSubstr("Ada is in the meadow"));
+  EXPECT_LT(walkTowards(200, 235), 1.5);
   server.ReadUntil("Ada has logged in");
   EXPECT_THAT(server.ReadUntilNext("has logged in", 60), HasSubstr("Ada has logged in"));
 
+  // The last picture is of the camera at rest behind the hero.
+  probe.Await("return Probe.IsSettled(4)");
   kill(client.GetId(), SIGTERM);
   const std::string outcome = client.Finish();
   ASSERT_THAT(outcome, testing::StartsWith("exit 0"));

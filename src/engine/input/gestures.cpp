@@ -18,6 +18,8 @@ struct Finger {
   Gesture gesture;
   TouchPhase phase = TouchPhase::Began;
   float startTime = 0;
+  /// The frames that have seen it since the one it began in.
+  int laterFrames = 0;
   bool isOnUi = false;
   State state = State::Resting;
 
@@ -41,6 +43,7 @@ void Track(int index, TouchPhase phase, const Vector2& position) {
     return;
   }
   finger->phase = phase;
+  ++finger->laterFrames;
   finger->gesture.swipeVector = position - std::exchange(finger->gesture.position, position);
 }
 
@@ -101,8 +104,10 @@ void RecognizeFinger(Finger& finger) {
 
   if (finger.state == Finger::State::Swiping) Raise(Gestures::onSwipeEnd, finger.gesture);
   if (finger.phase == TouchPhase::Canceled) return Raise(Gestures::onCancel, finger.gesture);
-  if (finger.state == Finger::State::Resting && !finger.isOnUi &&
-      Time::GetUnscaledTime() - finger.startTime <= kLongestTapSeconds) {
+  // A press that ended in the next frame is the shortest that can be seen, however long that frame took: a slow
+  // frame must not turn taps into long presses.
+  const bool isShort = finger.laterFrames <= 1 || Time::GetUnscaledTime() - finger.startTime <= kLongestTapSeconds;
+  if (finger.state == Finger::State::Resting && !finger.isOnUi && isShort) {
     Raise(Gestures::onSimpleTap, finger.gesture);
   }
   Raise(Gestures::onTouchUp, finger.gesture);

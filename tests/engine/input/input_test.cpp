@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/base/clock.h"
 #include "engine/input/gestures.h"
 
 namespace tavrine {
@@ -12,6 +13,8 @@ using testing::ElementsAre;
 class InputTest : public testing::Test {
  protected:
   ~InputTest() override {
+    Time::forcedDeltaTime = 0;
+    Time::Reset();
     Input::Reset();
     Gestures::Reset();
     Gestures::isOverUi = nullptr;
@@ -113,6 +116,26 @@ TEST_F(InputTest, AShakyPressTapsAndALongMoveSwipes) {
   EXPECT_THAT(heard, ElementsAre("tap", "start", "swipe", "swipe", "end", "cancel"));
   EXPECT_EQ(last["swipe"].swipeVector, Vector2(0, -10));
   EXPECT_EQ(last["end"].GetSwipeDirection(), Gesture::SwipeDirection::Down);
+}
+
+TEST_F(InputTest, APressTapsWhenItEndsInTheNextFrameHoweverLongThatTookAndNotWhenHeldLong) {
+  ListenToGestures();
+  Time::forcedDeltaTime = 1.5f;
+  const auto click = [](int framesHeld) {
+    Input::PushMouseButton(MouseButton::Left, true);
+    for (int frame = 0; frame < framesHeld; ++frame) {
+      Time::BeginFrame();
+      Frame();
+    }
+    Input::PushMouseButton(MouseButton::Left, false);
+    Time::BeginFrame();
+    Frame();
+  };
+  click(1);
+  EXPECT_THAT(heard, ElementsAre("tap"));
+  heard.clear();
+  click(2);
+  EXPECT_THAT(heard, ElementsAre());
 }
 
 TEST_F(InputTest, TwoFingersPinchUnlessOneIsOnTheUi) {

@@ -52,12 +52,24 @@ const std::string& Process::ReadUntil(std::string_view text) {
 
 std::string Process::ReadUntilNext(std::string_view text, double seconds) {
   const size_t from = output_.size();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (output_.find(text, from) == std::string::npos &&
-         Await(std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count()) && ReadLine()) {
-    continue;
-  }
+  ReadUntilFrom(from, text, seconds);
   return output_.substr(from);
+}
+
+size_t Process::ReadUntilFrom(size_t from, std::string_view text, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  size_t found = output_.find(text, from);
+  while (found == std::string::npos &&
+         Await(std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count())) {
+    // Only the new line can hold it now.
+    const size_t searched = std::max(from, output_.size());
+    const bool isRunning = ReadLine();
+    found = output_.find(text, searched);
+    if (!isRunning) break;
+  }
+  if (found == std::string::npos) return found;
+  const size_t lineEnd = output_.find('\n', found);
+  return lineEnd == std::string::npos ? output_.size() : lineEnd + 1;
 }
 
 std::string Process::Finish() {

@@ -23,6 +23,11 @@ class Process {
   /// The output not read before, up to the end of the first line of it that holds `text`, or up to its own end, or up
   /// to the first line that does not begin within `seconds`.
   std::string ReadUntilNext(std::string_view text, double seconds);
+  /// Reads until its output from byte `from` on holds a line with `text`, for up to `seconds`, and gives where that
+  /// line ends: npos when it ended or the time ran out first. For readers that keep their own place in the output.
+  size_t ReadUntilFrom(size_t from, std::string_view text, double seconds);
+  /// All its output read so far.
+  const std::string& GetOutput() const { return output_; }
   /// Waits for its end. "exit " and its code, -1 after a signal, and then all its output.
   std::string Finish();
 
