@@ -79,11 +79,12 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
   }
   // Where the player clicks to walk is found from where it is on the screen once the camera has come to rest: of the
   // places a few metres from the hero and off the fountain in the middle of the meadow that the screen shows clear of
-  // everyone, the one nearest to a point of the screen. The sample then tells where the hero has arrived: there, or
-  // at the next free cell of the walk grid. Gives how far from the place that was, endless when it did not arrive.
+  // everyone, with free cells of the walk grid two metres around, the one nearest to a point of the screen. The sample
+  // then tells where the hero has arrived, which is there, and the stick has room to walk on. Gives how far from the
+  // place that was, endless when it did not arrive.
   const auto walkTowards = [&](int towardsX, int towardsY) {
     const std::vector<double> at = probe.Await(Format(
-        "if not Probe.IsSettled(2) then return end\n"
+        "if not Probe.IsSettled(2) or not Probe.Grid() then return end\n"
         "local hero, best, x, y, place = Probe.Hero().transform.position, math.huge\n"
         "for column = math.floor(hero.x) - 7, math.floor(hero.x) + 7 do\n"
         "  for row = math.floor(hero.z) - 7, math.floor(hero.z) + 7 do\n"
@@ -94,7 +95,9 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
         "    local hit = away > 3 and away < 7 and column * column + row * row > 16 and off < best and depth > 0 and "
         "sx > 150 and sx < 600\n"
         "      and sy > 130 and sy < 300 and Probe.IsClear(sx, sy) and Probe.Tap(sx, sy)\n"
-        "    if hit and Engine.Vector3.Distance(hit, ground) < 0.3 then best, x, y, place = off, sx, sy, ground end\n"
+        "    if hit and Engine.Vector3.Distance(hit, ground) < 0.3 and Probe.IsRoomy(column, row, 2) then\n"
+        "      best, x, y, place = off, sx, sy, ground\n"
+        "    end\n"
         "  end\n"
         "end\n"
         "return x, y, place and place.x, place and place.z",

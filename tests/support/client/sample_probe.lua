@@ -108,6 +108,31 @@ do
     return hit and hit.point
   end
 
+  -- The meadow's walk grid, as the characters walk on it, once it has loaded; nil until then.
+  local grid, isGridAsked
+  function Probe.Grid()
+    if grid or isGridAsked then return grid end
+    isGridAsked = true
+    AssetLoadPools.LoadAsset("scenes/grids", "meadow.walkgrid", Engine.TextAsset, function(_, text)
+      local map = require("cjson").decode(text.text)
+      grid = GridFindWay.New(map.width, map.height, map.width * map.height)
+      grid:LoadData(map.width, map.height, map.mask, map.valuedCount)
+    end, LoadPriority.High, true)
+  end
+
+  -- Whether every cell of the walk grid within `reach` cells of a place is free, so that a walk there ends at the
+  -- place itself and leaves room to walk on. Needs the grid.
+  function Probe.IsRoomy(x, z, reach)
+    local origin = (grid.Width - 1) / 2
+    local column, row = math.floor(x + origin + 0.5), math.floor(z + origin + 0.5)
+    for c = column - reach, column + reach do
+      for r = row - reach, row + reach do
+        if grid:IsBlock(c, r, false, false) then return false end
+      end
+    end
+    return true
+  end
+
   -- Whether the main camera has stood still, within a centimetre and a hundredth of a degree, for the last `frames`
   -- calls of the chunk, which calls this once a frame.
   function Probe.IsSettled(frames)
