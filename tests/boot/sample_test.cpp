@@ -39,11 +39,6 @@ int CountLight(const Bitmap& screen, int left, int top, int right, int bottom) {
 }
 
 TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitisers on a loaded machine the first walk has ended two cells from where it was sent, and the stick
-  // walk then did not move, in two of four runs; until that is understood this runs in the plain build only.
-  GTEST_SKIP() << "the first walk is not yet reliable under the sanitisers on a loaded machine";
-#endif
   const TempFolder folder;
   BuildSample(folder / "tree", SampleProbe::AddTo);
   Process server(Format("exec '{0}' serve {1} --port 0", GetProgram("tavrine-content"), (folder / "tree").native()));
@@ -83,30 +78,38 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
     ASSERT_THAT(client.ReadUntil(line), HasSubstr(line));
   }
   // Where the player clicks to walk is found from where it is on the screen once the camera has come to rest: of the
-  // places a few metres from the hero and off the fountain in the middle of the meadow that the screen shows clear of
-  // everyone, with free cells of the walk grid two metres around, the one nearest to a point of the screen. The sample
-  // then tells where the hero has arrived, which is there, and the stick has room to walk on. Gives how far from the
-  // place that was, endless when it did not arrive.
+  // places from 3 to 10 metres from the hero and off the fountain in the middle of the meadow, with free cells of the
+  // walk grid two metres around, the one nearest to a point of the screen. A click goes through the villagers to the
+  // ground behind them, but one on the hero flashes it, and one on the pony or the ground within its reach walks the
+  // hero to its side and up into its saddle; so the place is clear of those two on the screen and well away from the
+  // pony. The sample then tells where the hero has arrived, which is there, and the stick has room to walk on. Gives
+  // how far from the place that was, endless when it did not arrive.
+  std::string sentTo;
   const auto walkTowards = [&](int towardsX, int towardsY) {
     const std::vector<double> at = probe.Await(Format(
-        "if not Probe.IsSettled(2) or not Probe.Grid() then return end\n"
+        "local pony = Probe.Character('pony')\n"
+        "if not Probe.IsSettled(2) or not Probe.Grid() or not pony then return end\n"
         "local hero, best, x, y, place = Probe.Hero().transform.position, math.huge\n"
-        "for column = math.floor(hero.x) - 7, math.floor(hero.x) + 7 do\n"
-        "  for row = math.floor(hero.z) - 7, math.floor(hero.z) + 7 do\n"
+        "local ponyAt, clickable = pony.transform.position, {Probe.Hero().transform, pony.transform}\n"
+        "for column = math.floor(hero.x) - 10, math.floor(hero.x) + 10 do\n"
+        "  for row = math.floor(hero.z) - 10, math.floor(hero.z) + 10 do\n"
         "    local ground = Probe.Ground(column, row)\n"
         "    local away = ground and Engine.Vector3.Distance(ground, hero) or 0\n"
         "    local sx, sy, depth = Probe.Screen(ground or hero)\n"
         "    local off = math.abs(sx - {0}) + math.abs(sy - {1})\n"
-        "    local hit = away > 3 and away < 7 and column * column + row * row > 16 and off < best and depth > 0 and "
+        "    local hit = away > 3 and away < 10 and column * column + row * row > 16 and off < best and depth > 0 and "
         "sx > 150 and sx < 600\n"
-        "      and sy > 130 and sy < 300 and Probe.IsClear(sx, sy) and Probe.Tap(sx, sy)\n"
-        "    if hit and Engine.Vector3.Distance(hit, ground) < 0.3 and Probe.IsRoomy(column, row, 2) then\n"
+        "      and sy > 130 and sy < 300 and Probe.IsClear(sx, sy, clickable) and Probe.Tap(sx, sy)\n"
+        "    if hit and Engine.Vector3.Distance(hit, ground) < 0.3 and Engine.Vector3.Distance(ground, ponyAt) > 2.5 "
+        "and "
+        "Probe.IsRoomy(column, row, 2) then\n"
         "      best, x, y, place = off, sx, sy, ground\n"
         "    end\n"
         "  end\n"
         "end\n"
         "return x, y, place and place.x, place and place.z",
         towardsX, towardsY));
+    sentTo = Format("it was sent to {0}, {1}", at[2], at[3]);
     const size_t clicked = client.GetOutput().size();
     display.Act(Format("mousemove {0} {1} click 1", std::lround(at[0]), std::lround(at[1])));
     const size_t end = client.ReadUntilFrom(clicked, "Ada has walked to ", 120);
@@ -117,7 +120,7 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
     return std::hypot(ParseNumber<double>(x).value_or(HUGE_VAL) - at[2],
                       ParseNumber<double>(Trim(z)).value_or(HUGE_VAL) - at[3]);
   };
-  EXPECT_LT(walkTowards(500, 235), 1.5);
+  EXPECT_LT(walkTowards(200, 235), 1.5) << sentTo;
   // The stick walks on for as long as it is held.
   display.Act("mousemove 85 290 mousedown 1 mousemove 85 270 sleep 0.2 mousemove 85 250");
   probe.Await(
@@ -133,7 +136,7 @@ TEST(Sample, PlaysFromFirstBootThroughAWalkAndARestartBackIntoTheScene) {
   // Restart, which offers the name that was typed again, and walk a few metres.
   display.Act("mousemove 612 25 click 1");
   ASSERT_THAT(client.ReadUntilNext("is in the meadow", 300), HasSubstr("Ada is in the meadow"));
-  EXPECT_LT(walkTowards(200, 235), 1.5);
+  EXPECT_LT(walkTowards(200, 235), 1.5) << sentTo;
   server.ReadUntil("Ada has logged in");
   EXPECT_THAT(server.ReadUntilNext("has logged in", 60), HasSubstr("Ada has logged in"));
 

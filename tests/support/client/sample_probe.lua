@@ -70,11 +70,14 @@ do
 
   -- Whether a place of the screen is clear of the characters, each taken as a line from its feet to its head with a
   -- third of its height and some pixels either side, so that a click there is on none of them. Those that the near
-  -- plane cuts are left out.
-  function Probe.IsClear(x, y)
+  -- plane cuts are left out. `only`, when given, lists the transforms of the characters that count.
+  function Probe.IsClear(x, y, only)
     local characters = Engine.SceneObject.Find("Characters").transform
-    for index = 0, characters.childCount - 1 do
-      local child = characters:GetChild(index)
+    local list = only or {}
+    if not only then
+      for index = 0, characters.childCount - 1 do list[#list + 1] = characters:GetChild(index) end
+    end
+    for _, child in ipairs(list) do
       if child.sceneObject:GetComponent(ActorRender) then
         local fx, fy, feetDepth = Probe.Screen(child.position)
         local tx, ty, topDepth = Probe.Screen(child.position + Engine.Vector3.New(0, 1.8, 0))
