@@ -234,8 +234,8 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
   const Bitmap ahead = display.TakeScreenshot();
   Act("mousemove 300 200 mousedown 3 sleep 0.5 mousemove 360 200 sleep 0.5 mousemove 420 200 sleep 0.5 mouseup 3");
   See("looked_around", [&](const Bitmap& screen) { return Difference(ahead, screen, kLeft) > 0.1f; });
-  // The path rings the fountain in the middle of the meadow; the walk ends on it, a few metres away and clear of
-  // everyone on the screen, as near its middle as it can.
+  // The path rings the fountain in the middle of the meadow; the walk ends on it, a few metres away, clear of everyone
+  // on the screen and out of the pony's reach, as near its middle as it can.
   const std::vector<double> path = probe->Await(
       "if not Probe.IsSettled(2) then return end\n"
       "local hero = Probe.Hero().transform.position\n"
@@ -245,7 +245,8 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
       "  local x, y, depth = Probe.Screen(ground)\n"
       "  local off = math.abs(x - 400) + math.abs(y - 330)\n"
       "  if depth > 0 and x > 200 and x < 650 and y > 200 and y < 470 and off < best\n"
-      "      and Engine.Vector3.Distance(ground, hero) > 4 and Probe.IsClear(x, y) then\n"
+      "      and Engine.Vector3.Distance(ground, hero) > 4 and Probe.IsClear(x, y) and Probe.IsBeyondPony(ground) "
+      "then\n"
       "    best, bestX, bestY = off, x, y\n"
       "  end\n"
       "end\n"

@@ -72,9 +72,10 @@ do
   -- third of its height and some pixels either side, so that a click there is on none of them. Those that the near
   -- plane cuts are left out. `only`, when given, lists the transforms of the characters that count.
   function Probe.IsClear(x, y, only)
-    local characters = Engine.SceneObject.Find("Characters").transform
-    local list = only or {}
-    if not only then
+    local list = only
+    if not list then
+      local characters = Engine.SceneObject.Find("Characters").transform
+      list = {}
       for index = 0, characters.childCount - 1 do list[#list + 1] = characters:GetChild(index) end
     end
     for _, child in ipairs(list) do
@@ -91,6 +92,14 @@ do
       end
     end
     return true
+  end
+
+  -- Whether a click on the ground at a point walks the hero there: the sample takes a click within the pony's reach
+  -- for a click on the pony, and the hero then walks to its side and up into its saddle. Some room is left for a click
+  -- that lands a little off the point.
+  function Probe.IsBeyondPony(point)
+    local pony = Probe.Character("pony")
+    return pony ~= nil and Engine.Vector3.Distance(point, pony.transform.position) > 2.5
   end
 
   local function Walkable()

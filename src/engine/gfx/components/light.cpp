@@ -1,6 +1,6 @@
 #include "engine/gfx/components/light.h"
-#include "engine/base/log.h"
 
+#include "engine/base/log.h"
 #include "engine/scene/declaration.h"
 
 namespace tavrine {
