@@ -21,7 +21,6 @@ using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
-using testing::Not;
 using testing::StartsWith;
 using testing::UnorderedElementsAre;
 using Fault = HttpServer::Fault;
@@ -189,12 +188,12 @@ TEST_F(BootLoad, SavedFallbackAddressesComeFirstAndTheNextIsTriedWhenOneFails) {
   EXPECT_EQ(Server().CountRequests("/query"), 1);
 }
 
-TEST_F(BootLoad, TheQueryGoesOutWhileTheFirstPollWaitsAndOnlyOnce) {
+TEST_F(BootLoad, TheQueryLeavesFromTheFirstPoll) {
   Server().Inject("/query", Fault::Stall, 1);
   Launch();
-  // Frames that take no time leave the first poll waiting.
-  ASSERT_TRUE(RunUntil([&] { return Server().CountStalled() == 1; }, 0));
-  EXPECT_THAT(TakeLog(), Not(Contains(HasSubstr("RequestQueryUrl, Start"))));
+  // Short frames hold the first poll back for a hundred of them, long enough for a request sent sooner to arrive.
+  ASSERT_TRUE(RunUntil([&] { return Server().CountStalled() == 1; }, 0.001));
+  EXPECT_THAT(TakeLog(), Contains(HasSubstr("[WebGLLoader] RequestQueryUrl, Start")));
   Server().Release();
   ASSERT_EQ(AwaitBoot(), kStarted);
   EXPECT_EQ(Server().CountRequests("/query"), 1);

@@ -45,8 +45,6 @@ void WebGLLoader::StartLoad(LoadParams params, Progress progress, Completion com
   StateOf(Step::QueryUrl) = State::WaitLoad;
   nextLoadTime_ = SRPTime::GetFrameTime() + kFirstPollDelay;
   WebGLLoginLog::LogStep("[WebGLLoader] StartLoad");
-  // Its step waits for the first poll, but its answer need not.
-  SendQueryEarly();
 }
 
 void WebGLLoader::StopLoad() {
@@ -56,7 +54,6 @@ void WebGLLoader::StopLoad() {
   loadProgressCallback_ = {};
   loadCompeteCallback_ = {};
   QueryAnswer::current = nullptr;
-  earlyQuery_ = nullptr;
 }
 
 void WebGLLoader::UpdatePreloads() {

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <optional>
 
 #include "boot/loader/preload_queue.h"
 #include "core/query_answer.h"
 
 namespace tavrine {
-
-class WebRequest;
 
 /// Brings the client from an empty process to where the login scripts can run, in six steps, one after the other. It
 /// ends with one completion, and afterwards goes on fetching for the scripts. One is made for each boot.
@@ -89,11 +86,6 @@ class WebGLLoader {
   /// `url` is the address whose answer ended the boot.
   void OnLoadFail(LoadStepType step, std::string reason, const std::string& url);
 
-  /// The address that the query goes to next.
-  std::string GetQueryUrl() const;
-  /// Whether the host's page has asked the query for the client.
-  static bool HasPageAskedQuery();
-  void SendQueryEarly();
   void RequestQueryUrl();
   void OnQueryRequestCallback(const std::string& url, bool ok, const std::string& text);
   AppUpdate CheckPkgVertion(const QueryAnswer& answer) const;
@@ -122,9 +114,6 @@ class WebGLLoader {
   std::array<State, static_cast<size_t>(LoadStepType::Max)> loadStepDic_{};
   float nextLoadTime_ = 0;
   size_t curQueryUrlIndex_ = 0;
-  /// The query to the first address, sent when the load starts so that its answer can come while the window and the
-  /// pipeline start; the query step takes it as its first try.
-  std::shared_ptr<WebRequest> earlyQuery_;
   std::string queryContent_;
   std::string assetVersion_;
 };

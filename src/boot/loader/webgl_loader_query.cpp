@@ -11,7 +11,6 @@
 #include "engine/base/application.h"
 #include "engine/base/text.h"
 #include "engine/math/random.h"
-#include "engine/net/web_request.h"
 #include "host/bridge/device_tools.h"
 #include "host/webgl_channel_agent.h"
 #include "host/webgl_local_prefs.h"
@@ -64,26 +63,13 @@ bool IsVersion(std::string_view text) { return Contains(text, "_") && !text.star
 
 }  // namespace
 
-std::string WebGLLoader::GetQueryUrl() const {
+void WebGLLoader::RequestQueryUrl() {
   const auto& urls = loadParams_.queryUrls;
   const bool isAudit = !loadParams_.auditQueryUrl.empty();
-  return isAudit || urls.empty() ? loadParams_.auditQueryUrl : urls[curQueryUrlIndex_];
-}
+  const std::string url = isAudit || urls.empty() ? loadParams_.auditQueryUrl : urls[curQueryUrlIndex_];
 
-bool WebGLLoader::HasPageAskedQuery() {
-  return WebGLChannelAgent::IsWeixin() && WebGLLocalPrefs::GetInt(startup_flags::kPageAskedQuery, 0) == 1;
-}
-
-void WebGLLoader::SendQueryEarly() {
-  const std::string url = GetQueryUrl();
-  if (HasPageAskedQuery() || url.empty()) return;
-  WebGLLocalPrefs::SetInt(startup_flags::kClientAskedQuery, 1);
-  earlyQuery_ = WebRequest::Get(url, kQueryTimeout);
-}
-
-void WebGLLoader::RequestQueryUrl() {
-  const std::string url = GetQueryUrl();
-  const bool hasPageAsked = HasPageAskedQuery();
+  const bool hasPageAsked =
+      WebGLChannelAgent::IsWeixin() && WebGLLocalPrefs::GetInt(startup_flags::kPageAskedQuery, 0) == 1;
   const std::string pageAnswer = hasPageAsked ? WebGLLocalPrefs::GetString(startup_flags::kPageQueryAnswer, "") : "";
   if (hasPageAsked && pageAnswer.empty()) return;
 
@@ -95,8 +81,7 @@ void WebGLLoader::RequestQueryUrl() {
   }
   WebGLLocalPrefs::SetInt(startup_flags::kClientAskedQuery, 1);
   const auto answered = [=, this](bool ok, const std::string& text) { OnQueryRequestCallback(url, ok, text); };
-  WebGLLoadUtility::RequestGet(url, session_.WhileRunning(answered), LoadSession::kTryCount, kQueryTimeout,
-                               std::exchange(earlyQuery_, nullptr));
+  WebGLLoadUtility::RequestGet(url, session_.WhileRunning(answered), LoadSession::kTryCount, kQueryTimeout);
 }
 
 void WebGLLoader::OnQueryRequestCallback(const std::string& url, bool ok, const std::string& text) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "content/cache/webgl_shared_buffers.h"
@@ -11,7 +10,6 @@
 namespace tavrine {
 
 class IWebGLLoad;
-class WebRequest;
 
 /// The download queue. A request is answered at once from the bundle cache, joins a download of the same bundle, or
 /// waits at its priority until the pump has room for it. Dependencies are never fetched implicitly.
@@ -132,10 +130,8 @@ class WebGLLoadUtility {
   /// Whether the bundle was queued since the last Clear.
   static bool IsDownloaded(std::string_view bundleName);
 
-  /// Up to `tryCount` attempts, at least one, of `timeout` seconds each. `sent`, when given, is the first attempt, sent
-  /// earlier for the same address.
-  static void RequestGet(std::string url, TextCompletion complete, int tryCount, int timeout,
-                         std::shared_ptr<WebRequest> sent = nullptr);
+  /// Up to `tryCount` attempts, at least one, of `timeout` seconds each.
+  static void RequestGet(std::string url, TextCompletion complete, int tryCount, int timeout);
   /// Fetches a pack from the host's cache, the shipped files, the file cache or the network. A file whose header is
   /// wrong, or whose MD5 is not `md5` when that is 32 hexadecimal digits, is a failed try; a local copy that fails is
   /// deleted and costs no try.
