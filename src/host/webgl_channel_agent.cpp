@@ -1,5 +1,7 @@
 #include "host/webgl_channel_agent.h"
 
+#include <cmath>
+
 #include "core/query_answer.h"
 #include "core/system_infos.h"
 #include "core/utility/string_util.h"
@@ -124,7 +126,14 @@ float WebGLChannelAgent::GetDefaultPixelRatio() {
 
 void WebGLChannelAgent::SetDevicePixelRatio(float pixelRatio) {
   Log::Info(Format("[WebGLChannelAgent] SetDevicePixelRatio {0}", pixelRatio));
-  PixelRatioScale = GetDefaultPixelRatio() / pixelRatio;
+  const float scale = GetDefaultPixelRatio() / pixelRatio;
+  // Scripts multiply by the scale, so a ratio of 0, the default while none is stored, must not make it NaN.
+  if (std::isfinite(scale)) {
+    PixelRatioScale = scale;
+  } else {
+    Log::Warning(Format("[WebGLChannelAgent] SetDevicePixelRatio {0}: the scale would be {1}, so it stays {2}",
+                        pixelRatio, scale, PixelRatioScale));
+  }
   SystemInfos::SetDevicePixelRatio(pixelRatio);
 }
 

@@ -54,6 +54,7 @@ class WebGLChannelAgent {
   static void SetTargetFramerate(int fps);
   static float GetDevicePixelRatio();
   static float GetDefaultPixelRatio();
+  /// Sets the ratio and the scale, but leaves the scale as it was, with a warning, where the division gives no number.
   static void SetDevicePixelRatio(float pixelRatio);
   static void SetDiskCacheMode(int cacheMode, int cacheInterval);
 
@@ -65,7 +66,7 @@ class WebGLChannelAgent {
 
   static inline TextEvent LoginEvent, LoginEvent2, LogoutEvent;
   static inline Callback<void(const std::vector<std::string>&)> FromJSCallbackEvent;
-  /// The default pixel ratio divided by the last one set.
+  /// The default pixel ratio divided by the last one set that gave a finite quotient.
   static inline float PixelRatioScale = 1;
 
   /// Changes each freshly loaded record; the command line's settings come in here.

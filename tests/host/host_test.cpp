@@ -53,6 +53,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::EndsWith;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 using Agent = WebGLChannelAgent;
@@ -109,6 +110,20 @@ TEST_F(HostTest, ScalesByTheStoredPixelRatioOnceThereIsOne) {
   Prefs::SetFloat("QualityData.default_pixel_ratio", 3);
   Agent::SetDevicePixelRatio(2);
   EXPECT_EQ(Agent::PixelRatioScale, 1.5f);
+}
+
+TEST_F(HostTest, ARatioOfNoneLeavesTheScaleAsItWas) {
+  // 0/0 while no default is stored, then 3/0 once one is.
+  const float before = Agent::PixelRatioScale;
+  Agent::SetDevicePixelRatio(0);
+  EXPECT_EQ(Agent::PixelRatioScale, before);
+  Prefs::SetFloat("QualityData.default_pixel_ratio", 3);
+  Agent::SetDevicePixelRatio(2);
+  Agent::SetDevicePixelRatio(0);
+  EXPECT_EQ(Agent::PixelRatioScale, 1.5f);
+  EXPECT_EQ(SystemInfos::GetDevicePixelRatio(), 0);
+  EXPECT_THAT(TakeLog(LogLevel::Warning), ElementsAre(HasSubstr("SetDevicePixelRatio 0: the scale would be NaN"),
+                                                      HasSubstr("SetDevicePixelRatio 0: the scale would be Infinity")));
 }
 
 TEST_F(HostTest, ClassesTheDeviceByHostAndPlatform) {
