@@ -2,13 +2,16 @@
 
 #include "boot/bindings/lua_binder.h"
 #include "boot/bindings/lua_reference.h"
+#include "engine/animation/skeleton/skeleton.h"
 #include "engine/base/files.h"
 #include "engine/base/text.h"
 #include "engine/lua/lua_catalog.h"
 #include "engine/lua/lua_state.h"
+#include "engine/scene/async_operation.h"
 #include "scripting/game_scripts.h"
 #include "support/builder/sources.h"
 #include "support/engine/bound_members.h"
+#include "support/engine/engine_test.h"
 
 namespace tavrine {
 namespace {
@@ -92,6 +95,77 @@ TEST(LuaReference, HasEveryMemberThatTheGamesScriptsReach) {
   }
   EXPECT_THAT(missing, testing::IsEmpty());
   EXPECT_GT(listed.size(), 1000u);
+}
+
+/// The events that the reference lists: "Path name" for an object's, "Path.name" for a class's or a module's.
+std::vector<std::string> ListEvents(std::string_view reference) {
+  std::vector<std::string> events;
+  std::string_view path;
+  for (const std::string_view line : Split(reference, '\n')) {
+    if (line.starts_with("### `")) path = line.substr(5, line.size() - 6);
+    const std::vector<std::string_view> cells = Split(line, '|');
+    if (cells.size() < 4 || !cells[2].ends_with(" event ")) continue;
+    const std::string_view name = cells[1].substr(2, cells[1].size() - 4);
+    events.push_back(Format(cells[2] == " event " ? "{0} {1}" : "{0}.{1}", path, name));
+  }
+  return events;
+}
+
+// Adds a function of the script to an event and takes it out again. An object's event is tried on a component that the
+// script adds; `given` has one of each class that a script cannot add as itself, as a script would come by it.
+constexpr const char* kSubscribe = R"(
+local holder = Engine.SceneObject.New('events')
+local given = {
+  ['Engine.AsyncOperation'] = function() return operation end,
+  ['Engine.Collider'] = function() return holder:AddComponent(Engine.BoxCollider) end,
+  ['Engine.UI.MaskableGraphic'] = function() return holder:AddComponent(Engine.UI.Image) end,
+  ['Skeleton.AnimationState'] = function() return animationState end,
+}
+local function find(path)
+  local found = _G
+  for part in path:gmatch('[^.]+') do found = found[part] end
+  return found
+end
+function Subscribe(event)
+  local path, name = event:match('^(%S+) (%S+)$')
+  local target
+  if path then
+    target = given[path] and given[path]() or holder:AddComponent(find(path))
+  else
+    path, name = event:match('^(.+)%.([^.]+)$')
+    target = find(path)
+  end
+  local function heard() end
+  local before = target[name]
+  target[name] = target[name] + heard
+  assert(target[name] ~= before, 'nothing was added')
+  target[name] = target[name] - heard
+  assert(target[name] == before, 'it was not taken out again')
+end
+)";
+
+using LuaReferenceEvents = EngineTest;
+
+TEST_F(LuaReferenceEvents, EveryEventThatTheReferenceListsTakesAFunctionOfAScript) {
+  GameScripts scripts;
+  scripts.OpenLibraries();
+  LuaBinder::Bind(scripts.GetState());
+  LuaState& lua = scripts.GetState();
+  lua.SetGlobal("operation", std::make_shared<AsyncOperation>());
+  lua.SetGlobal("animationState", std::make_shared<AnimationState>(nullptr));
+  lua.DoString("for key in pairs(package.preload) do require(key) end");
+  lua.DoString(kSubscribe, "subscribe");
+  const std::vector<std::string> events = ListEvents(WriteLuaReference());
+  std::vector<std::string> refused;
+  for (const std::string& event : events) {
+    try {
+      lua.DoString(Format("Subscribe('{0}')", event), "events");
+    } catch (const LuaError& error) {
+      refused.push_back(Format("{0}: {1}", event, error.what()));
+    }
+  }
+  EXPECT_THAT(refused, testing::IsEmpty());
+  EXPECT_GT(events.size(), 40u);
 }
 
 TEST(LuaReference, GuideExamplesAreTakenFromTheSample) {

@@ -44,6 +44,7 @@ class Collider : public Behaviour {
 
   LayerMask noticedLayers = -1;
   /// Every entry is followed by one exit, also when either side is disabled. The visitor may be destroyed by then.
+  /// Not bound: scripts have no callback type of this signature, and hear of triggers through Physics::contactEvent.
   Callback<void(Ref<Collider>)> entered, exited;
 
  protected:

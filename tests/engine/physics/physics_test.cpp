@@ -220,7 +220,8 @@ TEST_F(LuaTest, ScriptsCastRaysAndHearOfVisitors) {
     local zone = Engine.SceneObject.New():AddComponent(Engine.BoxCollider)
     zone.center, zone.isTrigger = V(0, 1, 0), true
     zone.sceneObject.layer = 31
-    zone.entered = zone.entered + function(collider) visitor = collider end
+    local physics = Engine.Physics
+    physics.contactEvent = physics.contactEvent + function(scene, pairs) visitor = pairs[1].otherCollider end
     capsule = Engine.SceneObject.New():AddComponent(require("Engine.CapsuleCollider"))
     local ray = Engine.Ray.New(V(0, 10, 0), V(0, -1, 0))
     assert(#Engine.Physics.RaycastAll(ray) == 2 and Engine.Physics.Raycast(ray, 5) == nil)

@@ -30,9 +30,7 @@ const EngineBinding binding([](LuaModule& lua) {
       .Function("Raycast", WithDefaults(&Collider::Raycast, kInfinity))
       .ReadOnly("bounds", &Collider::GetBounds)
       .Variable("isTrigger", &Collider::IsTrigger, &Collider::SetTrigger)
-      .Variable("noticedLayers", &Collider::noticedLayers)
-      .Event("entered", &Collider::entered)
-      .Event("exited", &Collider::exited);
+      .Variable("noticedLayers", &Collider::noticedLayers);
   engine.Class<SolidCollider>("SolidCollider").Variable("center", &SolidCollider::GetCenter, &SolidCollider::SetCenter);
   engine.Class<BoxCollider>("BoxCollider").Variable("size", &BoxCollider::GetSize, &BoxCollider::SetSize);
   engine.Class<SphereCollider>("SphereCollider")
