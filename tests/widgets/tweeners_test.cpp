@@ -1,7 +1,9 @@
 #include "widgets/tweens/ui_tweeners.h"
 
 #include "engine/canvas/canvas_group.h"
+#include "support/engine/lua_fixture.h"
 #include "widgets/widget_test.h"
+#include "widgets/widgets_bindings.h"
 
 namespace tavrine {
 namespace {
@@ -65,6 +67,29 @@ TEST_F(TweenersTest, FloatersBobInStepAndTheLoopStopsWithTheLast) {
   const float stopped = FloatTween::GetFloatValue();
   RunFrames(3);
   EXPECT_EQ(FloatTween::GetFloatValue(), stopped);
+}
+
+class FloatTweenScript : public WithLua<WidgetTest> {
+ protected:
+  FloatTweenScript() { BindWidgets(*lua); }
+};
+
+// A loop lasts 1 / |speed| seconds but never less than a millisecond, the most negative speed included: in frames of a
+// quarter of a millisecond the value goes there and back in eight.
+TEST_F(FloatTweenScript, TheMostNegativeSpeedMakesTheShortestLoop) {
+  const auto bob =
+      Add(R"({"name": "Bob", "components": [{"type": "Engine.RectTransform"}, {"type": "Tavrine.FloatTween"}]})");
+  lua->SetGlobal("bob", bob->GetComponent<FloatTween>());
+  RunLua("bob.speed = -2147483648");
+  bob->SetActive(false);
+  bob->SetActive(true);
+  std::vector<float> values;
+  for (int frame = 0; frame < 8; ++frame) {
+    RunFrames(1, 0.25e-3);
+    values.push_back(FloatTween::GetFloatValue());
+  }
+  EXPECT_THAT(values, testing::Pointwise(testing::FloatNear(1e-3f), {-0.5f, 0.f, 0.5f, 1.f, 0.5f, 0.f, -0.5f, -1.f}));
+  EXPECT_EQ(RunLua<int>("return bob.speed"), std::numeric_limits<int>::min());
 }
 
 TEST_F(TweenersTest, WobblersReadOneCounterTwiceThroughTheTableThenRest) {

@@ -15,6 +15,24 @@ constexpr float kSkin = 0.001f;
 /// Motion shorter than this is not worth a sweep.
 constexpr float kStill = 1e-5f;
 
+/// In double, where no length of a float vector overflows.
+double Length(const Vector3& v) { return glm::length(glm::dvec3(v)); }
+
+/// Whether every place that a motion from `from` can slide to lies within a float's range; false for what is not
+/// finite.
+bool StaysInRange(const Vector3& from, const Vector3& motion) {
+  return Length(from) + Length(motion) <= std::numeric_limits<float>::max();
+}
+
+/// What is left of `rest` after it meets a face: it slides along the face, but a face steeper than `ground` (the
+/// cosine of the slope limit) lifts nothing, so up that face it slides as along an upright wall.
+Vector3 Slide(const Vector3& rest, const Vector3& normal, float ground) {
+  const Vector3 along = rest - normal * glm::dot(rest, normal);
+  if (normal.y <= 0 || normal.y >= ground || along.y <= 0) return along;
+  const Vector3 wall = glm::normalize(Vector3(normal.x, 0, normal.z));
+  return rest - wall * glm::dot(rest, wall);
+}
+
 }  // namespace
 
 TAVRINE_DEFINE(CharacterController, "Engine.CharacterController") {
@@ -23,9 +41,11 @@ TAVRINE_DEFINE(CharacterController, "Engine.CharacterController") {
 
 void CharacterController::Move(const Vector3& motion) {
   isGrounded_ = false;
+  // As a ray that is not finite meets nothing, such a motion moves nothing.
+  if (!StaysInRange(GetTransform()->GetPosition(), motion)) return;
   const float ground = std::cos(glm::radians(slopeLimit));
   Vector3 left = motion;
-  for (int slide = 0; slide < kSlides && glm::length(left) > kStill; ++slide) {
+  for (int slide = 0; slide < kSlides && Length(left) > kStill; ++slide) {
     Physics::SyncTransforms();
     const auto met = IsActiveAndEnabled() ? body_->Sweep(left) : std::nullopt;
     if (!met) {
@@ -33,12 +53,11 @@ void CharacterController::Move(const Vector3& motion) {
       return;
     }
     const auto [share, normal] = *met;
-    const float length = glm::length(left);
-    const float made = std::max(static_cast<float>(share) * length - kSkin, 0.f);
-    GetTransform()->SetPosition(GetTransform()->GetPosition() + left * (made / length));
+    const double length = Length(left);
+    const auto taken = static_cast<float>(std::max(share * length - kSkin, 0.0) / length);
+    GetTransform()->SetPosition(GetTransform()->GetPosition() + left * taken);
     if (normal.y >= ground) isGrounded_ = true;
-    const Vector3 rest = left * (1 - made / length);
-    left = rest - normal * glm::dot(rest, normal);
+    left = Slide(left * (1 - taken), normal, ground);
   }
 }
 

@@ -11,12 +11,13 @@ class CharacterController : public CapsuleCollider {
 
  public:
   /// Moves the object by `motion`, or as far as it can go without entering a collider that is no trigger; what is
-  /// left slides along what it met, a few times at most.
+  /// left slides along what it met, a few times at most, but never up a face steeper than `slopeLimit`. A motion that
+  /// is not finite, or that could carry the object past a float's range, moves nothing.
   void Move(const Vector3& motion);
   /// Whether the last Move met ground no steeper than `slopeLimit`.
   bool IsGrounded() const { return isGrounded_; }
 
-  /// In degrees from the horizontal.
+  /// In degrees from the horizontal: the steepest face that the controller walks up and stands on as ground.
   float slopeLimit = 45;
 
  private:

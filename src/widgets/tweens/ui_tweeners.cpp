@@ -85,8 +85,9 @@ void UITweener::OnDestroy() {
 void FloatTween::OnEnable() {
   if (shared.behaviourCount == 0) {
     if (shared.speed == 0) shared.speed = 1;
-    // One second over the speed; a loop of no length would end every step at once, so it lasts at least a frame.
-    const float seconds = std::max(1.f / static_cast<float>(std::abs(shared.speed)), 1e-3f);
+    // One second over the speed's size, taken as a float, which holds the most negative speed's size too; a loop of
+    // no length would end every step at once, so it lasts at least a frame.
+    const float seconds = std::max(1.f / std::abs(static_cast<float>(shared.speed)), 1e-3f);
     shared.tween = Tween::To(-1.f, 1.f, seconds, [](float value) { shared.floatValue = value; })
                        ->SetEase(Ease::Linear)
                        ->SetLoops(Tween::kForever, Tween::LoopType::BackAndForth);

@@ -10,10 +10,16 @@ namespace {
 
 using CharacterControllerTest = EngineTest;
 
+constexpr std::string_view kFloor =
+    R"({"position": [0, -0.5, 0], "components": [{"type": "Engine.BoxCollider", "size": [20, 1, 20]}]})";
+
+Ref<Mesh> Quad() {
+  return Mesh::Create({.positions = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}}, .indices = {0, 1, 2, 2, 3, 0}});
+}
+
 // The controller is 2 high with a radius of 0.5, so its centre rests 1 above the ground and 0.5 from a wall.
 TEST_F(CharacterControllerTest, StopsAtWhatIsSolidAndSlidesAlongIt) {
-  InstantiateSource(
-      R"({"position": [0, -0.5, 0], "components": [{"type": "Engine.BoxCollider", "size": [20, 1, 20]}]})");
+  InstantiateSource(kFloor);
   InstantiateSource(R"({"position": [3, 5, 0], "components": [{"type": "Engine.BoxCollider", "size": [1, 10, 40]}]})");
   InstantiateSource(R"({"position": [-3, 1, 0], "components": [{"type": "Engine.BoxCollider", "isTrigger": true}]})");
   const struct {
@@ -45,8 +51,7 @@ TEST_F(CharacterControllerTest, StopsAtWhatIsSolidAndSlidesAlongIt) {
 TEST_F(CharacterControllerTest, StandsOnAScaledMeshAndCallsOnlyGentleSlopesGround) {
   const auto ground = SceneObject::Create("Ground");
   ground->GetTransform()->SetLocalScale({10, 1, 10});
-  ground->AddComponent<MeshCollider>()->SetMesh(
-      Mesh::Create({.positions = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}}, .indices = {0, 1, 2, 2, 3, 0}}));
+  ground->AddComponent<MeshCollider>()->SetMesh(Quad());
   const auto walker = SceneObject::Create("Walker");
   walker->GetTransform()->SetPosition({8, 2, 8});
   const auto controller = walker->AddComponent<CharacterController>();
@@ -61,6 +66,56 @@ TEST_F(CharacterControllerTest, StandsOnAScaledMeshAndCallsOnlyGentleSlopesGroun
     controller->Move({0, -10, 0});
     EXPECT_LT(walker->GetTransform()->GetPosition().y, 4) << limit;
     EXPECT_EQ(controller->IsGrounded(), limit > 60) << limit;
+  }
+}
+
+// A quad of 20 by 20 rises from the floor at x = 0; the controller walks into it from x = -3, with a little gravity.
+TEST_F(CharacterControllerTest, WalksUpNoFaceSteeperThanItsSlopeLimit) {
+  InstantiateSource(kFloor);
+  const auto face = SceneObject::Create("Face");
+  face->GetTransform()->SetLocalScale({10, 1, 10});
+  face->AddComponent<MeshCollider>()->SetMesh(Quad());
+  for (const float angle : {70.f, 30.f}) {
+    face->GetTransform()->SetLocalEulerAngles({0, 0, angle});
+    const auto walker = SceneObject::Create("Walker");
+    walker->GetTransform()->SetPosition({-3, 1, 0});
+    const auto controller = walker->AddComponent<CharacterController>();
+    for (int step = 0; step < 200; ++step) controller->Move({0.05f, -0.01f, 0});
+    const Vector3 at = walker->GetTransform()->GetPosition();
+    if (angle > controller->slopeLimit) {
+      EXPECT_NEAR(at.y, 1, 0.01f) << ToText(at);
+      EXPECT_LT(at.x, 0) << ToText(at);
+    } else {
+      EXPECT_GT(at.y, 3) << ToText(at);
+    }
+    DestroyImmediate(walker);
+  }
+}
+
+// Motions that are not finite, or that would carry the controller past a float's range, leave it where it was; a fall
+// whose length squared is past that range still lands.
+TEST_F(CharacterControllerTest, WildMotionsLeaveItFiniteAndOverTheFloor) {
+  InstantiateSource(kFloor);
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    std::string_view name;
+    Vector3 from, motion, to;
+  } cases[] = {
+      {"not a number", {0, 3, 0}, {nan, -1, 0}, {0, 3, 0}},
+      {"an endless fall", {0, 3, 0}, {0, -inf, 0}, {0, 3, 0}},
+      {"an endless walk", {0, 3, 0}, {inf, -1, inf}, {0, 3, 0}},
+      {"a long fall", {0, 3, 0}, {0, -1e20f, 0}, {0, 1, 0}},
+      {"a length past a float's range", {0, 3, 0}, {3e38f, -3e38f, 3e38f}, {0, 3, 0}},
+      {"an end past a float's range", {3e38f, 3, 0}, {1e38f, 0, 0}, {3e38f, 3, 0}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const auto walker = SceneObject::Create("Walker");
+    walker->GetTransform()->SetPosition(test.from);
+    walker->AddComponent<CharacterController>()->Move(test.motion);
+    const Vector3 at = walker->GetTransform()->GetPosition();
+    EXPECT_LT(glm::distance(at, test.to), 0.01f) << ToText(at);
+    DestroyImmediate(walker);
   }
 }
 
