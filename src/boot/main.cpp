@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 
 #include "boot/bindings/lua_reference.h"
@@ -46,6 +47,18 @@ void ParseSize(const std::string& text, ClientOptions& options) {
   }
 }
 
+/// Adds an option that takes a finite number above zero and answers any other value with what it takes.
+template <typename Number>
+CLI::Option* AddNumberAboveZero(CLI::App& commandLine, const char* option, Number& field, const char* description,
+                                const char* expected) {
+  const auto parse = [option, expected, &field](const std::string& text) {
+    const Number number = ParseNumber<Number>(text).value_or(0);
+    if (!std::isfinite(number) || !(number > 0)) throw CLI::ValidationError(option, expected);
+    field = number;
+  };
+  return commandLine.add_option_function<std::string>(option, parse, description);
+}
+
 /// How a run whose frames ran out ended, as its exit status. 1 is kept for a run that could not go on.
 enum BootOutcome { kReachedTheGame = 0, kStoppedAtTheMessageBox = 3, kStillBooting = 4 };
 
@@ -82,9 +95,13 @@ int main(int argc, char** argv) {
       .add_option_function<std::string>(
           "--size", [&](const std::string& text) { ParseSize(text, options); }, "The window's size in pixels")
       ->type_name("WxH");
-  commandLine.add_option("--frames", options.frames, "Quit after this many frames")->check(CLI::PositiveNumber);
-  commandLine.add_option("--fixed-step", options.fixedStep, "Give every frame this many seconds, and do not wait")
-      ->check(CLI::PositiveNumber);
+  AddNumberAboveZero(commandLine, "--frames", options.frames, "Quit after this many frames",
+                     "expected a whole number of frames, 1 or more")
+      ->type_name("N");
+  AddNumberAboveZero(commandLine, "--fixed-step", options.fixedStep,
+                     "Give every frame this many seconds, and do not wait",
+                     "expected a number of seconds above 0, such as 0.02")
+      ->type_name("SECONDS");
   commandLine.add_option("--screenshot", options.screenshot, "Save the last frame")->type_name("FILE.png");
   commandLine.add_flag("--verbose", options.verbose, "Log everything, as a debug build does");
   commandLine.add_option("--scene", GameRoot::sceneTest, "Have the scripts try this scene on its own")

@@ -163,5 +163,30 @@ TEST_F(Program, RefusesABadCommandLineWithAReason) {
   }
 }
 
+TEST_F(Program, SaysWhatANumberOptionTakesOnStandardErrorWithTheParsersStatus) {
+  WriteFile(folder / "settings.json", "{}");
+  const std::string frames = "--frames: expected a whole number of frames, 1 or more";
+  const std::string step = "--fixed-step: expected a number of seconds above 0, such as 0.02";
+  for (const auto& [value, reason] : {std::pair{"--frames abc", frames},
+                                      {"--frames -5", frames},
+                                      {"--frames 0", frames},
+                                      {"--frames 1.5", frames},
+                                      {"--frames 99999999999", frames},
+                                      {"--fixed-step abc", step},
+                                      {"--fixed-step 0", step},
+                                      {"--fixed-step -0.5", step},
+                                      {"--fixed-step nan", step},
+                                      {"--fixed-step inf", step},
+                                      {"--fixed-step 1e39", step},
+                                      {"--fixed-step 1e-50", step}}) {
+    // Standard output is thrown away, so what is left came on standard error. A value that slipped through would run
+    // one frame rather than on and on.
+    const std::string outcome = Process(Client(Format("--frames 1 {0} >/dev/null", value))).Finish();
+    const auto [status, errors] = SplitOnce(outcome, '\n');
+    EXPECT_GE(ParseNumber<int>(status.substr(status.find(' ') + 1)), 100) << value;
+    EXPECT_EQ(errors, reason + "\nRun with --help for more information.\n") << value;
+  }
+}
+
 }  // namespace
 }  // namespace tavrine
