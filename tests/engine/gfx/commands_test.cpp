@@ -1,4 +1,5 @@
 #include "engine/gfx/gfx_test.h"
+#include "support/engine/allocations.h"
 
 namespace tavrine {
 namespace {
@@ -397,6 +398,56 @@ TEST_F(Commands, CopiesDrawTheirOwnValuesInEveryRunOfAListAndInEveryCascade) {
     EXPECT_GT(lit, 600) << shadow;
     for (size_t i = 1; i < pictures.size(); ++i) EXPECT_EQ(pictures[i].pixels, pictures[0].pixels) << shadow << i;
   }
+}
+
+TEST_F(Commands, ACascadeThatHoldsMoreCopiesThanEverBeforeTakesNothingFromTheHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are not counted under the sanitiser";
+#endif
+  LookDownInSunlight({0, -1, 0});
+  AddMesh(Mesh::GetCube(), MakeMaterial(kBlue), {0, -0.5f, 0}, {20, 0.1f, 20})->shadowMode = Renderer::ShadowMode::Off;
+  // Depth alone, with and without a value of each copy's own.
+  const auto caster = [](const std::string& head, const std::string& vertex) {
+    return Material::Create(Shader::FromText(head + "\n@pass\n@tag ShadowCaster\n@vertex\n" + vertex +
+                                             "\n@fragment\nvoid main() { fragColor = vec4(1.0); }"));
+  };
+  const auto perCopy = caster(R"(@shader "Test/LiftedCaster"
+      @property _Lift vector 0 0 0 0
+      @instanced _Lift)",
+                              R"(PER_INSTANCE(vec4, _Lift)
+      void main() { gl_Position = ObjectToClip(in_Position + _Lift.xyz); })");
+  const auto plain = caster(R"(@shader "Test/Caster")", "void main() { gl_Position = ObjectToClip(in_Position); }");
+  perCopy->enableInstancing = plain->enableInstancing = true;
+  // A grid of 20 by 20 casters, every other row of its own values and in runs told apart by a colour of their own.
+  constexpr int kSide = 20;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const int row = i / kSide;
+    const auto renderer = AddMesh(Mesh::GetCube(), row % 2 ? plain : perCopy,
+                                  {-4.75f + (i % kSide) * 0.5f, 0, -4.75f + row * 0.5f}, Vector3(0.2f));
+    if (row % 2) continue;
+    PropertyBlock values;
+    values.SetVector("_Lift", {0, (i % 3) * 0.1f, 0, 0});
+    values.SetColor("_Color", {0, 0, row / 4 * 0.1f, 1});
+    renderer->SetPropertyBlock(values);
+  }
+  float radius = 1;
+  int64_t allocations = 0;
+  ScriptedPipelineAsset::Install([&](RenderContext& context, Camera& view) {
+    CullingParameters parameters(view);
+    parameters.shadowDistance = 20;
+    const CullingResults& results = context.Cull(parameters);
+    allocations = AllocationsOf([&] { context.DrawShadows(results, 0, {0, 0, 0, radius}); });
+  });
+  // Every buffer that the cascades take in turn has drawn the few copies of a small sphere.
+  for (int frame = 0; frame < 40; ++frame) RunFrames();
+  const int64_t fewCopies = GraphicsDevice::GetCounters().vertices;
+  radius = 20;
+  RunFrames();
+
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(GraphicsDevice::GetCounters().vertices, Mesh::GetCube()->GetVertexCount() * kSide * kSide);
+  EXPECT_GT(fewCopies, 0);
+  EXPECT_LT(fewCopies * 10, GraphicsDevice::GetCounters().vertices);
 }
 
 TEST_F(Commands, OnlyAGlobalBlockOfEachCopyFollowsTheRunsOfALargeInstancedDraw) {

@@ -13,6 +13,13 @@ namespace {
 using Item = CullingResults::Item;
 
 constexpr size_t kMaxLightsPerObject = 8;
+/// Where a run's matrices and values may start, in matrices and in copies, so that every device accepts the offset.
+constexpr size_t kMatrixAlignment = 4, kValuesAlignment = 16;
+
+size_t AlignUp(size_t size, size_t step) { return (size + step - 1) / step * step; }
+
+/// The length to which a list of matrices is made up, in steps so that the device seldom makes its storage again.
+size_t StepMatrices(size_t count) { return std::bit_ceil(std::max<size_t>(count, GpuProgram::kInstancesPerRun)); }
 
 /// Visits the enabled behaviours on the camera's object that are a T. A visit may add and destroy components.
 template <class T, class Visit>
@@ -318,6 +325,20 @@ size_t RenderContext::FindRunEnd(const CullingResults& results, std::span<const 
   return end;
 }
 
+void RenderContext::KeepRoomForCopies() {
+  const size_t items = sorted_.capacity();
+  keyed_.reserve(items);
+  runs_.reserve(items);
+  // At the most each item is a run of its own, its matrix at the next start that devices accept. A copy takes as many
+  // values as a shader may have at the most, which leaves room for the starts of the runs too unless the list is
+  // mostly short runs of a shader with nearly as many; and the last run's block reaches as far as a whole run would.
+  constexpr size_t kBlockValues = ConstantBuffer::kGuaranteedSize / sizeof(Vector4);
+  matricesRoom_ = StepMatrices(items * kMatrixAlignment);
+  valuesRoom_ = std::bit_ceil(items * ShaderSource::kMaxInstanced + kBlockValues);
+  instanceMatrices_.reserve(matricesRoom_);
+  instanceValues_.reserve(valuesRoom_);
+}
+
 void RenderContext::GroupCopies(std::span<const Item*> items, const DrawSettings& settings) {
   if (!settings.enableInstancing || HasAny(settings.sorting, SortFlags::BackToFront)) return;
   for (size_t first = 0, end = 0; first < items.size(); first = end) {
@@ -335,8 +356,6 @@ void RenderContext::GroupCopies(std::span<const Item*> items, const DrawSettings
 void RenderContext::DrawInOrder(const CullingResults& results, std::span<const Item* const> items,
                                 const DrawSettings& settings, bool isShadow) {
   // The runs are found first, so that all of their matrices and values reach the device at once.
-  constexpr size_t kMatrixAlignment = 4, kValuesAlignment = 16;
-  const auto align = [](size_t size, size_t step) { return (size + step - 1) / step * step; };
   runs_.clear();
   instanceMatrices_.clear();
   instanceValues_.clear();
@@ -353,10 +372,10 @@ void RenderContext::DrawInOrder(const CullingResults& results, std::span<const I
     // leaves the list as it is: the earlier runs' values are still to be drawn.
     size_t firstValues = 0;
     if (!instanced.empty()) {
-      firstValues = align((instanceValues_.size() + instanced.size() - 1) / instanced.size(), kValuesAlignment);
+      firstValues = AlignUp((instanceValues_.size() + instanced.size() - 1) / instanced.size(), kValuesAlignment);
       instanceValues_.resize(firstValues * instanced.size());
     }
-    instanceMatrices_.resize(align(instanceMatrices_.size(), kMatrixAlignment));
+    instanceMatrices_.resize(AlignUp(instanceMatrices_.size(), kMatrixAlignment));
     runs_.push_back({first, end - first, static_cast<int>(instanceMatrices_.size()), nullptr,
                      static_cast<int>(firstValues), nullptr});
     for (; first < end; ++first) {
@@ -370,12 +389,13 @@ void RenderContext::DrawInOrder(const CullingResults& results, std::span<const I
     const size_t turn = nextInstanceBuffer_++ % instanceBuffers_.size();
     Ref<ConstantBuffer>& buffer = instanceBuffers_[turn];
     if (!buffer) buffer = New<ConstantBuffer>();
-    // In steps, so that the device seldom makes its storage again.
-    instanceMatrices_.resize(std::bit_ceil(std::max<size_t>(instanceMatrices_.size(), GpuProgram::kInstancesPerRun)));
+    buffer->Reserve(sizeof(Matrix4) * matricesRoom_);
+    instanceMatrices_.resize(StepMatrices(instanceMatrices_.size()));
     buffer->SetData<Matrix4>(instanceMatrices_);
     Ref<ConstantBuffer>& values = instanceValueBuffers_[turn];
     if (!instanceValues_.empty()) {
       if (!values) values = New<ConstantBuffer>();
+      values->Reserve(sizeof(Vector4) * valuesRoom_);
       instanceValues_.resize(std::bit_ceil(instanceValues_.size() + valuesPadding));
       values->SetData<Vector4>(instanceValues_);
     }
@@ -403,6 +423,7 @@ void RenderContext::DrawInOrder(const CullingResults& results, std::span<const I
 void RenderContext::DrawRenderers(const CullingResults& results, const DrawSettings& settings,
                                   const DrawFilter& filter) {
   results.Select(filter, settings.sorting, sorted_);
+  KeepRoomForCopies();
   GroupCopies(sorted_, settings);
   DrawInOrder(results, sorted_, settings, false);
 }
@@ -413,6 +434,7 @@ void RenderContext::DrawShadows(const CullingResults& results, int lightIndex, c
   const DrawSettings settings{.tags = {&kTag, 1}, .enableInstancing = true};
   const int drawsBefore = gl::counters.drawCalls;
   results.SelectShadowCasters(lightIndex, cullingSphere, renderingLayerMask, nearer, sorted_);
+  KeepRoomForCopies();
   GroupCopies(sorted_, settings);
   // Depth alone does not depend on the order. Cascades drawn one after another mostly end with the same program,
   // unless every other one is drawn the other way round.

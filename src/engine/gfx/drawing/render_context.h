@@ -64,6 +64,10 @@ class RenderContext {
     ConstantBuffer* values;
   };
 
+  /// Keeps room in the lists of copies, and in the buffers that they fill, for as many items as `sorted_` has room
+  /// for, which culling keeps for the scene: they grow when the scene grows a lot, and not when a view or a cascade
+  /// takes in more of it than before.
+  void KeepRoomForCopies();
   /// Brings together, among neighbours of one mesh and material, those whose own values let them be copies of one
   /// draw. Their order among themselves does not show where the sorting is not back to front.
   void GroupCopies(std::span<const CullingResults::Item*> items, const DrawSettings& settings);
@@ -97,6 +101,8 @@ class RenderContext {
   /// Taken in turn by the draws that have copies, so that a buffer is written again only long after it was drawn from.
   std::array<Ref<ConstantBuffer>, 16> instanceBuffers_, instanceValueBuffers_;
   size_t nextInstanceBuffer_ = 0;
+  /// The room that KeepRoomForCopies keeps in each buffer, in matrices and in values.
+  size_t matricesRoom_ = 0, valuesRoom_ = 0;
   PropertyBlock objectValues_, plainObjectValues_;
 };
 

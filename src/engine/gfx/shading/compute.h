@@ -38,6 +38,8 @@ class ConstantBuffer : public Asset {
     SetBytes({reinterpret_cast<const uint8_t*>(values.data()), values.size_bytes()});
   }
   void SetBytes(ByteView bytes);
+  /// Keeps room for contents of up to that many bytes, which then take nothing from the heap.
+  void Reserve(size_t bytes) { bytes_.reserve(bytes); }
   size_t GetSize() const { return bytes_.size(); }
   /// For the device layer: uploads what changed.
   unsigned GetDeviceBuffer();

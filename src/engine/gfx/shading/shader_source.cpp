@@ -11,7 +11,7 @@ using Pass = ShaderSource::Pass;
 using Property = ShaderSource::Property;
 using enum RenderState::Slot;
 
-constexpr size_t kMaxKeywords = 64, kMaxIncludeDepth = 16, kMaxInstanced = 16;
+constexpr size_t kMaxKeywords = 64, kMaxIncludeDepth = 16;
 
 /// An error that already names its file and line.
 class PlacedError : public Error {
@@ -215,7 +215,9 @@ class Parser {
       source_.name = only();
     } else if (name == "instanced") {
       source_.instanced.insert(source_.instanced.end(), values.begin(), values.end());
-      if (source_.instanced.size() > kMaxInstanced) throw Error("a shader may have {0} @instanced", kMaxInstanced);
+      if (source_.instanced.size() > ShaderSource::kMaxInstanced) {
+        throw Error("a shader may have {0} @instanced", ShaderSource::kMaxInstanced);
+      }
     } else if (name == "queue") {
       source_.queue = ToQueue(only());
     } else if (name == "level") {

@@ -53,6 +53,8 @@ struct ShaderSource {
   int queue = RenderQueue::kOpaque;
   std::vector<Property> properties;
   std::vector<Keyword> keywords;
+  /// The most names that `instanced` may hold.
+  static constexpr size_t kMaxInstanced = 16;
   /// Numbers that each copy of an instanced draw takes from its own renderer, in the order of their slots: renderers
   /// whose values differ in these alone can be copies of one draw.
   std::vector<PropertyId> instanced;
