@@ -1,5 +1,6 @@
 #include "engine/base/pooled.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -19,7 +20,8 @@ struct FreeBlock {
 struct SizeClass {
   std::atomic_flag isLocked;
   FreeBlock* head;
-  size_t count;
+  /// Blocks in the list, and blocks that the class has taken from the heap and not given back.
+  size_t count, made;
 };
 constinit SizeClass sizeClasses[kClassCount]{};
 
@@ -49,7 +51,9 @@ constexpr bool kIsPooling = true;
 void* TakeBlock(size_t size) {
   if (!kIsPooling || size > kLargestPooledBlock) return ::operator new(size);
   const size_t index = ClassOf(size);
+  const size_t blockSize = (index + 1) * kGranule;
   SizeClass& sizeClass = sizeClasses[index];
+  size_t spares = 0;
   {
     const Lock lock(sizeClass);
     if (FreeBlock* block = sizeClass.head) {
@@ -57,8 +61,13 @@ void* TakeBlock(size_t size) {
       --sizeClass.count;
       return block;
     }
+    // A class that runs dry makes as many blocks again as it has, as far as it may keep them, so that it grows when
+    // the objects of its size grow a lot and not each time a few more than ever before live at once.
+    spares = std::min(sizeClass.made, kKeptBytesPerClass / blockSize);
+    sizeClass.made += spares + 1;
   }
-  return ::operator new((index + 1) * kGranule);
+  for (; spares > 0; --spares) GiveBlock(::operator new(blockSize), size);
+  return ::operator new(blockSize);
 }
 
 void GiveBlock(void* block, size_t size) noexcept {
@@ -72,6 +81,7 @@ void GiveBlock(void* block, size_t size) noexcept {
       ++sizeClass.count;
       return;
     }
+    --sizeClass.made;
   }
   ::operator delete(block);
 }

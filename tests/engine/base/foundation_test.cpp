@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/base/pooled.h"
 #include "engine/base/safe_list.h"
+#include "support/engine/allocations.h"
 #include "support/engine/engine_test.h"
 
 namespace tavrine {
@@ -43,6 +44,25 @@ TEST(Pooled, StorageFreedOnAnyThreadServesTheNextObjectOfItsSize) {
   std::thread([&] { record.reset(); }).join();
   // The heap's own cache is the freeing thread's, so only the pool gives the same block back here.
   EXPECT_EQ(MakePooled<Record>().get(), storage);
+}
+
+TEST(Pooled, AFewMoreObjectsOfASizeAliveAtOnceThanEverBeforeTakeNothingFromTheHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitiser gives every object a block of its own";
+#endif
+  // Of a size that nothing else here takes.
+  struct Record {
+    std::array<char, 960> bytes;
+  };
+  std::vector<std::shared_ptr<Record>> records;
+  records.reserve(64);
+  for (int i = 0; i < 40; ++i) records.push_back(MakePooled<Record>());
+  records.clear();
+
+  EXPECT_EQ(AllocationsOf([&] {
+              for (int i = 0; i < 41; ++i) records.push_back(MakePooled<Record>());
+            }),
+            0);
 }
 
 TEST(SafeList, SurvivesChangesFromInsideAWalk) {
