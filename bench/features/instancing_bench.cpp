@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "engine/gfx/device/gl_state.h"
 #include "engine/gfx/device/gpu_program.h"
@@ -29,9 +30,14 @@ class Meadow : public PipelineTest {
     return renderers;
   }
 
+  /// Up to the driver's last work for the frames, which its own threads may do after the frame has returned.
   double CpuSecondsPerFrame() {
     Render();
-    return CpuSecondsOf([&] { RunFrames(kFrames); }) / kFrames;
+    return CpuSecondsOf([&] {
+             RunFrames(kFrames);
+             GraphicsDevice::Finish();
+           }) /
+           kFrames;
   }
 
   Ref<Material> material = MakeUnlit(Color(1, 0.8f, 0.2f));
@@ -42,7 +48,10 @@ class Meadow : public PipelineTest {
 };
 
 /// The least that drawing the same copies takes: into the same target, with the program that the engine draws them
-/// with, bound once a frame, and for each run of copies the block of their matrices and one instanced draw.
+/// with, bound once a frame, and for each run of copies the block of their matrices and one instanced draw. A frame
+/// ends with a flush, which hands its draws to the driver's threads without waiting for them, so that the frames reach
+/// the driver one by one, as the engine's do: kept back, the draws of frame after frame into the same target were
+/// gathered into larger batches, and every sixth or so frame cost twice the others.
 class BareInstancedLoop {
  public:
   explicit BareInstancedLoop(Meadow& meadow) : material_(meadow.material) {
@@ -77,6 +86,7 @@ class BareInstancedLoop {
                         sizeof(Matrix4) * GpuProgram::kInstancesPerRun);
       glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, copies);
     }
+    glFlush();
   }
 
  private:
@@ -86,8 +96,24 @@ class BareInstancedLoop {
   int count_ = 0;
 };
 
+/// While it lives, memory that is freed at the top of the heap stays with the program. The driver takes memory for
+/// each frame's draws and frees it before the next. Handed back to the system at a frame's end, the same pages are
+/// faulted in again by the next frame, which nearly doubles a frame of either side at random. Afterwards the heap
+/// gives back what it holds past the usual bound again.
+class KeptHeap {
+ public:
+  KeptHeap() { mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max()); }
+  ~KeptHeap() { mallopt(M_TRIM_THRESHOLD, kUsualBound); }
+  KeptHeap(const KeptHeap&) = delete;
+  KeptHeap& operator=(const KeptHeap&) = delete;
+
+ private:
+  static constexpr int kUsualBound = 128 << 10;
+};
+
 /// A frame without flowers, the same flowers as ordinary renderers, then as one instanced draw, and the floor of that.
 void InstancedMeadow(benchmark::State& state) {
+  const KeptHeap heap;
   Meadow meadow;
   double ordinary = 0, instanced = 0, empty = 0, bare = 0;
   for (auto _ : state) {
