@@ -12,6 +12,9 @@ namespace tavrine {
 namespace {
 
 constexpr int kFlowers = 10000, kFrames = 20;
+/// Played before either side is timed: the first frames after the other side's take fresh memory in the driver, and
+/// cost up to half as much again for a dozen frames or more.
+constexpr int kSettlingFrames = 40;
 
 class Meadow : public PipelineTest {
  public:
@@ -33,6 +36,8 @@ class Meadow : public PipelineTest {
   /// Up to the driver's last work for the frames, which its own threads may do after the frame has returned.
   double CpuSecondsPerFrame() {
     Render();
+    RunFrames(kSettlingFrames);
+    GraphicsDevice::Finish();
     return CpuSecondsOf([&] {
              RunFrames(kFrames);
              GraphicsDevice::Finish();
@@ -115,26 +120,40 @@ class KeptHeap {
 void InstancedMeadow(benchmark::State& state) {
   const KeptHeap heap;
   Meadow meadow;
-  double ordinary = 0, instanced = 0, empty = 0, bare = 0;
-  for (auto _ : state) {
-    empty += meadow.CpuSecondsPerFrame();
+  struct Round {
+    double empty, ordinary, instanced, bare;
+  };
+  const auto play = [&] {
+    Round round{};
+    round.empty = meadow.CpuSecondsPerFrame();
     const std::vector<Ref<MeshRenderer>> renderers = meadow.AddRenderers();
-    ordinary += meadow.CpuSecondsPerFrame();
+    round.ordinary = meadow.CpuSecondsPerFrame();
     for (const Ref<MeshRenderer>& renderer : renderers) DestroyImmediate(renderer->GetSceneObject());
 
     const int key =
         GPUInstances::Instance().AddInstancing(Mesh::GetQuad(), meadow.material, meadow.matrices, false, -1, {});
-    instanced += meadow.CpuSecondsPerFrame();
+    round.instanced = meadow.CpuSecondsPerFrame();
     GPUInstances::Instance().RemoveInstancing(key);
 
     const BareInstancedLoop loop(meadow);
-    loop.Run();
+    for (int frame = 0; frame < kSettlingFrames; ++frame) loop.Run();
     GraphicsDevice::Finish();
-    bare += CpuSecondsOf([&] {
-              for (int frame = 0; frame < kFrames; ++frame) loop.Run();
-              GraphicsDevice::Finish();
-            }) /
-            kFrames;
+    round.bare = CpuSecondsOf([&] {
+                   for (int frame = 0; frame < kFrames; ++frame) loop.Run();
+                   GraphicsDevice::Finish();
+                 }) /
+                 kFrames;
+    return round;
+  };
+  // The program's first round of all this costs both sides up to half as much again.
+  play();
+  double ordinary = 0, instanced = 0, empty = 0, bare = 0;
+  for (auto _ : state) {
+    const Round round = play();
+    empty += round.empty;
+    ordinary += round.ordinary;
+    instanced += round.instanced;
+    bare += round.bare;
   }
   state.counters["ordinary_ms"] = ordinary / state.iterations() * 1000;
   state.counters["instanced_ms"] = instanced / state.iterations() * 1000;
