@@ -12,8 +12,8 @@ namespace tavrine {
 namespace {
 
 constexpr int kFlowers = 10000, kFrames = 20;
-/// Played before either side is timed: the first frames after the other side's take fresh memory in the driver, and
-/// cost up to half as much again for a dozen frames or more.
+/// Played before either side is timed: the first frames after the other side's cost up to twice the settled ones, for
+/// a dozen frames or more.
 constexpr int kSettlingFrames = 40;
 
 class Meadow : public PipelineTest {
