@@ -62,7 +62,7 @@ bool IsDark(Color32 color) { return std::max({color.r, color.g, color.b}) < 90; 
 constexpr Box kSkipLabel{715, 562, 760, 578}, kSkipButton{695, 558, 780, 584}, kBagLabel{715, 532, 760, 548},
     kThumb{92, 488, 108, 504}, kMiddle{200, 150, 600, 450}, kLeft{0, 190, 200, 450},
     kBelowTheDialogue{0, 190, 800, 260}, kNameField{300, 288, 500, 312}, kLoginStatus{300, 428, 500, 446},
-    kPlayerCard{60, 18, 190, 58}, kTop{200, 0, 520, 55};
+    kPlayerCard{60, 18, 190, 58}, kTop{200, 0, 520, 55}, kDialogueWords{286, 96, 570, 150};
 /// The dot under the bag's pages that is lit for page `index`, from 0.
 constexpr Box PageDot(int index) { return {181 + 20 * index, 455, 194 + 20 * index, 468}; }
 /// Where the stick rests, and how far up a drag on it walks.
@@ -208,8 +208,11 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
     return Count(screen, kSkipLabel, IsWhite) >= 5 && Share(screen, kSkipButton, IsDark) > 0.6;
   });
   Await("The guide points at the bag");
+  // The villager's words, which came up meanwhile, darken with the rest: their box is darker than its own colour, and
+  // none of their letters stays white.
   See("guide", [](const Bitmap& screen) {
-    return Share(screen, kThumb, IsDark) > 0.9 && Count(screen, kBagLabel, IsWhite) > 20;
+    return Share(screen, kThumb, IsDark) > 0.9 && Count(screen, kBagLabel, IsWhite) > 20 &&
+           Mean(screen, kDialogueWords).b < 0.16f && Count(screen, kDialogueWords, IsWhite) == 0;
   });
 
   // Click the player's character and it flashes, on a fresh start too, where it stands near the pony; online, the
