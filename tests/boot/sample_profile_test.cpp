@@ -36,8 +36,23 @@ TEST(SampleProfile, AWalkIntoTheMeadowEndsInReportsOfWhatWasLoadedAndMade) {
   display.Act("mousemove 666 376 click 1 type Ada");
   display.Act("mousemove 666 454 click 1");
   ASSERT_THAT(client.ReadUntil("Maren is here"), HasSubstr("Maren is here"));
+  // The panel's toggle stands at the middle of the top edge, clear of the player's portrait at the top left: the grey
+  // of its box is there, and none of it lies over the portrait.
+  const auto isToggleBox = [](Color32 color) {
+    return std::max({std::abs(color.r - 232), std::abs(color.g - 232), std::abs(color.b - 232)}) <= 6;
+  };
+  const auto countToggleBox = [&](const Bitmap& screen, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) count += isToggleBox(VirtualDisplay::At(screen, x, y));
+    }
+    return count;
+  };
+  const Bitmap hud = display.TakeScreenshot();
+  EXPECT_GT(countToggleBox(hud, 607, 8, 637, 38), 800);
+  EXPECT_EQ(countToggleBox(hud, 20, 16, 112, 108), 0);
   // The panel's toggle, then its first button.
-  display.Act("mousemove 22 22 click 1");
+  display.Act("mousemove 622 23 click 1");
   display.Act("sleep 1 mousemove 94 65 click 1");
   const Path reports = folder / "tree-reports";
   ASSERT_THAT(server.ReadUntil("_reports.txt"), HasSubstr((reports / "_reports.txt").native()));

@@ -57,12 +57,14 @@ bool IsWhite(Color32 color) { return color.r > 200 && color.g > 200 && color.b >
 bool IsLit(Color32 color) { return color.r > 200 && color.g > 160 && color.b < 140; }
 bool IsLight(Color32 color) { return color.r > 120 && color.g > 140 && color.b > 120; }
 bool IsDark(Color32 color) { return std::max({color.r, color.g, color.b}) < 90; }
+/// The damage numbers' art font.
+bool IsOrange(Color32 color) { return color.r > 150 && color.r > color.g + 50 && color.r > color.b + 80; }
 
 // Parts of the screen, and where the HUD's things are: it is laid out for the screen, whatever the frame rate.
 constexpr Box kSkipLabel{715, 562, 760, 578}, kSkipButton{695, 558, 780, 584}, kBagLabel{715, 532, 760, 548},
     kThumb{92, 488, 108, 504}, kMiddle{200, 150, 600, 450}, kLeft{0, 190, 200, 450},
     kBelowTheDialogue{0, 190, 800, 260}, kNameField{300, 288, 500, 312}, kLoginStatus{300, 428, 500, 446},
-    kPlayerCard{60, 18, 190, 58}, kTop{200, 0, 520, 55};
+    kPlayerCard{60, 18, 190, 58}, kTop{200, 0, 520, 55}, kDialogueWords{286, 96, 570, 150};
 /// The dot under the bag's pages that is lit for page `index`, from 0.
 constexpr Box PageDot(int index) { return {181 + 20 * index, 455, 194 + 20 * index, 468}; }
 /// Where the stick rests, and how far up a drag on it walks.
@@ -208,8 +210,11 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
     return Count(screen, kSkipLabel, IsWhite) >= 5 && Share(screen, kSkipButton, IsDark) > 0.6;
   });
   Await("The guide points at the bag");
+  // The villager's words, which came up meanwhile, darken with the rest: their box is darker than its own colour, and
+  // none of their letters stays white.
   See("guide", [](const Bitmap& screen) {
-    return Share(screen, kThumb, IsDark) > 0.9 && Count(screen, kBagLabel, IsWhite) > 20;
+    return Share(screen, kThumb, IsDark) > 0.9 && Count(screen, kBagLabel, IsWhite) > 20 &&
+           Mean(screen, kDialogueWords).b < 0.16f && Count(screen, kDialogueWords, IsWhite) == 0;
   });
 
   // Click the player's character and it flashes, on a fresh start too, where it stands near the pony; online, the
@@ -292,6 +297,27 @@ TEST_F(SampleReadmeTest, EverySentenceOnTheSampleHoldsAtAFewFramesASecond) {
       return tint.g > 1.25f * tint.r && tint.b > 1.25f * tint.r && tint.b < 1.25f * tint.g;
     });
   });
+  // A spark's damage number belongs to the meadow above: under the surface none shows, even one for someone right in
+  // front of the camera, whose plate it goes beside.
+  probe->Await(
+      "local state = Probe.state\n"
+      "if not state.plates then\n"
+      "  local view, layer = Engine.Camera.main.transform, Engine.SceneObject.Find('GameRoot/UILayer').transform\n"
+      "  for index = 0, layer.childCount - 1 do\n"
+      "    state.plates = state.plates or layer:GetChild(index):Find('Plates')\n"
+      "  end\n"
+      "  local someone = Engine.SceneObject.New('Someone')\n"
+      "  someone.transform.position = view.position + view.forward * 4 - Engine.Vector3.New(0, 1.9, 0)\n"
+      "  local plate = state.plates:GetChild(0).sceneObject:GetComponent(Engine.UI.Text)\n"
+      "  require('damage').Show({object = someone, plate = plate}, 42)\n"
+      "end\n"
+      "for index = 0, state.plates.childCount - 1 do\n"
+      "  local child = state.plates:GetChild(index).sceneObject\n"
+      "  local text = child.activeSelf and child:GetComponent(Engine.UI.Text)\n"
+      "  state.shown = state.shown or text and text.text == '-42'\n"
+      "end\n"
+      "return state.shown and Probe.After(2) and Engine.Camera.main.transform.position.y < -0.6");
+  EXPECT_EQ(Count(display.TakeScreenshot(), kMiddle, IsOrange), 0);
   Await("The camera is back from the pond");
 
   // Scroll to zoom: the whole view changes at once, far more than it does by itself in a few frames.

@@ -1,5 +1,6 @@
 -- Damage numbers: a number in the art font rises from a character's head and fades.
 local Kit = require("kit")
+local Pond = require("pond")
 
 local RISE, SECONDS = 50, 1.6
 local HEAD = Engine.Vector3.New(0, 1.9, 0)
@@ -22,6 +23,8 @@ function Damage.Show(character, amount)
       local point = camera:WorldToViewportPoint(character.object.transform.position + HEAD)
       local anchor = Engine.Vector2.New(point.x, point.y)
       rect.anchorMin, rect.anchorMax = anchor, anchor
+      -- A head behind the camera has no place on the screen, and one on the meadow is out of sight from under the pond.
+      number.enabled = point.z > 0 and not Pond.IsViewUnderWater()
       rect.anchoredPosition = Engine.Vector2.New(0, RISE * t)
       number.color = Engine.Color.New(1, 1, 1, math.min(1, (1 - t) * 3))
       Engine.Routine.WaitFrames()

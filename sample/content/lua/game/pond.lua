@@ -12,6 +12,7 @@ local ABOVE_Y = 3 -- the height from which it sinks
 local GLIDE_SECONDS, STAY_SECONDS = 1.8, 6
 
 local diving = false
+local underWater = false -- whether the camera is below the surface
 
 local function Lerp(from, to, t)
   return Engine.Vector3.New(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t)
@@ -26,7 +27,8 @@ local function Glide(camera, bubbles, to, look, seconds)
     local at = Lerp(from, to, t * t * (3 - 2 * t))
     camera.transform.position = at
     camera.transform:LookAt(look)
-    bubbles:SetActive(at.y < SURFACE)
+    underWater = at.y < SURFACE
+    bubbles:SetActive(underWater)
     Engine.Routine.WaitFrames(1)
   end
 end
@@ -56,6 +58,11 @@ local function Dive(camera, rig, bubbles)
   rig.enabled = true
   diving = false
   Kit.Say("The camera is back from the pond")
+end
+
+-- Whether the view is of the pond from under its surface, where what happens on the meadow above cannot be seen.
+function Pond.IsViewUnderWater()
+  return underWater
 end
 
 -- True when the click was on the pond's water, which starts a dive unless one is under way. The click finds the ground,
