@@ -333,10 +333,8 @@ void RenderContext::KeepRoomForCopies() {
   // values as a shader may have at the most, which leaves room for the starts of the runs too unless the list is
   // mostly short runs of a shader with nearly as many; and the last run's block reaches as far as a whole run would.
   constexpr size_t kBlockValues = ConstantBuffer::kGuaranteedSize / sizeof(Vector4);
-  matricesRoom_ = StepMatrices(items * kMatrixAlignment);
-  valuesRoom_ = std::bit_ceil(items * ShaderSource::kMaxInstanced + kBlockValues);
-  instanceMatrices_.reserve(matricesRoom_);
-  instanceValues_.reserve(valuesRoom_);
+  instanceMatrices_.reserve(StepMatrices(items * kMatrixAlignment));
+  instanceValues_.reserve(std::bit_ceil(items * ShaderSource::kMaxInstanced + kBlockValues));
 }
 
 void RenderContext::GroupCopies(std::span<const Item*> items, const DrawSettings& settings) {
@@ -389,13 +387,14 @@ void RenderContext::DrawInOrder(const CullingResults& results, std::span<const I
     const size_t turn = nextInstanceBuffer_++ % instanceBuffers_.size();
     Ref<ConstantBuffer>& buffer = instanceBuffers_[turn];
     if (!buffer) buffer = New<ConstantBuffer>();
-    buffer->Reserve(sizeof(Matrix4) * matricesRoom_);
+    // Each buffer keeps as much room as its list does.
+    buffer->Reserve(sizeof(Matrix4) * instanceMatrices_.capacity());
     instanceMatrices_.resize(StepMatrices(instanceMatrices_.size()));
     buffer->SetData<Matrix4>(instanceMatrices_);
     Ref<ConstantBuffer>& values = instanceValueBuffers_[turn];
     if (!instanceValues_.empty()) {
       if (!values) values = New<ConstantBuffer>();
-      values->Reserve(sizeof(Vector4) * valuesRoom_);
+      values->Reserve(sizeof(Vector4) * instanceValues_.capacity());
       instanceValues_.resize(std::bit_ceil(instanceValues_.size() + valuesPadding));
       values->SetData<Vector4>(instanceValues_);
     }

@@ -101,8 +101,6 @@ class RenderContext {
   /// Taken in turn by the draws that have copies, so that a buffer is written again only long after it was drawn from.
   std::array<Ref<ConstantBuffer>, 16> instanceBuffers_, instanceValueBuffers_;
   size_t nextInstanceBuffer_ = 0;
-  /// The room that KeepRoomForCopies keeps in each buffer, in matrices and in values.
-  size_t matricesRoom_ = 0, valuesRoom_ = 0;
   PropertyBlock objectValues_, plainObjectValues_;
 };
 
