@@ -155,6 +155,29 @@ TEST_F(BootLoad, AnUnusableAnswerIsExplainedInTheMessageBox) {
   }
 }
 
+// The query's answer is bounded at 1 MiB, and a reason or a line quotes at most 160 bytes of the answer's text.
+TEST_F(BootLoad, AnAnswerPastItsBoundFailsEachTryAndALongTextIsQuotedByItsHead) {
+  Answer(R"({"param_list": [], "pad": ")" + std::string(2 << 20, 'x') + "\"}");
+  EXPECT_EQ(BootAfresh(), "连接服务器失败");
+  EXPECT_EQ(Server().CountRequests("/query"), 8);
+
+  const auto padded = [](std::string_view front, size_t size) {
+    return std::string(front) + std::string(size - front.size() - 2, 'x') + "\"}";
+  };
+  const std::string near = padded(R"({"param_list": [], "pad": ")", 1'000'000);
+  const std::string blocked = R"({"ret": "login block", "msg": {"ip": ")" + std::string(600, '1') + "\"}}";
+  const std::pair<std::string, std::string> cases[] = {
+      {near, "更新url获取失败：" + near.substr(0, 160) + "… (1000000 bytes)"},
+      {blocked, "IP已被封禁：" + std::string(160, '1') + "… (600 bytes)"},
+  };
+  for (const auto& [answer, reason] : cases) {
+    Answer(answer);
+    // A head of it is enough to tell, where the whole could run to megabytes.
+    EXPECT_EQ(BootAfresh().value_or("").substr(0, 2000), reason);
+    for (const std::string& line : TakeLog()) EXPECT_LE(line.size(), 64u << 10) << line.substr(0, 100);
+  }
+}
+
 TEST_F(BootLoad, TheVersionFileIsReadWhenTheAnswerHasNoVersionOrTheBaseIsForced) {
   Answer(R"({"param_list": {"update_url": "$BASE/"}})");
   ASSERT_EQ(BootAfresh(), kStarted);

@@ -21,6 +21,12 @@ namespace {
 using Step = WebGLLoader::LoadStepType;
 
 constexpr int kQueryTimeout = 15;
+/// Far above any real answer; past it a try fails, so that a broken or hostile network cannot take the memory.
+constexpr size_t kMaxAnswerBytes = size_t{1} << 20;
+/// How much of the answer's text a reason or a line quotes at most: with its length, it fits the message box.
+constexpr size_t kQuotedBytes = 160;
+
+std::string Quote(std::string_view answerText) { return Abridge(answerText, kQuotedBytes); }
 
 /// Why the boot cannot go on with this answer, if it cannot.
 std::optional<std::string> FindRefusal(const QueryAnswer* answer, const std::string& text) {
@@ -28,10 +34,10 @@ std::optional<std::string> FindRefusal(const QueryAnswer* answer, const std::str
   if (answer->GetText({"ret"}) == "login block") {
     const std::string ip = answer->GetText({"msg", "ip"});
     const std::string device = answer->GetText({"msg", "device"});
-    if (!ip.empty()) return Format("IP已被封禁：{0}", ip);
-    return device.empty() ? "您的设备已被封禁" : Format("您的设备已被封禁,设备为:{0}", device);
+    if (!ip.empty()) return Format("IP已被封禁：{0}", Quote(ip));
+    return device.empty() ? "您的设备已被封禁" : Format("您的设备已被封禁,设备为:{0}", Quote(device));
   }
-  if (!answer->FindText({"param_list", "update_url"})) return Format("更新url获取失败：{0}", text);
+  if (!answer->FindText({"param_list", "update_url"})) return Format("更新url获取失败：{0}", Quote(text));
   return std::nullopt;
 }
 
@@ -81,7 +87,8 @@ void WebGLLoader::RequestQueryUrl() {
   }
   WebGLLocalPrefs::SetInt(startup_flags::kClientAskedQuery, 1);
   const auto answered = [=, this](bool ok, const std::string& text) { OnQueryRequestCallback(url, ok, text); };
-  WebGLLoadUtility::RequestGet(url, session_.WhileRunning(answered), LoadSession::kTryCount, kQueryTimeout);
+  WebGLLoadUtility::RequestGet(url, session_.WhileRunning(answered), LoadSession::kTryCount, kQueryTimeout,
+                               kMaxAnswerBytes);
 }
 
 void WebGLLoader::OnQueryRequestCallback(const std::string& url, bool ok, const std::string& text) {
@@ -134,7 +141,7 @@ void WebGLLoader::UseContentBases(const QueryAnswer& answer) {
   }
   WebGLUpdateUrl::Init(UpdateUrlFormat(primary), UpdateUrlFormat(backup), setDataCDNFunc);
   WebGLLogs::LogError(Format("[WebGLLoader] RequestQueryUrl Complete, CDN1: {0} CDN2: {1}",
-                             WebGLUpdateUrl::UpdateUrl1(), WebGLUpdateUrl::UpdateUrl2()));
+                             Quote(WebGLUpdateUrl::UpdateUrl1()), Quote(WebGLUpdateUrl::UpdateUrl2())));
 }
 
 std::string WebGLLoader::UpdateUrlFormat(std::string base) const {
@@ -147,11 +154,11 @@ std::string WebGLLoader::UpdateUrlFormat(std::string base) const {
 
 void WebGLLoader::SettleVersion(const std::string& url, const std::string& version) {
   WebGLLogs::Log(Format("[WebGLLoader] RequestQueryUrl Success {0}, UpdateUrl = {1}, UpdateUrl2 = {2}, version = {3}",
-                        url, WebGLUpdateUrl::UpdateUrl1(), WebGLUpdateUrl::UpdateUrl2(), version));
+                        url, Quote(WebGLUpdateUrl::UpdateUrl1()), Quote(WebGLUpdateUrl::UpdateUrl2()), Quote(version)));
   if (version.empty() || !loadParams_.overrideUpdateUrl.empty()) return LoadVersionTxt();
   if (!IsVersion(version)) {
-    WebGLLogs::LogError(Format("[WebGLLoader] RequestQueryUrl Fail, version is Invalid {0}  {1}", url, version));
-    return OnLoadFail(Step::QueryUrl, "version is Invalid: " + version, url);
+    WebGLLogs::LogError(Format("[WebGLLoader] RequestQueryUrl Fail, version is Invalid {0}  {1}", url, Quote(version)));
+    return OnLoadFail(Step::QueryUrl, "version is Invalid: " + Quote(version), url);
   }
 
   const auto parts = Split(version, '|');
@@ -160,10 +167,10 @@ void WebGLLoader::SettleVersion(const std::string& url, const std::string& versi
     WebGLLogs::LogError(Format(loadParams_.useDxt
                                    ? "[WebGLLoader] RequestQueryUrl Fail，使用了DXT格式，却没有指定版本号 {0} {1}"
                                    : "[WebGLLoader] RequestQueryUrl Fail，mobileWeb取不到版本号 {0} {1}",
-                               url, version));
+                               url, Quote(version)));
   }
   UseVersion(parts[wantsSecond && parts.size() > 1]);
-  WebGLLogs::Log(Format("[WebGLLoader] useVersion = {0}", assetVersion_));
+  WebGLLogs::Log(Format("[WebGLLoader] useVersion = {0}", Quote(assetVersion_)));
 }
 
 void WebGLLoader::LoadVersionTxt() {

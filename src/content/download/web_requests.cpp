@@ -112,9 +112,10 @@ bool PackRequest::IsIntact(const Buffers::SharedBuffer& file) const {
   return MemoryStreamUtility::CheckVaildLzmaBytes(file) && (md5.empty() || Md5Hex(file.GetUsedBytes()) == md5);
 }
 
-void WebGLLoadUtility::RequestGet(std::string url, TextCompletion complete, int tryCount, int timeout) {
-  WhenRequestDone(WebRequest::Get(url, timeout), [=](WebRequest& request) {
-    if (!request.IsSuccess() && tryCount > 1) return RequestGet(url, complete, tryCount - 1, timeout);
+void WebGLLoadUtility::RequestGet(std::string url, TextCompletion complete, int tryCount, int timeout,
+                                  size_t maxBytes) {
+  WhenRequestDone(WebRequest::GetAtMost(url, timeout, maxBytes), [=](WebRequest& request) {
+    if (!request.IsSuccess() && tryCount > 1) return RequestGet(url, complete, tryCount - 1, timeout, maxBytes);
     const std::string text = request.GetText();
     // A query makes every address a new name, and may say who is asking.
     const std::string name = Contains(url, "?") ? "" : GetRelativeName(url);

@@ -6,6 +6,7 @@
 #include "content/cache/webgl_shared_buffers.h"
 #include "engine/assets/bundle.h"
 #include "engine/base/callback.h"
+#include "engine/net/web_request.h"
 
 namespace tavrine {
 
@@ -130,8 +131,10 @@ class WebGLLoadUtility {
   /// Whether the bundle was queued since the last Clear.
   static bool IsDownloaded(std::string_view bundleName);
 
-  /// Up to `tryCount` attempts, at least one, of `timeout` seconds each.
-  static void RequestGet(std::string url, TextCompletion complete, int tryCount, int timeout);
+  /// Up to `tryCount` attempts, at least one, of `timeout` seconds each. An answer longer than `maxBytes` fails its
+  /// try.
+  static void RequestGet(std::string url, TextCompletion complete, int tryCount, int timeout,
+                         size_t maxBytes = WebRequest::kMaxBodySize);
   /// Fetches a pack from the host's cache, the shipped files, the file cache or the network. A file whose header is
   /// wrong, or whose MD5 is not `md5` when that is 32 hexadecimal digits, is a failed try; a local copy that fails is
   /// deleted and costs no try.

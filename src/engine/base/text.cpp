@@ -103,6 +103,13 @@ std::string Replace(std::string_view text, std::string_view from, std::string_vi
   return replaced.append(text);
 }
 
+std::string Abridge(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)).append("… (").append(std::to_string(text.size())).append(" bytes)");
+}
+
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   for (size_t at; (at = text.find(separator)) != text.npos; text.remove_prefix(at + 1)) {

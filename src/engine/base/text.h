@@ -31,6 +31,9 @@ const std::string& Intern(std::string_view text);
 
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != text.npos; }
 std::string Replace(std::string_view text, std::string_view from, std::string_view to);
+/// For quoting outside text in a line: the whole text when it has at most `maxBytes` bytes, else as much of its head
+/// as fits, cut between characters, with "…" and the whole length after it, as in "{"a": 1… (2000000 bytes)".
+std::string Abridge(std::string_view text, size_t maxBytes);
 /// Keeps empty parts, so there is always at least one. The parts point into `text`.
 std::vector<std::string_view> Split(std::string_view text, char separator);
 /// What comes before and after the first separator; without one, the whole text and nothing.

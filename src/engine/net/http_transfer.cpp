@@ -14,7 +14,6 @@ using Method = HttpTransfer::Method;
 using Result = WebRequest::Result;
 
 constexpr long kMaxRedirects = 10;
-constexpr size_t kMaxBodySize = size_t{1} << 30;
 /// An announced length is believed only this far.
 constexpr curl_off_t kMaxReservation = 64 << 20;
 /// An abandoned transfer is noticed within this time.
@@ -151,13 +150,14 @@ class Exchange {
 
   static size_t OnData(char* data, size_t, size_t size, Exchange* self) {
     Bytes& body = self->transfer_->body;
-    if (body.size() + size > kMaxBodySize) {
+    const size_t bound = self->transfer_->maxBodySize;
+    if (body.size() + size > bound) {
       self->refusal_ = "The answer is too large";
       return 0;
     }
     if (body.empty()) {
-      body.reserve(
-          std::clamp<curl_off_t>(self->Get<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T), 0, kMaxReservation));
+      const curl_off_t announced = self->Get<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+      body.reserve(std::clamp<curl_off_t>(announced, 0, std::min(kMaxReservation, static_cast<curl_off_t>(bound))));
     }
     body.insert(body.end(), data, data + size);
     self->transfer_->downloadedBytes = std::ssize(body);

@@ -21,6 +21,8 @@ struct HttpTransfer {
   WebForm form;
   long timeoutMilliseconds = 0;
   std::string trustedCertificates;
+  /// A longer answer fails the transfer as it arrives, so no more of it is kept.
+  size_t maxBodySize = WebRequest::kMaxBodySize;
 
   std::atomic<bool> isAbandoned = false;
   std::atomic<bool> isFinished = false;

@@ -13,8 +13,10 @@ using Method = HttpTransfer::Method;
 
 bool IsUnreserved(unsigned char c) { return c < 128 && (std::isalnum(c) || Contains("-_.~", std::string(1, c))); }
 
-std::shared_ptr<WebRequest> Send(Method method, std::string url, int timeout, Bytes payload = {}, WebForm form = {}) {
+std::shared_ptr<WebRequest> Send(Method method, std::string url, int timeout, Bytes payload = {}, WebForm form = {},
+                                 size_t maxBodySize = WebRequest::kMaxBodySize) {
   auto transfer = std::make_shared<HttpTransfer>();
+  transfer->maxBodySize = maxBodySize;
   transfer->method = method;
   transfer->url = std::move(url);
   transfer->payload = std::move(payload);
@@ -27,7 +29,11 @@ std::shared_ptr<WebRequest> Send(Method method, std::string url, int timeout, By
 }  // namespace
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, int timeout) {
-  return Send(Method::Get, std::move(url), timeout);
+  return GetAtMost(std::move(url), timeout, kMaxBodySize);
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetAtMost(std::string url, int timeout, size_t maxBytes) {
+  return Send(Method::Get, std::move(url), timeout, {}, {}, maxBytes);
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string_view text, int timeout) {

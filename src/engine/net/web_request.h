@@ -46,13 +46,19 @@ class WebRequest {
   enum class Result {
     Pending,
     Success,
-    /// No complete answer: a refused address, no connection, a time-out, a cut body, an unreadable local file.
+    /// No complete answer: a refused address, no connection, a time-out, a cut body, an answer past its bound, an
+    /// unreadable local file.
     NetworkError,
     /// A status of 400 or above.
     HttpError,
   };
 
+  /// The bound of an answer where the caller sets none.
+  static constexpr size_t kMaxBodySize = size_t{1} << 30;
+
   static std::shared_ptr<WebRequest> Get(std::string url, int timeout = 0);
+  /// The same for an answer of at most `maxBytes`: a longer one is a network error, and no more of it is kept.
+  static std::shared_ptr<WebRequest> GetAtMost(std::string url, int timeout, size_t maxBytes);
   /// Sends the whole text percent-encoded, "=" and "&" included, as "application/x-www-form-urlencoded".
   static std::shared_ptr<WebRequest> Post(std::string url, std::string_view text, int timeout = 0);
   static std::shared_ptr<WebRequest> PostForm(std::string url, const WebForm& form, int timeout = 0);

@@ -30,6 +30,12 @@ TEST(Text, ConvertsAndSurvivesMalformedInput) {
   EXPECT_EQ(DecodeUtf8("a\xE4\xB8"), U"a\uFFFD\uFFFD");
 }
 
+TEST(Text, AbridgesOnlyALongTextAndBetweenItsCharacters) {
+  EXPECT_EQ(Abridge("a中b", 5), "a中b");
+  EXPECT_EQ(Abridge("a中b", 3), "a… (5 bytes)");
+  EXPECT_EQ(Abridge("a中b", 4), "a中… (5 bytes)");
+}
+
 TEST(Text, ParsesOnlyWholeNumbersInRange) {
   EXPECT_EQ(ParseNumber<int>("-12"), -12);
   for (const char* bad : {"", "1x", " 1", "2147483648"}) EXPECT_FALSE(ParseNumber<int>(bad)) << bad;

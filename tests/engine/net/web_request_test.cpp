@@ -76,6 +76,15 @@ TEST_F(WebRequestTest, TellsNetworkErrorsFromHttpErrorsAndNeverRetries) {
   EXPECT_EQ(Finish(WebRequest::Get(""))->GetResult(), Result::NetworkError);
 }
 
+TEST_F(WebRequestTest, AnAnswerPastItsBoundIsANetworkErrorAndKeepsNoMoreThanThat) {
+  server.Serve("/large", std::string(3 << 20, 'x'));
+  EXPECT_TRUE(Finish(WebRequest::GetAtMost(server.GetUrl("/file"), 0, 10))->IsSuccess());
+  const auto large = Finish(WebRequest::GetAtMost(server.GetUrl("/large"), 0, 1 << 20));
+  EXPECT_EQ(large->GetResult(), Result::NetworkError);
+  EXPECT_THAT(large->GetError(), HasSubstr("too large"));
+  EXPECT_LE(large->GetBytes().size(), size_t{1} << 20);
+}
+
 TEST_F(WebRequestTest, AStalledBodyTimesOutOnlyWithATimeOut) {
   WebRequest::timeoutScale = 0.1;
   server.Inject("/file", Fault::StallMidway);
