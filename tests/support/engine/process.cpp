@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,22 @@
 #include "engine/base/text.h"
 
 namespace tavrine {
+namespace {
+
+/// How long a command has to end when asked, before it is killed.
+constexpr int kEndMilliseconds = 5'000;
+
+/// Whether the process ended within `milliseconds`; it is left unreaped.
+bool AwaitEnd(int id, int milliseconds) {
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, id, 0));
+  if (handle < 0) return true;
+  pollfd ending{.fd = handle, .events = POLLIN};
+  const bool hasEnded = poll(&ending, 1, milliseconds) > 0;
+  close(handle);
+  return hasEnded;
+}
+
+}  // namespace
 
 std::string GetProgram(std::string_view name) {
   return std::filesystem::read_symlink("/proc/self/exe").replace_filename(name);
@@ -41,7 +58,13 @@ Process::Process(const std::string& command) {
 }
 
 Process::~Process() {
-  if (id_ != 0 && kill(-id_, SIGKILL) == 0) waitpid(id_, nullptr, 0);
+  // Asked first, a display server removes its socket and lock; whatever is left of the group is killed, while the
+  // unreaped shell still holds the group's number.
+  if (id_ != 0 && kill(-id_, SIGTERM) == 0) {
+    AwaitEnd(id_, kEndMilliseconds);
+    kill(-id_, SIGKILL);
+    waitpid(id_, nullptr, 0);
+  }
   close(pipe_);
 }
 

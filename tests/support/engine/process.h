@@ -8,8 +8,9 @@ namespace tavrine {
 /// The path of one of the project's programs, which lie beside the running one.
 std::string GetProgram(std::string_view name);
 
-/// A shell command, with both its outputs in one pipe. It is killed when this goes, with every process it started
-/// that has not left its group.
+/// A shell command, with both its outputs in one pipe. When this goes, it is asked to end, so that it can clean up
+/// after itself, and killed after a few seconds if it has not, with every process it started that has not left its
+/// group.
 class Process {
  public:
   /// Throws Error when there is no shell.
