@@ -10,8 +10,10 @@ namespace {
 
 /// Each meeting turns the rest of the motion along a surface; a corner takes two, a crease three.
 constexpr int kSlides = 3;
-/// Kept between the capsule and what it meets, so that the next move does not start touching it.
-constexpr float kSkin = 0.001f;
+/// Kept between the capsule and what it meets, square to the face. The sweep meets whatever lies within a millimetre
+/// at once, however little the motion nears it; from nearer than a skin, rounding and the tilt of a face's normal alone
+/// would meet what the capsule rests on and spend a slide on it.
+constexpr double kSkin = 0.002;
 /// Motion shorter than this is not worth a sweep.
 constexpr float kStill = 1e-5f;
 
@@ -53,11 +55,15 @@ void CharacterController::Move(const Vector3& motion) {
       return;
     }
     const auto [share, normal] = *met;
-    const double length = Length(left);
-    const auto taken = static_cast<float>(std::max(share * length - kSkin, 0.0) / length);
+    // How far the motion carries the capsule towards the face, and how far from it the capsule starts. The sweep meets
+    // only what the motion nears, so the first is more than nothing.
+    const double nearing = -glm::dot(normal, left), gap = share * nearing;
+    const auto taken = static_cast<float>(std::max(gap - kSkin, 0.0) / nearing);
     GetTransform()->SetPosition(GetTransform()->GetPosition() + left * taken);
     if (normal.y >= ground) isGrounded_ = true;
-    left = Slide(left * (1 - taken), normal, ground);
+    // A capsule that starts nearer than a skin, as one set down on the ground does, is carried out to one by what is
+    // left, which the next sweep checks.
+    left = Slide(left * (1 - taken), normal, ground) + normal * static_cast<float>(std::max(kSkin - gap, 0.0));
   }
 }
 

@@ -119,5 +119,49 @@ TEST_F(CharacterControllerTest, WildMotionsLeaveItFiniteAndOverTheFloor) {
   }
 }
 
+// The faces are the quad of 20 by 20 through the origin, turned about z (to an upright wall at x = 0 at 90 degrees) and
+// then about y. The controller rests on the floor at x = -1 and z = -1 and walks into them until it meets them all;
+// from there each move keeps what runs along them.
+TEST_F(CharacterControllerTest, KeepsThePartOfAMotionThatRunsAlongWhatItMeets) {
+  InstantiateSource(kFloor);
+  const Vector3 walk(0.25f, 0, 0.1f), fallingWalk(0.25f, -0.05f, 0.1f);
+  const struct {
+    std::string_view name;
+    std::vector<Vector3> faces;
+    Vector3 motion, kept;
+  } cases[] = {
+      {"along an upright wall", {{0, 0, 90}}, fallingWalk, {0, 0, 0.1f}},
+      {"along an upright wall, without gravity", {{0, 0, 90}}, walk, {0, 0, 0.1f}},
+      {"along a face steeper than the limit", {{0, 0, 70}}, fallingWalk, {0, 0, 0.1f}},
+      {"along a face steeper than the limit, without gravity", {{0, 0, 70}}, walk, {0, 0, 0.1f}},
+      {"into an inside corner", {{0, 0, 90}, {0, -90, 90}}, fallingWalk, {0, 0, 0}},
+      // What runs along a ramp of 30 degrees.
+      {"up a ramp under the limit", {{0, 0, 30}}, fallingWalk, {0.166f, 0.096f, 0.1f}},
+      {"on the open floor", {}, fallingWalk, {0.25f, 0, 0.1f}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<Ref<SceneObject>> faces;
+    for (const Vector3& angles : test.faces) {
+      faces.push_back(SceneObject::Create("Face"));
+      faces.back()->GetTransform()->SetLocalScale({10, 1, 10});
+      faces.back()->GetTransform()->SetLocalEulerAngles(angles);
+      faces.back()->AddComponent<MeshCollider>()->SetMesh(Quad());
+    }
+    const auto walker = SceneObject::Create("Walker");
+    walker->GetTransform()->SetPosition({-1, 1, -1});
+    const auto controller = walker->AddComponent<CharacterController>();
+    for (int step = 0; step < 12; ++step) controller->Move(test.motion);
+    const Vector3 from = walker->GetTransform()->GetPosition();
+    for (int step = 0; step < 10; ++step) controller->Move(test.motion);
+    const Vector3 moved = walker->GetTransform()->GetPosition() - from;
+    // Nine tenths of the metre that runs along a face at least, and the height it should reach within a centimetre.
+    EXPECT_LT(glm::distance(moved, test.kept * 10.f), 0.1f) << ToText(moved);
+    EXPECT_NEAR(moved.y, test.kept.y * 10, 0.01f) << ToText(moved);
+    DestroyImmediate(walker);
+    for (const auto& face : faces) DestroyImmediate(face);
+  }
+}
+
 }  // namespace
 }  // namespace tavrine
