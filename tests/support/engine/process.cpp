@@ -20,14 +20,13 @@ namespace {
 /// How long a command has to end when asked, before it is killed.
 constexpr int kEndMilliseconds = 5'000;
 
-/// Whether the process ended within `milliseconds`; it is left unreaped.
-bool AwaitEnd(int id, int milliseconds) {
+/// Waits up to `milliseconds` for the process to end, and leaves it unreaped.
+void AwaitEnd(int id, int milliseconds) {
   const int handle = static_cast<int>(syscall(SYS_pidfd_open, id, 0));
-  if (handle < 0) return true;
+  if (handle < 0) return;
   pollfd ending{.fd = handle, .events = POLLIN};
-  const bool hasEnded = poll(&ending, 1, milliseconds) > 0;
+  poll(&ending, 1, milliseconds);
   close(handle);
-  return hasEnded;
 }
 
 }  // namespace
